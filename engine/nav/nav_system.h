@@ -1,0 +1,85 @@
+#pragma once
+// The navigation seam: a navigation mesh built from a scene's walkable geometry and the
+// agents that walk on it. Game code never sees this; it uses the NavAgent component.
+#include <glm/vec3.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+namespace glint {
+
+// One box of scene geometry, in world space. Walkable boxes offer their top face as ground;
+// the others (walls, obstacles) are blocked out of the mesh.
+struct NavBox {
+    glm::vec3 center{0.0f};
+    glm::vec3 size{1.0f};    // full extents along the box's own axes
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool walkable = true;
+};
+
+// Build parameters, from the scene file's "navigation" block.
+struct NavBuildSettings {
+    float cellSize = 0.3f;
+    float cellHeight = 0.2f;
+    float agentHeight = 2.0f;
+    float agentRadius = 0.4f;
+    float agentMaxClimb = 0.5f;
+    float agentMaxSlope = 45.0f;
+};
+
+struct NavAgentParams {
+    float speed = 3.5f;
+    float acceleration = 8.0f;
+    float stoppingDistance = 0.0f;
+    float radius = 0.5f;
+    float height = 2.0f;
+    bool avoidance = true;  // false: cheap path following, no neighbour search
+};
+
+using NavAgentId = int;  // -1 is "no agent"
+
+class NavSystem {
+public:
+    virtual ~NavSystem() = default;
+    // Builds the mesh for a scene. Returns false and fills `error` when it cannot.
+    virtual bool Build(const std::string& sceneName, const std::vector<NavBox>& boxes,
+                       const NavBuildSettings& settings, std::string& error) = 0;
+    virtual void Clear() = 0;  // drops the mesh and every agent
+    virtual bool HasMesh() const = 0;
+
+    virtual NavAgentId AddAgent(const NavAgentParams& params, glm::vec3 position) = 0;
+    virtual void RemoveAgent(NavAgentId id) = 0;
+    // Plans a path to the destination as it is now; off-mesh targets snap to the nearest
+    // point on the mesh, unreachable ones get the closest reachable point.
+    virtual void SetDestination(NavAgentId id, glm::vec3 destination) = 0;
+    // Held: keeps destination and path but does not move. Released: goes on.
+    virtual void SetStopped(NavAgentId id, bool stopped) = 0;
+    // Disabled agents neither move nor hold their object on the mesh; enabling puts the
+    // agent back on the mesh at `position` (where its object stands then).
+    virtual void SetEnabled(NavAgentId id, bool enabled, glm::vec3 position) = 0;
+    virtual void SetRadius(NavAgentId id, float radius) = 0;
+    virtual void SetSpeed(NavAgentId id, float speed) = 0;
+    // The object moved by other means (direct movement): move the agent along with it.
+    virtual void Teleport(NavAgentId id, glm::vec3 position) = 0;
+
+    // Advances every enabled, released agent by dt seconds of game time.
+    virtual void Update(float dt) = 0;
+    // Agents whose position changed in the last Update (so the scene writes back only those).
+    virtual const std::vector<NavAgentId>& MovedAgents() const = 0;
+    virtual glm::vec3 AgentPosition(NavAgentId id) const = 0;
+    virtual glm::vec3 AgentVelocity(NavAgentId id) const = 0;
+    // Distance left along the path; 0 without a path.
+    virtual float RemainingDistance(NavAgentId id) const = 0;
+
+    // Moves a point from `from` towards `to` along the walkable surface: walls stop it and it
+    // slides along them; the result sits on the surface. Without a mesh it returns `to`.
+    virtual glm::vec3 MoveAlongSurface(glm::vec3 from, glm::vec3 to) = 0;
+    // The nearest point on the walkable surface below or around `p` (or `p` itself).
+    virtual glm::vec3 SnapToSurface(glm::vec3 p) = 0;
+
+    // For the debug view: the mesh as triangles and each agent's path corners.
+    virtual void DebugTriangles(std::vector<glm::vec3>& out) const = 0;
+    virtual void DebugPaths(std::vector<std::vector<glm::vec3>>& out) const = 0;
+};
+
+}  // namespace glint
