@@ -1,0 +1,39 @@
+#pragma once
+// The command line of `glint`.
+#include <optional>
+#include <string>
+
+#include "engine/platform/network.h"
+
+namespace glint {
+
+struct Options {
+    bool headless = false;
+    std::string scene;  // empty: the default first scene
+    std::string dataDir;
+    std::string assetsDir;
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::optional<Reachability> network;
+    double seconds = -1.0;  // < 0: run until the window closes
+    std::string scriptFile;
+    std::string dumpStateFile;
+    std::string screenshotFile;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool verbose = false;
+};
+
+struct ParseResult {
+    std::optional<Options> options;  // nothing: exit with `exitCode`
+    int exitCode = 0;
+    std::string message;  // help text or the error
+};
+
+ParseResult ParseOptions(int argc, const char* const* argv);
+
+// The scene a run starts in when --scene is not given.
+std::string DefaultStartScene(const std::string& assetsDir);
+
+}  // namespace glint

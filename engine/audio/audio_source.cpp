@@ -1,0 +1,45 @@
+#include "engine/audio/audio_source.h"
+
+#include "engine/scene/field_codecs.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_backend.h"
+#include "engine/scene/world.h"
+
+namespace glint {
+
+namespace {
+int NextVoice() {
+    static int next = 0;
+    return ++next;
+}
+}  // namespace
+
+void AudioSource::Bind(Binder<AudioSource>& b) {
+    b.field("clip", &AudioSource::clip);
+    b.field("loop", &AudioSource::loop);
+    b.field("volume", &AudioSource::volume);
+    b.operation("Play", &AudioSource::Play);
+    b.operation("Stop", &AudioSource::Stop);
+}
+
+void AudioSource::Play() {
+    if (voice_ == 0) voice_ = NextVoice();
+    world().audio().Play(voice_, clip, loop, volume);
+}
+
+void AudioSource::Stop() {
+    if (voice_ != 0) world().audio().Stop(voice_);
+}
+
+bool AudioSource::IsPlaying() const { return voice_ != 0 && world().audio().IsPlaying(voice_); }
+
+void AudioSource::OnEnd() { Stop(); }
+
+void SetMasterVolume(World& world, float volume) {
+    world.audio().SetMasterVolume(std::clamp(volume, 0.0f, 1.0f));
+}
+float MasterVolume(World& world) { return world.audio().MasterVolume(); }
+
+}  // namespace glint

@@ -1,0 +1,111 @@
+#include "engine/input/input_router.h"
+
+#include "engine/scene/world.h"
+#include "engine/ui/widgets.h"
+
+namespace glint {
+
+void InputRouter::Down(GameObject& target, int pointer, Vec2 pixel) {
+    if (down_.count(pointer)) Up(pointer, pixel, false);
+    down_[pointer] = &target;
+    PointerEvent e{pointer, pixel, true};
+    const size_t n = target.components().size();
+    for (size_t i = 0; i < n && i < target.components().size(); ++i) {
+        Component& c = *target.components()[i];
+        if (!c.destroyPending()) c.OnPointerDown(e);
+    }
+}
+
+void InputRouter::Up(int pointer, Vec2 pixel, bool over) {
+    auto it = down_.find(pointer);
+    if (it == down_.end()) return;
+    GameObject* target = it->second.get();
+    down_.erase(it);
+    if (!target) return;
+    // The release reaches the widget the pointer went down on, even if it was hidden since,
+    // so a held button is never left pressed.
+    PointerEvent e{pointer, pixel, over && target->activeInHierarchy()};
+    const size_t n = target->components().size();
+    for (size_t i = 0; i < n && i < target->components().size(); ++i) {
+        Component& c = *target->components()[i];
+        if (!c.destroyPending()) c.OnPointerUp(e);
+    }
+}
+
+void InputRouter::PointerDownAt(int pointer, Vec2 pixel) {
+    Widget* w = HitTest(world_, screen_, pixel);
+    if (w) Down(w->gameObject(), pointer, pixel);
+}
+
+void InputRouter::PointerUpAt(int pointer, Vec2 pixel) {
+    auto it = down_.find(pointer);
+    if (it == down_.end()) return;
+    GameObject* target = it->second.get();
+    bool over = false;
+    if (target)
+        if (Widget* w = target->GetComponent<Widget>())
+            over = WidgetPixelRect(*w, screen_).Contains(pixel);
+    Up(pointer, pixel, over);
+}
+
+namespace {
+GameObject* ShownNamed(const World& world, const std::string& name) {
+    for (auto& o : world.objects())
+        if (o->name() == name && o->activeInHierarchy() && !o->destroyPending()) return o.get();
+    return nullptr;
+}
+}  // namespace
+
+bool InputRouter::PointerDownOn(const std::string& name, int pointer) {
+    GameObject* o = ShownNamed(world_, name);
+    if (!o) return false;
+    Down(*o, pointer, {0.0f, 0.0f});
+    return true;
+}
+
+bool InputRouter::PointerUpOn(const std::string& name, int pointer) {
+    auto it = down_.find(pointer);
+    if (it == down_.end()) return false;
+    GameObject* o = it->second.get();
+    Up(pointer, {0.0f, 0.0f}, o && o->name() == name);
+    return true;
+}
+
+bool InputRouter::ClickOn(const std::string& name) {
+    const int pointer = 999;
+    if (!PointerDownOn(name, pointer)) return false;
+    PointerUpOn(name, pointer);
+    return true;
+}
+
+void InputRouter::KeyDown(const std::string& key) {
+    if (keysDown_.count(key)) return;  // key repeat
+    std::vector<int>& pointers = keysDown_[key];
+    for (KeyShortcut* k : world_.ComponentsOfType<KeyShortcut>()) {
+        GameObject& o = k->gameObject();
+        if (!o.activeInHierarchy()) continue;
+        bool match = false;
+        for (auto& name : k->keys) match = match || name == key;
+        if (!match) continue;
+        const int pointer = nextKeyPointer_++;
+        pointers.push_back(pointer);
+        Down(o, pointer, {0.0f, 0.0f});
+    }
+}
+
+void InputRouter::KeyUp(const std::string& key) {
+    auto it = keysDown_.find(key);
+    if (it == keysDown_.end()) return;
+    const std::vector<int> pointers = std::move(it->second);
+    keysDown_.erase(it);
+    for (int p : pointers) Up(p, {0.0f, 0.0f}, true);
+}
+
+void InputRouter::ReleaseAll() {
+    std::vector<int> pointers;
+    for (auto& [p, o] : down_) pointers.push_back(p);
+    for (int p : pointers) Up(p, {0.0f, 0.0f}, false);
+    keysDown_.clear();
+}
+
+}  // namespace glint

@@ -1,0 +1,263 @@
+#include "engine/nav/nav_agent.h"
+
+#include "engine/scene/field_codecs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/render/render_components.h"
+#include "engine/scene/world.h"
+
+namespace glint {
+
+// ---- NavAgent ----------------------------------------------------------------------------
+
+void NavAgent::Bind(Binder<NavAgent>& b) {
+    b.field("speed", &NavAgent::speed);
+    b.field("acceleration", &NavAgent::acceleration);
+    b.field("stoppingDistance", &NavAgent::stoppingDistance);
+    b.field("radius", &NavAgent::radius);
+    b.field("height", &NavAgent::height);
+    b.field("avoidance", &NavAgent::avoidance);
+}
+
+void NavAgent::OnCreate() {
+    NavAgentParams p;
+    p.speed = speed;
+    p.acceleration = acceleration;
+    p.stoppingDistance = stoppingDistance;
+    p.radius = radius;
+    p.height = height;
+    p.avoidance = avoidance;
+    const Vec3 pos = transform().position();
+    id_ = world().nav().AddAgent(p, pos);
+    if (id_ < 0) LogWarning("nav", "no room for the agent of '" + gameObject().name() + "'");
+    syncedPosition_ = pos;
+    syncedVersion_ = transform().version();
+    world().navBridge().Add(*this);
+    if (!gameObject().activeInHierarchy()) OnShownChanged(false);
+}
+
+void NavAgent::OnEnd() {
+    world().navBridge().Remove(*this);
+    if (id_ >= 0) world().nav().RemoveAgent(id_);
+    id_ = -1;
+}
+
+void NavAgent::OnShownChanged(bool shown) {
+    if (id_ >= 0) world().nav().SetEnabled(id_, shown && enabled_, transform().position());
+}
+
+void NavAgent::SetDestination(Vec3 d) {
+    destination_ = d;
+    hasDestination_ = true;
+    if (id_ >= 0) world().nav().SetDestination(id_, d);
+}
+
+void NavAgent::SetStopped(bool s) {
+    stopped_ = s;
+    if (id_ >= 0) world().nav().SetStopped(id_, s);
+}
+
+void NavAgent::SetEnabled(bool e) {
+    if (e == enabled_) return;
+    enabled_ = e;
+    if (id_ < 0) return;
+    NavSystem& nav = world().nav();
+    nav.SetEnabled(id_, e && gameObject().activeInHierarchy(), transform().position());
+    if (e) {
+        // Back on the mesh where the object stands: settle it onto the surface.
+        const Vec3 p = nav.AgentPosition(id_);
+        transform().SetPosition(p);
+        syncedPosition_ = p;
+        syncedVersion_ = transform().version();
+    }
+}
+
+void NavAgent::SetRadius(float r) {
+    radius = r;
+    if (id_ >= 0) world().nav().SetRadius(id_, r);
+}
+
+void NavAgent::SetSpeed(float s) {
+    speed = s;
+    if (id_ >= 0) world().nav().SetSpeed(id_, s);
+}
+
+float NavAgent::RemainingDistance() const {
+    return id_ >= 0 ? world().nav().RemainingDistance(id_) : 0.0f;
+}
+
+// ---- NavBridge ---------------------------------------------------------------------------
+
+void NavBridge::Add(NavAgent& a) {
+    agents_.push_back(&a);
+    if (a.id_ >= 0) {
+        if (byId_.size() <= static_cast<size_t>(a.id_)) byId_.resize(a.id_ + 1, nullptr);
+        byId_[a.id_] = &a;
+    }
+}
+
+void NavBridge::Remove(NavAgent& a) {
+    if (a.id_ >= 0 && static_cast<size_t>(a.id_) < byId_.size()) byId_[a.id_] = nullptr;
+    std::erase_if(agents_, [&](const Handle<NavAgent>& h) { return !h || h.get() == &a; });
+}
+
+void NavBridge::Clear() {
+    agents_.clear();
+    byId_.clear();
+}
+
+void NavBridge::Update(float dt) {
+    if (agents_.empty()) return;
+    NavSystem& nav = world_.nav();
+    // 1. Objects moved by other means (the player's own walking, a script) drag their agents:
+    //    the move is clamped along the walkable surface, so walls stop it and it slides.
+    for (auto& h : agents_) {
+        NavAgent* a = h.get();
+        if (!a || a->id_ < 0 || !a->enabled_) continue;
+        GameObject& o = a->gameObject();
+        if (!o.activeInHierarchy()) continue;
+        Transform& t = o.transform();
+        const uint32_t v = t.version();
+        if (v == a->syncedVersion_) continue;
+        const Vec3 want = t.position();
+        if (want != a->syncedPosition_) {
+            const Vec3 got = nav.MoveAlongSurface(a->syncedPosition_, want);
+            if (got != want) t.SetPosition(got);
+            nav.Teleport(a->id_, got);
+            a->syncedPosition_ = got;
+        }
+        a->syncedVersion_ = t.version();
+    }
+    if (dt <= 0.0f) return;
+    // 2. The navigation system walks its agents; 3. the ones that moved move their objects and
+    //    face where they walk.
+    nav.Update(dt);
+    for (NavAgentId id : nav.MovedAgents()) {
+        if (id < 0 || static_cast<size_t>(id) >= byId_.size()) continue;
+        NavAgent* a = byId_[id];
+        if (!a || !a->enabled_) continue;
+        Transform& t = a->transform();
+        const Vec3 p = nav.AgentPosition(id);
+        t.SetPosition(p);
+        const Vec3 vel = nav.AgentVelocity(id);
+        if (vel.x * vel.x + vel.z * vel.z > 0.01f)
+            t.SetRotation(EulerToQuat({0.0f, YawOf(vel), 0.0f}));
+        a->syncedPosition_ = p;
+        a->syncedVersion_ = t.version();
+    }
+}
+
+bool NavBridge::BuildForScene(const std::string& sceneName, const NavBuildSettings& settings,
+                              const std::vector<GameObject*>& objects, std::string* error) {
+    std::vector<NavBox> boxes;
+    bool anyWalkable = false;
+    for (GameObject* o : objects) {
+        for (Block* b : o->GetComponents<Block>()) {
+            NavBox box;
+            box.center = o->transform().position();
+            box.size = b->size * glm::abs(o->transform().localScale());
+            box.rotation = o->transform().rotation();
+            box.walkable = b->walkable;
+            anyWalkable = anyWalkable || b->walkable;
+            boxes.push_back(box);
+        }
+    }
+    NavSystem& nav = world_.nav();
+    nav.Clear();
+    if (!anyWalkable) return true;  // menus and screens: nothing to walk on
+    std::string err;
+    if (!nav.Build(sceneName, boxes, settings, err)) {
+        if (error) *error = "scene '" + sceneName + "': navigation mesh: " + err;
+        return false;
+    }
+    return true;
+}
+
+// ---- Straight-line stand-in --------------------------------------------------------------
+
+namespace {
+
+class StraightLineNav final : public NavSystem {
+public:
+    bool Build(const std::string&, const std::vector<NavBox>&, const NavBuildSettings&,
+               std::string&) override {
+        return true;
+    }
+    void Clear() override { agents_.clear(); }
+    bool HasMesh() const override { return false; }
+    NavAgentId AddAgent(const NavAgentParams& p, Vec3 pos) override {
+        agents_.push_back({p, pos, pos, Vec3(0.0f), false, false, true, true});
+        return static_cast<NavAgentId>(agents_.size() - 1);
+    }
+    void RemoveAgent(NavAgentId id) override {
+        if (Valid(id)) agents_[id].live = false;
+    }
+    void SetDestination(NavAgentId id, Vec3 d) override {
+        if (!Valid(id)) return;
+        agents_[id].dest = d;
+        agents_[id].hasDest = true;
+    }
+    void SetStopped(NavAgentId id, bool s) override {
+        if (Valid(id)) agents_[id].stopped = s;
+    }
+    void SetEnabled(NavAgentId id, bool e, Vec3 pos) override {
+        if (!Valid(id)) return;
+        agents_[id].enabled = e;
+        if (e) agents_[id].pos = pos;
+    }
+    void SetRadius(NavAgentId id, float r) override {
+        if (Valid(id)) agents_[id].params.radius = r;
+    }
+    void SetSpeed(NavAgentId id, float s) override {
+        if (Valid(id)) agents_[id].params.speed = s;
+    }
+    void Teleport(NavAgentId id, Vec3 p) override {
+        if (Valid(id)) agents_[id].pos = p;
+    }
+    void Update(float dt) override {
+        moved_.clear();
+        for (size_t i = 0; i < agents_.size(); ++i) {
+            Agent& a = agents_[i];
+            a.vel = Vec3(0.0f);
+            if (!a.live || !a.enabled || a.stopped || !a.hasDest) continue;
+            Vec3 d = a.dest - a.pos;
+            const float dist = glm::length(d);
+            if (dist <= std::max(a.params.stoppingDistance, 1e-4f)) continue;
+            const float step = std::min(dist, a.params.speed * dt);
+            a.vel = d / dist * a.params.speed;
+            a.pos += d / dist * step;
+            moved_.push_back(static_cast<NavAgentId>(i));
+        }
+    }
+    const std::vector<NavAgentId>& MovedAgents() const override { return moved_; }
+    Vec3 AgentPosition(NavAgentId id) const override { return Valid(id) ? agents_[id].pos : Vec3(0.0f); }
+    Vec3 AgentVelocity(NavAgentId id) const override { return Valid(id) ? agents_[id].vel : Vec3(0.0f); }
+    float RemainingDistance(NavAgentId id) const override {
+        return Valid(id) && agents_[id].hasDest ? glm::length(agents_[id].dest - agents_[id].pos) : 0.0f;
+    }
+    Vec3 MoveAlongSurface(Vec3, Vec3 to) override { return to; }
+    Vec3 SnapToSurface(Vec3 p) override { return p; }
+    void DebugTriangles(std::vector<Vec3>& out) const override { out.clear(); }
+    void DebugPaths(std::vector<std::vector<Vec3>>& out) const override { out.clear(); }
+
+private:
+    struct Agent {
+        NavAgentParams params;
+        Vec3 pos, dest, vel;
+        bool hasDest, stopped, enabled, live;
+    };
+    bool Valid(NavAgentId id) const {
+        return id >= 0 && static_cast<size_t>(id) < agents_.size() && agents_[id].live;
+    }
+    std::vector<Agent> agents_;
+    std::vector<NavAgentId> moved_;
+};
+
+}  // namespace
+
+std::unique_ptr<NavSystem> MakeStraightLineNav() { return std::make_unique<StraightLineNav>(); }
+
+}  // namespace glint

@@ -1,0 +1,83 @@
+#pragma once
+// A navigation agent on a scene object: walks the object along the navigation mesh to its
+// destination, in game time, and holds it on walkable ground when something else moves it.
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/nav/nav_system.h"
+#include "engine/scene/component.h"
+
+namespace glint {
+
+class NavAgent : public Component {
+public:
+    static void Bind(Binder<NavAgent>& b);
+    void OnCreate() override;
+    void OnEnd() override;
+    void OnShownChanged(bool shown) override;
+
+    // Scene data.
+    float speed = 3.5f;
+    float acceleration = 8.0f;
+    float stoppingDistance = 0.0f;
+    float radius = 0.5f;
+    float height = 2.0f;
+    bool avoidance = true;  // off: cheap path following without avoiding other agents
+
+    // The destination as the world position is now.
+    void SetDestination(Vec3 destination);
+    // Held: keeps its destination and path but does not move. Released: goes on.
+    void SetStopped(bool stopped);
+    bool isStopped() const { return stopped_; }
+    // A disabled agent neither moves its object nor holds it on the surface; enabling it again
+    // puts it back on the mesh where the object stands.
+    void SetEnabled(bool enabled);
+    bool enabled() const { return enabled_; }
+    void SetRadius(float r);
+    float Radius() const { return radius; }
+    void SetSpeed(float s);
+    bool hasDestination() const { return hasDestination_; }
+    Vec3 destination() const { return destination_; }
+    float RemainingDistance() const;
+    NavAgentId id() const { return id_; }
+
+private:
+    friend class NavBridge;
+    NavAgentId id_ = -1;
+    bool stopped_ = false;
+    bool enabled_ = true;
+    bool hasDestination_ = false;
+    Vec3 destination_{0.0f};
+    uint32_t syncedVersion_ = 0;  // placement version after the agent last wrote it
+    Vec3 syncedPosition_{0.0f};
+};
+
+// Keeps agents and their objects in step each frame (called by the world).
+class NavBridge {
+public:
+    explicit NavBridge(World& world) : world_(world) {}
+    void Add(NavAgent& a);
+    void Remove(NavAgent& a);
+    // Objects moved by other means drag their agents along (clamped to walkable ground), then
+    // the navigation system advances, then moved agents write their objects' placement.
+    void Update(float dt);
+    // Builds the mesh from the scene's blocks.
+    // Builds the mesh from the blocks among `objects` (none walkable: no mesh, no error).
+    bool BuildForScene(const std::string& sceneName, const NavBuildSettings& settings,
+                       const std::vector<GameObject*>& objects, std::string* error);
+    // The world is about to drop every object: forget them.
+    void Clear();
+    size_t AgentCount() const { return agents_.size(); }
+
+private:
+    World& world_;
+    std::vector<Handle<NavAgent>> agents_;
+    std::vector<NavAgent*> byId_;
+};
+
+// A stand-in navigation system with no mesh: agents walk straight to their destinations and
+// nothing constrains movement. Used until a mesh back end is given to the world.
+std::unique_ptr<NavSystem> MakeStraightLineNav();
+
+}  // namespace glint

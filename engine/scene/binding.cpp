@@ -1,0 +1,47 @@
+#include "engine/scene/binding.h"
+
+#include "engine/scene/component.h"
+
+namespace glint {
+
+const FieldInfo* ClassInfo::Field(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+const OperationInfo* ClassInfo::Operation(std::string_view n) const {
+    for (auto& o : operations)
+        if (o.name == n) return &o;
+    return nullptr;
+}
+const RoutineInfo* ClassInfo::FindRoutine(std::string_view n) const {
+    for (auto& r : routines)
+        if (r.name == n) return &r;
+    return nullptr;
+}
+
+const ClassInfo* ComponentRegistry::Find(std::string_view name) const {
+    for (auto& c : classes_)
+        if (c->name == name) return c.get();
+    return nullptr;
+}
+const ClassInfo* ComponentRegistry::Find(std::type_index type) const {
+    for (auto& c : classes_)
+        if (c->type == type) return c.get();
+    return nullptr;
+}
+void ComponentRegistry::Add(std::unique_ptr<ClassInfo> info) {
+    for (auto& c : classes_)
+        if (c->name == info->name) {
+            c = std::move(info);  // registering twice replaces
+            return;
+        }
+    classes_.push_back(std::move(info));
+}
+
+ComponentRegistry& Registry() {
+    static ComponentRegistry registry;
+    return registry;
+}
+
+}  // namespace glint

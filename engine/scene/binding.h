@@ -1,0 +1,150 @@
+#pragma once
+// Bindings: each component class declares once, in a static Bind function, the fields that
+// scene data may set and the operations and routines that buttons, repeating calls and timed
+// routines reach by name:
+//
+//   void Door::Bind(Binder<Door>& b) {
+//       b.field("Speed", &Door::Speed);
+//       b.operation("Open", &Door::Open);
+//       b.routine("OpenSlowly", &Door::OpenSlowly);
+//   }
+//
+// The scene loader, button bindings, Component::InvokeRepeating and Component::StartRoutine all
+// read this table. A name that is not in it is an error, never a silent no-op.
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/time/routine.h"
+
+namespace glint {
+
+class Component;
+class GameObject;
+class LoadContext;
+
+enum class ArgKind { None, Int, Float, Text };
+
+// The argument of an operation reached by name (a button binding's optional argument).
+struct OpArg {
+    ArgKind kind = ArgKind::None;
+    int i = 0;
+    float f = 0.0f;
+    std::string text;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(Component&, const nlohmann::json&, LoadContext&)> set;
+};
+
+struct OperationInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const OpArg&)> call;
+};
+
+struct RoutineInfo {
+    std::string name;
+    std::function<Routine(Component&)> start;
+};
+
+struct ClassInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> make;
+    std::function<bool(const Component&)> isInstance;  // dynamic type test
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    std::vector<RoutineInfo> routines;
+
+    const FieldInfo* Field(std::string_view n) const;
+    const OperationInfo* Operation(std::string_view n) const;
+    const RoutineInfo* FindRoutine(std::string_view n) const;
+};
+
+template <class T>
+struct FieldCodec;  // defined in engine/scene/field_codecs.h
+
+template <class T>
+class Binder {
+public:
+    explicit Binder(ClassInfo& info) : info_(info) {}
+
+    template <class F>
+    void field(const char* name, F T::*member) {
+        info_.fields.push_back({name, [member](Component& c, const nlohmann::json& j,
+                                               LoadContext& ctx) {
+                                    FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
+                                }});
+    }
+    void operation(const char* name, void (T::*fn)()) {
+        info_.operations.push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) {
+                                        (static_cast<T&>(c).*fn)();
+                                    }});
+    }
+    void operation(const char* name, void (T::*fn)(int)) {
+        info_.operations.push_back({name, ArgKind::Int, [fn](Component& c, const OpArg& a) {
+                                        (static_cast<T&>(c).*fn)(a.i);
+                                    }});
+    }
+    void operation(const char* name, void (T::*fn)(float)) {
+        info_.operations.push_back({name, ArgKind::Float, [fn](Component& c, const OpArg& a) {
+                                        (static_cast<T&>(c).*fn)(a.f);
+                                    }});
+    }
+    void operation(const char* name, void (T::*fn)(std::string)) {
+        info_.operations.push_back({name, ArgKind::Text, [fn](Component& c, const OpArg& a) {
+                                        (static_cast<T&>(c).*fn)(a.text);
+                                    }});
+    }
+    void routine(const char* name, Routine (T::*fn)()) {
+        info_.routines.push_back(
+            {name, [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
+    }
+    // Adds the bindings of a base class.
+    template <class Base>
+    void inherit() {
+        Binder<Base> b(info_);
+        Base::Bind(b);
+    }
+
+private:
+    ClassInfo& info_;
+};
+
+// Every component class the scene data may name.
+class ComponentRegistry {
+public:
+    template <class T>
+    void Register(const char* name) {
+        auto info = std::make_unique<ClassInfo>();
+        info->name = name;
+        info->type = typeid(T);
+        info->make = [] { return std::make_unique<T>(); };
+        info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        Binder<T> b(*info);
+        T::Bind(b);
+        Add(std::move(info));
+    }
+    const ClassInfo* Find(std::string_view name) const;
+    const ClassInfo* Find(std::type_index type) const;
+    template <class T>
+    const ClassInfo* Find() const {
+        return Find(std::type_index(typeid(T)));
+    }
+
+private:
+    void Add(std::unique_ptr<ClassInfo> info);
+    std::vector<std::unique_ptr<ClassInfo>> classes_;
+};
+
+// The process-wide registry. The engine's own components are registered by
+// RegisterEngineComponents(); the game adds its own before the first scene loads.
+ComponentRegistry& Registry();
+void RegisterEngineComponents();
+
+}  // namespace glint

@@ -1,0 +1,36 @@
+#include "engine/scene/component.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+
+namespace glint {
+
+Transform& Component::transform() const { return object_->transform(); }
+World& Component::world() const { return object_->world(); }
+std::string_view Component::TypeName() const { return info_ ? std::string_view(info_->name) : "?"; }
+
+void Component::StartRoutine(std::string_view name) { world().StartRoutine(*this, name); }
+void Component::StopRoutine(std::string_view name) { world().StopRoutine(*this, name); }
+void Component::StopAllRoutines() { world().StopAllRoutines(*this); }
+void Component::InvokeRepeating(std::string_view op, float delay, float period) {
+    world().InvokeRepeating(*this, op, delay, period < 0.0f ? 0.0f : period);
+}
+void Component::Invoke(std::string_view op, float delay) {
+    world().InvokeRepeating(*this, op, delay, -1.0f);
+}
+void Component::CancelInvoke(std::string_view op) { world().CancelInvoke(*this, op); }
+void Component::CancelInvoke() { world().CancelInvoke(*this, {}); }
+bool Component::IsInvoking(std::string_view op) const { return world().IsInvoking(*this, op); }
+
+bool Component::CallOperation(std::string_view name, const OpArg& arg) {
+    const OperationInfo* op = info_ ? info_->Operation(name) : nullptr;
+    if (!op) {
+        LogError("scene", std::string(TypeName()) + " has no operation '" + std::string(name) + "'");
+        return false;
+    }
+    op->call(*this, arg);
+    return true;
+}
+
+}  // namespace glint

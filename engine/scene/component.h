@@ -1,0 +1,85 @@
+#pragma once
+// Components: the behaviour attached to scene objects.
+//
+// The world calls these hooks (the full frame order is written once, in world.cpp):
+//   OnCreate        when the component's object is created (scene load or Instantiate), after
+//                   every field from the scene data is set; hidden or shown alike
+//   OnFirstFrame    before its first OnFrame, in the first frame in which its object is shown
+//   OnFrame         every frame while its object is shown
+//   OnAfterFrame    every frame while shown, after every OnFrame, routine, tween and agent step
+//   OnTriggerEnter  when another object's trigger volume starts to overlap its object's
+//   OnPointerDown/Up  a pointer (finger, mouse, mapped key) pressed or released on its widget
+//   OnEnd           just before the component is destroyed (with its object, its scene, or alone)
+// A hidden object's components get no per-frame callbacks, no trigger and no pointer events;
+// their routines, repeating calls and tweens run on.
+#include <string>
+#include <string_view>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/scene/binding.h"
+
+namespace glint {
+
+class GameObject;
+class Transform;
+class World;
+struct ClassInfo;
+
+struct PointerEvent {
+    int pointer = 0;           // one id per finger, mouse or mapped key
+    Vec2 position{0.0f};       // screen position in pixels (0,0 top-left); 0 for mapped keys
+    bool overTarget = true;    // on pointer-up: still over the widget it went down on
+};
+
+class Component : public Tracked {
+public:
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *object_; }
+    Transform& transform() const;
+    World& world() const;
+    const ClassInfo* classInfo() const { return info_; }
+    std::string_view TypeName() const;
+    bool destroyPending() const { return destroyPending_; }
+
+    // Timed routines and repeating calls of this component, reached by their bound names.
+    void StartRoutine(std::string_view name);
+    void StopRoutine(std::string_view name);
+    void StopAllRoutines();
+    void InvokeRepeating(std::string_view operation, float delay, float period);
+    void Invoke(std::string_view operation, float delay);
+    void CancelInvoke(std::string_view operation);
+    void CancelInvoke();  // all of this component's
+    bool IsInvoking(std::string_view operation) const;
+    // Calls a bound operation by name; false when the class has no such operation.
+    bool CallOperation(std::string_view name, const OpArg& arg = {});
+
+    // Hooks, overridden by component classes.
+    virtual void OnCreate() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() { noFrame_ = true; }
+    virtual void OnAfterFrame() { noAfterFrame_ = true; }
+    virtual void OnTriggerEnter(GameObject& /*other*/) { noTrigger_ = true; }
+    virtual void OnPointerDown(const PointerEvent&) {}
+    virtual void OnPointerUp(const PointerEvent&) {}
+    virtual void OnEnd() {}
+    // Called when the object goes from shown to hidden or back.
+    virtual void OnShownChanged(bool /*shown*/) {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class TriggerSystem;
+    GameObject* object_ = nullptr;
+    const ClassInfo* info_ = nullptr;
+    bool created_ = false;
+    bool started_ = false;
+    bool destroyPending_ = false;
+    // Set by the default hooks the first time they run: the world then stops calling them.
+    bool noFrame_ = false;
+    bool noAfterFrame_ = false;
+    bool noTrigger_ = false;
+};
+
+}  // namespace glint

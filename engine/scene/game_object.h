@@ -1,0 +1,136 @@
+#pragma once
+// Scene objects: a name, a tag, shown or hidden, a placement and components.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
+
+namespace glint {
+
+class World;
+class GameObject;
+
+// Placement of a scene object, relative to its parent (or the world when it has none).
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    Vec3 position() const;
+    void SetPosition(Vec3 world);
+    Quat rotation() const;
+    void SetRotation(Quat world);
+    Vec3 eulerAngles() const { return QuatToEuler(rotation()); }
+    void SetEulerAngles(Vec3 degrees) { SetRotation(EulerToQuat(degrees)); }
+
+    Vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p);
+    Quat localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quat q);
+    Vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s);
+
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 right() const { return rotation() * kRight; }
+    Vec3 up() const { return rotation() * kUp; }
+    float yaw() const { return eulerAngles().y; }
+
+    // A point or direction in this object's own axes, in world space (position, rotation and
+    // scale applied; directions ignore position and scale).
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
+    glm::mat4 LocalToWorld() const;
+
+    // Grows whenever this placement or a parent's changes.
+    uint32_t version() const;
+
+private:
+    GameObject& owner_;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 localScale_{1.0f};
+    uint32_t version_ = 0;
+};
+
+class GameObject : public Tracked {
+public:
+    GameObject(World& world, std::string name);
+    ~GameObject() override;
+
+    World& world() const { return world_; }
+    uint64_t id() const { return id_; }
+    const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag);
+
+    // Shown flag of this object itself, and whether it and every parent are shown.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool shown);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    // Re-parents the object, keeping its world placement.
+    void SetParent(GameObject* parent);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+        return out;
+    }
+    // Adds a component at run time: its OnCreate runs at once.
+    template <class T>
+    T* AddComponent() {
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        Attach(std::move(owned), Registry().Find<T>());
+        CreateComponent(*raw);
+        return raw;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    bool destroyPending() const { return destroyPending_; }
+    bool keptAcrossLoads() const { return keepAcrossLoads_; }
+
+    // Used by the loader: attach without running OnCreate yet.
+    Component& Attach(std::unique_ptr<Component> c, const ClassInfo* info);
+
+private:
+    friend class World;
+    friend class Transform;
+    void CreateComponent(Component& c);
+    void UpdateActiveInHierarchy();
+
+    World& world_;
+    uint64_t id_ = 0;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyPending_ = false;
+    bool keepAcrossLoads_ = false;
+    bool registered_ = false;  // in the world's lists (false while a scene is being staged)
+    Transform transform_{*this};
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace glint

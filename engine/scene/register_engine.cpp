@@ -1,0 +1,27 @@
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/physics/trigger_volume.h"
+#include "engine/render/render_components.h"
+#include "engine/scene/binding.h"
+#include "engine/ui/widgets.h"
+
+namespace glint {
+
+void RegisterEngineComponents() {
+    ComponentRegistry& r = Registry();
+    r.Register<Animator>("Animator");
+    r.Register<AudioSource>("AudioSource");
+    r.Register<NavAgent>("NavAgent");
+    r.Register<TriggerVolume>("TriggerVolume");
+    r.Register<MeshRenderer>("MeshRenderer");
+    r.Register<Block>("Block");
+    r.Register<Camera>("Camera");
+    r.Register<Panel>("Panel");
+    r.Register<Image>("Image");
+    r.Register<TextLabel>("TextLabel");
+    r.Register<Button>("Button");
+    r.Register<KeyShortcut>("KeyShortcut");
+}
+
+}  // namespace glint

@@ -1,0 +1,203 @@
+#pragma once
+// The world: the running scene, its objects and every engine service the game reaches.
+//
+// One World runs at a time. It is stepped once per frame by the main loop (app/) or by the test
+// harness; Step() documents the order in which a frame runs its callbacks.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/platform/network.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/template.h"
+
+namespace glint {
+
+class AudioBackend;
+class NavSystem;
+class SettingsStore;
+class MainLoopQueue;
+class TriggerSystem;
+class TweenSystem;
+class InputRouter;
+class NavBridge;
+class SceneLoader;
+
+// The services a world runs on. Null members get silent or in-memory defaults.
+struct WorldServices {
+    SettingsStore* store = nullptr;
+    AudioBackend* audio = nullptr;
+    NavSystem* nav = nullptr;
+    MainLoopQueue* queue = nullptr;
+    std::string assetsDir;  // scenes in assetsDir/scenes, templates in assetsDir/templates
+    Reachability network = Reachability::NotReachable;
+    uint64_t seed = 1;
+    Vec2 screenSize{1280.0f, 720.0f};  // pixels; the headless screen is 1280 x 720
+};
+
+class World {
+public:
+    explicit World(WorldServices services);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- Frames ------------------------------------------------------------------------
+    // Runs one frame of `unscaledDt` seconds (see world.cpp for the order).
+    void Step(float unscaledDt);
+    uint64_t frameCount() const { return frameCount_; }
+
+    // ---- Time --------------------------------------------------------------------------
+    float deltaTime() const { return deltaTime_; }            // scaled frame time
+    float unscaledDeltaTime() const { return unscaledDt_; }
+    double time() const { return gameTime_; }                 // scaled seconds since start
+    double unscaledTime() const { return unscaledTime_; }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float s) { timeScale_ = s < 0.0f ? 0.0f : s; }
+
+    // ---- Scenes ------------------------------------------------------------------------
+    // Loads a scene by name, replacing the current one, after the current frame step.
+    void LoadScene(const std::string& name);
+    // Loads at once (start-up, tests). On failure the current scene stays and `error` says why.
+    bool LoadSceneNow(const std::string& name, std::string* error);
+    // Loads a scene from a file path or JSON text (tests and tools).
+    bool LoadSceneFromFile(const std::string& path, std::string* error);
+    bool LoadSceneFromText(const std::string& sceneName, const std::string& jsonText,
+                           std::string* error);
+    const std::string& activeSceneName() const { return sceneName_; }
+    bool HasPendingLoad() const { return !pendingScene_.empty(); }
+
+    // ---- Objects -----------------------------------------------------------------------
+    GameObject* CreateObject(const std::string& name);
+    // A new object from a template at `position` with no rotation. nullptr if it failed.
+    GameObject* Instantiate(const ObjectTemplate* tmpl, Vec3 position);
+    GameObject* Instantiate(const TemplateRef& tmpl, Vec3 position) {
+        return Instantiate(tmpl.get(), position);
+    }
+    // Destroys after the current handler and frame step (delay 0) or after `delay` seconds of
+    // game time. The object stays identifiable until then.
+    void Destroy(GameObject* object, float delay = 0.0f);
+    void Destroy(Component* component);
+    void KeepAcrossLoads(GameObject* object);
+    // Shown objects with the tag, in creation order.
+    GameObject* FindWithTag(const std::string& tag) const;
+    std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
+    // Any object (shown or hidden) with the name; the first created.
+    GameObject* FindByName(const std::string& name) const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // Every live component of exactly type T (not subclasses), in creation order.
+    template <class T>
+    std::vector<T*> ComponentsOfType() const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            for (auto& c : o->components())
+                if (typeid(*c) == typeid(T) && !c->destroyPending())
+                    out.push_back(static_cast<T*>(c.get()));
+        return out;
+    }
+    // The templates loaded so far (and loads one by name; nullptr with a message if broken).
+    const ObjectTemplate* FindTemplate(const std::string& name, std::string* error = nullptr);
+
+    // ---- Services ----------------------------------------------------------------------
+    Random& random() { return random_; }
+    SettingsStore& store() { return *store_; }
+    AudioBackend& audio() { return *audio_; }
+    NavSystem& nav() { return *nav_; }
+    MainLoopQueue& queue() { return *queue_; }
+    TweenSystem& tweens() { return *tweens_; }
+    TriggerSystem& triggers() { return *triggers_; }
+    InputRouter& input() { return *input_; }
+    NavBridge& navBridge() { return *navBridge_; }
+    Reachability network() const { return network_; }
+    void SetNetwork(Reachability r) { network_ = r; }
+    const std::string& assetsDir() const { return assetsDir_; }
+    Vec2 screenSize() const { return screenSize_; }
+    void SetScreenSize(Vec2 s) { screenSize_ = s; }
+
+    // ---- Routines and repeating calls (used through Component) --------------------------
+    void StartRoutine(Component& owner, std::string_view name);
+    void StopRoutine(Component& owner, std::string_view name);
+    void StopAllRoutines(Component& owner);
+    int RunningRoutines(const Component& owner, std::string_view name) const;
+    void InvokeRepeating(Component& owner, std::string_view op, float delay, float period);
+    void CancelInvoke(Component& owner, std::string_view op);  // empty op: all
+    bool IsInvoking(const Component& owner, std::string_view op) const;
+
+    // Internal: object and component bookkeeping used by GameObject and the loader.
+    void Register(GameObject& o);
+    void OnTagChanged(GameObject& o, const std::string& oldTag);
+    void OnActiveChanged(GameObject& o);
+    void OnComponentCreated(Component& c);
+    void CommitStaged(std::vector<std::unique_ptr<GameObject>> staged);
+    uint64_t NextObjectId() { return ++lastObjectId_; }
+
+private:
+    struct RoutineEntry;
+    struct InvokeEntry;
+    struct DelayedDestroy {
+        Handle<GameObject> object;
+        double at;
+    };
+
+    void RunFirstFrames();
+    void RunFrames();
+    void RunRoutinesAndInvokes();
+    void RunAfterFrames();
+    void FlushDestroys();
+    void DestroyNow(GameObject& o);
+    void EndComponent(Component& c);
+    void UnloadScene();
+    bool ApplyLoadedScene(const std::string& name, std::vector<std::unique_ptr<GameObject>> staged,
+                          const SceneSettings& settings, std::string* error);
+    bool LoadParsed(const std::string& sceneName, const std::string& file, const std::string& text,
+                    std::string* error);
+
+    // Services and their owned defaults.
+    std::unique_ptr<SettingsStore> ownedStore_;
+    std::unique_ptr<AudioBackend> ownedAudio_;
+    std::unique_ptr<NavSystem> ownedNav_;
+    std::unique_ptr<MainLoopQueue> ownedQueue_;
+    SettingsStore* store_;
+    AudioBackend* audio_;
+    NavSystem* nav_;
+    MainLoopQueue* queue_;
+    std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<TriggerSystem> triggers_;
+    std::unique_ptr<InputRouter> input_;
+    std::unique_ptr<NavBridge> navBridge_;
+    std::unique_ptr<TemplateLibrary> templates_;
+    Random random_;
+    Reachability network_;
+    std::string assetsDir_;
+    Vec2 screenSize_;
+
+    // Time.
+    float deltaTime_ = 0.0f;
+    float unscaledDt_ = 0.0f;
+    float timeScale_ = 1.0f;
+    double gameTime_ = 0.0;
+    double unscaledTime_ = 0.0;
+    uint64_t frameCount_ = 0;
+
+    // Scene.
+    std::string sceneName_;
+    std::string pendingScene_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    uint64_t lastObjectId_ = 0;
+    bool destroysPending_ = false;
+
+    // Callback lists (components in creation order).
+    std::vector<Handle<Component>> pendingFirstFrame_;
+    std::vector<Handle<Component>> frameList_;
+    std::vector<Handle<Component>> afterFrameList_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<std::unique_ptr<InvokeEntry>> invokes_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+};
+
+}  // namespace glint

@@ -1,0 +1,131 @@
+#include "engine/ui/widgets.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/world.h"
+
+namespace glint {
+
+void Widget::Bind(Binder<Widget>& b) {
+    b.field("anchorMin", &Widget::anchorMin);
+    b.field("anchorMax", &Widget::anchorMax);
+    b.field("pivot", &Widget::pivot);
+    b.field("position", &Widget::position);
+    b.field("size", &Widget::size);
+    b.field("color", &Widget::color);
+    b.field("raycastTarget", &Widget::raycastTarget);
+    b.field("cornerRadius", &Widget::cornerRadius);
+}
+
+void Panel::Bind(Binder<Panel>& b) { b.inherit<Widget>(); }
+
+void Image::Bind(Binder<Image>& b) {
+    b.inherit<Widget>();
+    b.field("picture", &Image::picture);
+    b.field("pictures", &Image::pictures);
+    b.field("fillAmount", &Image::fillAmount);
+    b.field("fill", &Image::fill);
+}
+
+void Image::SetPicture(int index) {
+    // A stored value out of range (a damaged record) must not index past the list.
+    if (pictures.empty()) return;
+    if (index < 0) index = 0;
+    if (index >= static_cast<int>(pictures.size())) index = static_cast<int>(pictures.size()) - 1;
+    picture = pictures[static_cast<size_t>(index)];
+}
+
+void TextLabel::Bind(Binder<TextLabel>& b) {
+    b.inherit<Widget>();
+    b.field("text", &TextLabel::text);
+    b.field("fontSize", &TextLabel::fontSize);
+    b.field("align", &TextLabel::align);
+    b.field("bold", &TextLabel::bold);
+}
+
+void Button::Bind(Binder<Button>& b) {
+    b.inherit<Widget>();
+    b.field("interactable", &Button::interactable);
+    b.field("picture", &Button::picture);
+    b.field("label", &Button::label);
+    b.field("fontSize", &Button::fontSize);
+    b.field("onClick", &Button::onClick);
+    b.operation("Click", &Button::Click);
+}
+
+void Button::OnPointerDown(const PointerEvent& e) {
+    if (pressedBy_ < 0) pressedBy_ = e.pointer;
+}
+
+void Button::OnPointerUp(const PointerEvent& e) {
+    if (e.pointer != pressedBy_) return;
+    pressedBy_ = -1;
+    if (e.overTarget) Click();
+}
+
+void Button::OnShownChanged(bool shown) {
+    if (!shown) pressedBy_ = -1;
+}
+
+void Button::Click() {
+    if (!interactable) return;
+    // Copy: a binding may load a scene or change the list.
+    const std::vector<ButtonBinding> bindings = onClick;
+    for (const ButtonBinding& bb : bindings) {
+        Component* c = bb.target.get();
+        if (!c || !bb.operation) continue;
+        bb.operation->call(*c, bb.arg);
+    }
+}
+
+void KeyShortcut::Bind(Binder<KeyShortcut>& b) { b.field("keys", &KeyShortcut::keys); }
+
+void FieldCodec<ButtonBinding>::Read(const nlohmann::json& j, ButtonBinding& out,
+                                     LoadContext& ctx) {
+    // {"target": "Object", "component": "Type", "operation": "Name", "arg": 3 | "text"}
+    if (!j.is_object()) ctx.Fail("a button binding must be an object with target, component and operation");
+    for (auto& [k, v] : j.items())
+        if (k != "target" && k != "component" && k != "operation" && k != "arg")
+            ctx.Fail("button binding: unknown key '" + k + "'");
+    auto text = [&](const char* key) {
+        if (!j.contains(key) || !j[key].is_string())
+            ctx.Fail(std::string("button binding needs a text \"") + key + "\"");
+        return j[key].get<std::string>();
+    };
+    const std::string target = text("target"), type = text("component"), op = text("operation");
+    GameObject* o = ctx.FindObject(target);
+    if (!o) ctx.Fail("button binding: no object named '" + target + "'");
+    const ClassInfo* info = Registry().Find(type);
+    if (!info) ctx.Fail("button binding: unknown component type '" + type + "'");
+    Component* comp = nullptr;
+    for (auto& c : o->components())
+        if (c->classInfo() == info) {
+            comp = c.get();
+            break;
+        }
+    if (!comp) ctx.Fail("button binding: object '" + target + "' has no " + type);
+    const OperationInfo* opInfo = info->Operation(op);
+    if (!opInfo) ctx.Fail("button binding: " + type + " has no operation '" + op + "'");
+    OpArg arg;
+    if (j.contains("arg")) {
+        const auto& a = j["arg"];
+        if (a.is_number_integer() && opInfo->arg == ArgKind::Int) {
+            arg.kind = ArgKind::Int;
+            arg.i = a.get<int>();
+        } else if (a.is_number() && opInfo->arg == ArgKind::Float) {
+            arg.kind = ArgKind::Float;
+            arg.f = a.get<float>();
+        } else if (a.is_string() && opInfo->arg == ArgKind::Text) {
+            arg.kind = ArgKind::Text;
+            arg.text = a.get<std::string>();
+        } else {
+            ctx.Fail("button binding: the argument does not fit " + type + "." + op);
+        }
+    } else if (opInfo->arg != ArgKind::None) {
+        ctx.Fail("button binding: " + type + "." + op + " needs an argument");
+    }
+    out.target = comp;
+    out.operation = opInfo;
+    out.arg = arg;
+}
+
+}  // namespace glint
