@@ -59,6 +59,10 @@ public:
     virtual void SetEnabled(NavAgentId id, bool enabled, glm::vec3 position) = 0;
     virtual void SetRadius(NavAgentId id, float radius) = 0;
     virtual void SetSpeed(NavAgentId id, float speed) = 0;
+    // Both may change at any time, like radius and speed. Systems that have no use for them
+    // (a stand-in without acceleration or braking) may ignore them.
+    virtual void SetAcceleration(NavAgentId /*id*/, float /*acceleration*/) {}
+    virtual void SetStoppingDistance(NavAgentId /*id*/, float /*distance*/) {}
     // The object moved by other means (direct movement): move the agent along with it.
     virtual void Teleport(NavAgentId id, glm::vec3 position) = 0;
 

@@ -1,0 +1,80 @@
+#pragma once
+// The navigation system on Recast/Detour: one single-tile mesh per scene, crowd agents for the
+// few characters that avoid each other, and a cheap path-following mode for the thousands of
+// walking diamonds. Recast's headers stay inside recast_nav.cpp.
+#include <memory>
+
+#include "engine/nav/nav_system.h"
+
+namespace glint {
+
+struct RecastNavOptions {
+    // Agents with avoidance live in a DetourCrowd of this capacity; AddAgent returns -1 beyond.
+    int maxCrowdAgents = 64;
+    // Crowd agents' radius is clamped to this (the crowd sizes its neighbour grid from it).
+    float maxCrowdAgentRadius = 1.0f;
+    // Path search work for agents without avoidance, in search nodes per Update. Requests past
+    // the budget wait for the next frame, so a burst of new destinations never stalls one.
+    int planNodesPerUpdate = 4096;
+    // Longest path, in polygons; longer routes are walked in pieces.
+    int maxPathPolys = 256;
+};
+
+class RecastNav : public NavSystem {
+  public:
+    explicit RecastNav(const RecastNavOptions& options = {});
+    ~RecastNav() override;
+    RecastNav(const RecastNav&) = delete;
+    RecastNav& operator=(const RecastNav&) = delete;
+
+    // Walkable boxes give every face that points up no steeper than the slope limit (a tilted
+    // box is a ramp); other boxes are solid and their footprint is cut out of the mesh. Agents
+    // that exist already are put on the new mesh and re-plan. A failed build leaves no mesh.
+    bool Build(const std::string& sceneName, const std::vector<NavBox>& boxes,
+               const NavBuildSettings& settings, std::string& error) override;
+    void Clear() override;
+    bool HasMesh() const override;
+
+    // Without a mesh agents are still created; they stand still until a mesh is built.
+    NavAgentId AddAgent(const NavAgentParams& params, glm::vec3 position) override;
+    void RemoveAgent(NavAgentId id) override;
+    void SetDestination(NavAgentId id, glm::vec3 destination) override;
+    // A held crowd agent keeps its corridor with its top speed at zero and its own avoidance
+    // off; other agents may still push it out of their way.
+    void SetStopped(NavAgentId id, bool stopped) override;
+    // Re-enabling resumes a destination that was not reached yet (planned afresh).
+    void SetEnabled(NavAgentId id, bool enabled, glm::vec3 position) override;
+    void SetRadius(NavAgentId id, float radius) override;
+    void SetSpeed(NavAgentId id, float speed) override;
+    void SetAcceleration(NavAgentId id, float acceleration) override;
+    void SetStoppingDistance(NavAgentId id, float distance) override;
+    // Moves under a centimetre are ignored (the scene writing back our own position). A crowd
+    // agent is removed from the crowd and added again at the new place, which drops its
+    // corridor; both kinds re-plan to a destination they have not reached.
+    void Teleport(NavAgentId id, glm::vec3 position) override;
+
+    void Update(float dt) override;
+    const std::vector<NavAgentId>& MovedAgents() const override;
+    glm::vec3 AgentPosition(NavAgentId id) const override;
+    glm::vec3 AgentVelocity(NavAgentId id) const override;
+    // While a path is still being planned: the straight-line distance to the destination.
+    float RemainingDistance(NavAgentId id) const override;
+
+    glm::vec3 MoveAlongSurface(glm::vec3 from, glm::vec3 to) override;
+    glm::vec3 SnapToSurface(glm::vec3 p) override;
+
+    void DebugTriangles(std::vector<glm::vec3>& out) const override;
+    void DebugPaths(std::vector<std::vector<glm::vec3>>& out) const override;
+
+    // Path requests of agents without avoidance still waiting for search time.
+    int PendingPlans() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+std::unique_ptr<NavSystem> MakeRecastNav();
+std::unique_ptr<NavSystem> MakeRecastNav(const RecastNavOptions& options);
+
+}  // namespace glint
