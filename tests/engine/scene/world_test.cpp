@@ -1,0 +1,273 @@
+// Engine behaviours the game relies on: lifecycle, destroy, scenes, instances, routines,
+// repeating calls, tweens, pause, triggers and widgets.
+#include <gtest/gtest.h>
+
+#include "engine/input/input_router.h"
+#include "engine/physics/trigger_volume.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/widgets.h"
+#include "probe.h"
+#include "support/harness.h"
+
+namespace glint::test {
+namespace {
+
+class WorldTest : public ::testing::Test {
+protected:
+    WorldTest() { RegisterProbes(); }
+    Harness h;
+    World& w() { return h.world(); }
+};
+
+TEST_F(WorldTest, CallbacksFollowTheFrameOrderAndHiddenObjectsWait) {
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "A", "tag": "T", "components": [{"type": "Probe"}]},
+        {"name": "B", "tag": "T", "shown": false, "components": [{"type": "Probe"}]}]})");
+    Probe& a = h.Get<Probe>("A");
+    Probe& b = h.Get<Probe>("B");
+    EXPECT_EQ(a.creates, 1);
+    EXPECT_EQ(b.creates, 1);  // created hidden: creation runs, the first frame waits
+    h.Step(3);
+    EXPECT_EQ(a.firstFrameAt, 1);
+    EXPECT_EQ(a.frames, 3);
+    EXPECT_EQ(a.afterFrames, 3);
+    EXPECT_EQ(b.firstFrameAt, -1);
+    EXPECT_EQ(b.frames, 0);
+    // Find by tag sees shown objects only, in creation order.
+    ASSERT_EQ(w().FindAllWithTag("T").size(), 1u);
+    h.Object("B").SetActive(true);
+    EXPECT_EQ(w().FindAllWithTag("T").size(), 2u);
+    EXPECT_EQ(w().FindWithTag("T")->name(), "A");
+    h.Step();
+    EXPECT_EQ(b.firstFrameAt, 4);
+    EXPECT_EQ(b.frames, 1);
+}
+
+TEST_F(WorldTest, DestroyIsDeferredToTheEndOfTheFrameStep) {
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "A", "components": [{"type": "Probe"}]},
+        {"name": "B", "children": [{"name": "Child"}]}]})");
+    Handle<GameObject> b = &h.Object("B");
+    Handle<GameObject> child = &h.Object("Child");
+    w().Destroy(b.get());
+    EXPECT_TRUE(b);  // identifiable until the frame step ends
+    EXPECT_EQ(b->name(), "B");
+    h.Step();
+    EXPECT_FALSE(b);
+    EXPECT_FALSE(child);  // children go with their parent
+
+    Handle<GameObject> a = &h.Object("A");
+    w().Destroy(a.get(), 0.5f);
+    h.StepSeconds(0.45);
+    EXPECT_TRUE(a);
+    h.StepSeconds(0.1);
+    EXPECT_FALSE(a);
+}
+
+TEST_F(WorldTest, SceneLoadEndsEveryComponentAndInstancesReRegister) {
+    const char* scene = R"({"navigation": false, "objects": [
+        {"name": "S", "components": [{"type": "Single"}, {"type": "Probe"}]},
+        {"name": "Music", "components": [{"type": "Probe"}]}]})";
+    h.LoadText(scene, "One");
+    Single* first = &h.Get<Single>("S");
+    EXPECT_EQ(Single::instance.get(), first);
+    w().KeepAcrossLoads(&h.Object("Music"));
+    Handle<Probe> kept = &h.Get<Probe>("Music");
+    const int endsBefore = *Probe::ends();
+    h.LoadText(scene, "Two");
+    EXPECT_EQ(w().activeSceneName(), "Two");
+    EXPECT_EQ(*Probe::ends(), endsBefore + 1);  // S's probe ended, the kept one did not
+    EXPECT_TRUE(kept);
+    Single* second = &h.Get<Single>("S");
+    EXPECT_EQ(Single::instance.get(), second);  // the old instance reads empty once unloaded
+
+    // A load requested during a frame happens at its end.
+    w().LoadScene("Three");
+    EXPECT_EQ(w().activeSceneName(), "Two");
+}
+
+TEST_F(WorldTest, RoutinesWaitInGameTimeAndStopByNameOrWithTheirComponent) {
+    h.LoadText(R"({"navigation": false, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+    Probe& p = h.Get<Probe>("A");
+    p.StartRoutine("Sequence");
+    EXPECT_EQ(p.steps, std::vector<std::string>{"start"});  // runs at once up to its first wait
+    h.StepSeconds(0.99);
+    EXPECT_EQ(p.steps.size(), 1u);
+    h.StepSeconds(0.02);
+    EXPECT_EQ(p.steps.size(), 2u);
+    // A pause stretches the wait.
+    w().SetTimeScale(0.0f);
+    h.StepSeconds(5.0);
+    EXPECT_EQ(p.steps.size(), 2u);
+    w().SetTimeScale(1.0f);
+    h.StepSeconds(2.0);
+    EXPECT_EQ(p.steps.back(), "after 3");
+
+    p.StartRoutine("Forever");
+    p.StartRoutine("Forever");  // two independent runs
+    EXPECT_EQ(p.ticks, 2);
+    EXPECT_EQ(w().RunningRoutines(p, "Forever"), 2);
+    h.StepSeconds(0.5);
+    EXPECT_EQ(p.ticks, 4);
+    p.StopRoutine("Forever");
+    h.StepSeconds(2.0);
+    EXPECT_EQ(p.ticks, 4);
+
+    p.StartRoutine("Forever");
+    Handle<GameObject> a = &h.Object("A");
+    w().Destroy(a.get());
+    h.Step();
+    EXPECT_FALSE(a);
+    h.StepSeconds(2.0);  // the routine's frame went with its component: nothing touches it
+}
+
+TEST_F(WorldTest, RepeatingCallsRunOnTheGameClockUntilCancelled) {
+    h.LoadText(R"({"navigation": false, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+    Probe& p = h.Get<Probe>("A");
+    p.InvokeRepeating("Tick", 0.0f, 0.1f);
+    h.Step();  // no initial delay: the first call comes in this frame
+    EXPECT_EQ(p.ticks, 1);
+    h.StepSeconds(1.0);
+    EXPECT_EQ(p.ticks, 11);
+    EXPECT_TRUE(p.IsInvoking("Tick"));
+    w().SetTimeScale(0.0f);
+    h.StepSeconds(1.0);
+    EXPECT_EQ(p.ticks, 11);
+    w().SetTimeScale(1.0f);
+    p.CancelInvoke("Tick");
+    h.StepSeconds(1.0);
+    EXPECT_EQ(p.ticks, 11);
+    EXPECT_FALSE(p.IsInvoking("Tick"));
+    // Restarting calls at once and picks the period up from there.
+    p.InvokeRepeating("Tick", 0.0f, 0.1f);
+    h.Step();
+    EXPECT_EQ(p.ticks, 12);
+}
+
+TEST(TweenEasing, ExponentialEaseOutAndLinearValues) {
+    struct Case {
+        Ease ease;
+        float t, total, expected;
+    };
+    const Case cases[] = {
+        {Ease::OutExpo, 0.0f, 4.0f, 0.0f},  {Ease::OutExpo, 2.0f, 4.0f, 0.96875f},
+        {Ease::OutExpo, 0.4f, 4.0f, 0.5f},  {Ease::OutExpo, 4.0f, 4.0f, 1.0f},
+        {Ease::Linear, 1.5f, 3.0f, 0.5f},   {Ease::Linear, 3.0f, 3.0f, 1.0f},
+        {Ease::OutExpo, 2.75f, 3.0f, 1.0f - std::exp2(-10.0f * 2.75f / 3.0f)},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(EaseValue(c.ease, c.t, c.total), c.expected, 1e-5f) << c.t << "/" << c.total;
+}
+
+TEST_F(WorldTest, ANewMoveEndsTheRunningMoveWhereItStands) {
+    h.LoadText(R"({"navigation": false, "objects": [{"name": "A"}]})");
+    GameObject& a = h.Object("A");
+    w().tweens().MoveBy(a, {0, 12, 0}, 4.0f);  // rise, ease-out
+    h.StepSeconds(2.0);
+    EXPECT_NEAR(a.transform().position().y, 12.0f * 0.96875f, 1e-3f);
+    w().tweens().MoveBy(a, {0, -12, 0}, 3.0f, Ease::Linear);  // fall from where the rise stands
+    h.StepSeconds(1.5);
+    EXPECT_NEAR(a.transform().position().y, 12.0f * 0.96875f - 6.0f, 1e-3f);
+    // A pause freezes it; a rotation runs beside the move.
+    w().SetTimeScale(0.0f);
+    h.StepSeconds(1.0);
+    EXPECT_NEAR(a.transform().position().y, 12.0f * 0.96875f - 6.0f, 1e-3f);
+    w().SetTimeScale(1.0f);
+    w().tweens().RotateBy(a, {0, 180, 0}, 1.0f);
+    h.StepSeconds(1.5);
+    EXPECT_NEAR(a.transform().position().y, 12.0f * 0.96875f - 12.0f, 1e-3f);
+    EXPECT_NEAR(a.transform().yaw(), 180.0f, 1e-2f);
+    // Moves are in the object's own axes: turned 180, "forward" is -z.
+    w().tweens().MoveBy(a, {0, 0, 2}, 0.5f, Ease::Linear);
+    h.StepSeconds(0.5);
+    EXPECT_NEAR(a.transform().position().z, -2.0f, 1e-3f);
+}
+
+TEST_F(WorldTest, TriggerEnteredOncePerEntryOnBothSides) {
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "Mover", "position": [-5, 0, 0], "components": [
+            {"type": "Probe"}, {"type": "TriggerVolume", "radius": 0.5}]},
+        {"name": "Box", "components": [
+            {"type": "Probe"}, {"type": "TriggerVolume", "shape": "box", "size": [1, 1, 1]}]},
+        {"name": "Quiet", "position": [40, 0, 0], "components": [{"type": "TriggerVolume"}]}]})");
+    GameObject& mover = h.Object("Mover");
+    Probe& mp = h.Get<Probe>("Mover");
+    Probe& bp = h.Get<Probe>("Box");
+    for (int pass = 0; pass < 2; ++pass) {
+        for (float x = -5.0f; x <= 5.0f; x += 0.25f) {
+            mover.transform().SetPosition({x, 0, 0});
+            h.Step();
+        }
+        for (float x = 5.0f; x >= -5.0f; x -= 0.25f) {
+            mover.transform().SetPosition({x, 0, 0});
+            h.Step();
+        }
+    }
+    EXPECT_EQ(mp.touched.size(), 4u);  // in and out twice per pass
+    EXPECT_EQ(bp.touched.size(), 4u);
+    EXPECT_EQ(mp.touched.front(), "Box");
+    // Hidden objects take part in no trigger event.
+    h.Object("Box").SetActive(false);
+    mover.transform().SetPosition({0, 0, 0});
+    h.Step();
+    EXPECT_EQ(mp.touched.size(), 4u);
+}
+
+TEST_F(WorldTest, ADestroyedPickupStaysIdentifiableInTheHandlerAndTakesNoSecondEvent) {
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "P1", "position": [-0.6, 0, 0], "components": [
+            {"type": "Probe", "destroyOnTouch": true}, {"type": "TriggerVolume"}]},
+        {"name": "P2", "position": [0.6, 0, 0], "components": [
+            {"type": "Probe", "destroyOnTouch": true}, {"type": "TriggerVolume"}]},
+        {"name": "Gem", "components": [{"type": "TriggerVolume"}]}]})");
+    h.Step();
+    Probe& p1 = h.Get<Probe>("P1");
+    Probe& p2 = h.Get<Probe>("P2");
+    // P1 and P2 reach the gem in the same frame; whoever handles it first takes it, and
+    // nobody hears of it again.
+    int gemTouches = 0;
+    for (auto* p : {&p1, &p2})
+        for (auto& n : p->touched) gemTouches += n == "Gem";
+    EXPECT_EQ(gemTouches, 1);
+    EXPECT_TRUE(p1.stillThereInHandler || p2.stillThereInHandler);
+    EXPECT_EQ(w().FindByName("Gem"), nullptr);
+}
+
+TEST_F(WorldTest, ButtonsClickOnDownAndUpWhileInteractableAndKeysPressThem) {
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "Target", "components": [{"type": "Probe"}]},
+        {"name": "Go", "components": [
+            {"type": "Button", "onClick": [
+                {"target": "Target", "component": "Probe", "operation": "Tick"},
+                {"target": "Target", "component": "Probe", "operation": "Add", "arg": 10}]},
+            {"type": "KeyShortcut", "keys": ["enter"]}]}]})");
+    Probe& p = h.Get<Probe>("Target");
+    h.Click("Go");
+    EXPECT_EQ(p.ticks, 11);
+    h.Down("Go");
+    EXPECT_EQ(p.ticks, 11);  // a click needs the release too
+    h.Up("Go");
+    EXPECT_EQ(p.ticks, 22);
+    h.KeyDown("enter");
+    h.KeyUp("enter");
+    EXPECT_EQ(p.ticks, 33);
+    h.Get<Button>("Go").interactable = false;
+    h.Click("Go");
+    EXPECT_EQ(p.ticks, 33);
+}
+
+TEST_F(WorldTest, TemplatesInstantiateAtAPositionWithNoRotation) {
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "Maker", "components": [{"type": "Probe", "spawn": "Diamond"}]}]})");
+    Probe& p = h.Get<Probe>("Maker");
+    ASSERT_TRUE(p.spawn);
+    GameObject* d = w().Instantiate(p.spawn, {3, 1, 4});
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->tag(), "Diamond");
+    EXPECT_EQ(d->transform().position(), Vec3(3, 1, 4));
+    EXPECT_NEAR(d->transform().yaw(), 0.0f, 1e-4f);
+    EXPECT_NE(d->GetComponent<TriggerVolume>(), nullptr);
+}
+
+}  // namespace
+}  // namespace glint::test
