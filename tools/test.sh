@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: the normal build, then the
+# AddressSanitizer + UndefinedBehaviorSanitizer build. The window tests run the real binary
+# under a virtual X server with software OpenGL.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh --with-test-tools
+
+echo "== format check"
+mapfile -t sources < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find engine game app tests bench -name '*.cpp' -o -name '*.h')
+if [[ ${#sources[@]} -gt 0 ]]; then
+  clang-format --dry-run --Werror "${sources[@]}"
+fi
+
+echo "== build (default)"
+bash tools/build.sh default
+echo "== tests (default)"
+ctest --preset default
+
+echo "== build (asan)"
+bash tools/build.sh asan
+echo "== tests (asan)"
+ctest --preset asan
