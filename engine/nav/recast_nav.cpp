@@ -84,6 +84,7 @@ struct Agent {
     size_t next = 0;
     float speed = 0.0f;
     int stuckFrames = 0;
+    int stuckPlans = 0;
 };
 
 }  // namespace
@@ -385,10 +386,19 @@ struct RecastNav::Impl {
         a.vel = (cur - start) / dt;
         if (cur != start) moved.push_back(id);
         // Blocked (the mesh and the corners disagree): plan again from where it stands.
+        // After a few tries that get nowhere it gives up where it stands.
         if (Flat(cur, start) < 0.1f * a.speed * dt) {
-            if (++a.stuckFrames > 10) Plan(id, a);
+            if (++a.stuckFrames > 10) {
+                a.stuckFrames = 0;
+                if (++a.stuckPlans > 3) {
+                    Arrive(a);
+                } else {
+                    Plan(id, a);
+                }
+            }
         } else {
             a.stuckFrames = 0;
+            a.stuckPlans = 0;
         }
     }
 
@@ -403,7 +413,10 @@ struct RecastNav::Impl {
             if (!a.used || !a.crowd || a.crowdIdx < 0) continue;
             const dtCrowdAgent* ag = crowd->getAgent(a.crowdIdx);
             a.pos = V(ag->npos);
-            if (a.travelling && !a.stopped && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+            if (a.travelling && ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+                Arrive(a);  // no path at all: it stays, and says it has nothing left to go
+            } else if (a.travelling && !a.stopped &&
+                       ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
                 const float left = CrowdRemaining(a);
                 // Close enough, or pressed against something just short of the goal.
                 const bool creeping = left < a.params.radius + kCrowdArrive &&
@@ -583,6 +596,10 @@ void RecastNav::SetEnabled(NavAgentId id, bool enabled, glm::vec3 position) {
         return;
     }
     if (!Finite(position)) position = a->pos;
+    if (a->enabled) {  // already on: just follow the object
+        Teleport(id, position);
+        return;
+    }
     a->enabled = true;
     m.Place(*a, position);
     if (a->travelling) m.Plan(id, *a);

@@ -42,7 +42,8 @@ class RecastNav : public NavSystem {
     // A held crowd agent keeps its corridor with its top speed at zero and its own avoidance
     // off; other agents may still push it out of their way.
     void SetStopped(NavAgentId id, bool stopped) override;
-    // Re-enabling resumes a destination that was not reached yet (planned afresh).
+    // Re-enabling resumes a destination that was not reached yet (planned afresh). Enabling
+    // an agent that is enabled already moves it like Teleport.
     void SetEnabled(NavAgentId id, bool enabled, glm::vec3 position) override;
     void SetRadius(NavAgentId id, float radius) override;
     void SetSpeed(NavAgentId id, float speed) override;
@@ -60,6 +61,8 @@ class RecastNav : public NavSystem {
     // While a path is still being planned: the straight-line distance to the destination.
     float RemainingDistance(NavAgentId id) const override;
 
+    // Meant for a frame's step: over a long move the search may round a corner and return the
+    // reachable point nearest `to`. Far from any mesh it returns `to`.
     glm::vec3 MoveAlongSurface(glm::vec3 from, glm::vec3 to) override;
     glm::vec3 SnapToSurface(glm::vec3 p) override;
 

@@ -34,19 +34,21 @@ NavBox Ramp(glm::vec3 low, glm::vec3 high, float width) {
                {glm::length(along), thickness, width}, true, q);
 }
 
+// Solid boxes are 3 m tall: a character (2 m) would fit under their tops, so only cutting
+// their footprints out keeps agents off the floor beneath them.
 std::vector<NavBox> Arena() {
     return {
-        Box({0, -0.5f, 0}, {30, 1, 30}, true),  // floor, top at y = 0
-        Box({0, 1, 14.5f}, {30, 2, 1}, false),  // walls: inner faces at +-14
-        Box({0, 1, -14.5f}, {30, 2, 1}, false),
-        Box({14.5f, 1, 0}, {1, 2, 30}, false),
-        Box({-14.5f, 1, 0}, {1, 2, 30}, false),
-        Box({0, 1, 0}, {4, 2, 4}, false),  // the obstacle, |x|,|z| < 2
+        Box({0, -0.5f, 0}, {30, 1, 30}, true),     // floor, top at y = 0
+        Box({0, 1.5f, 14.5f}, {30, 3, 1}, false),  // walls: inner faces at +-14
+        Box({0, 1.5f, -14.5f}, {30, 3, 1}, false),
+        Box({14.5f, 1.5f, 0}, {1, 3, 30}, false),
+        Box({-14.5f, 1.5f, 0}, {1, 3, 30}, false),
+        Box({0, 1.5f, 0}, {4, 3, 4}, false),  // the obstacle, |x|,|z| < 2
         // The closed room: walls around x, z in [7, 11].
-        Box({9, 1, 6.5f}, {6, 2, 1}, false),
-        Box({9, 1, 11.5f}, {6, 2, 1}, false),
-        Box({6.5f, 1, 9}, {1, 2, 4}, false),
-        Box({11.5f, 1, 9}, {1, 2, 4}, false),
+        Box({9, 1.5f, 6.5f}, {6, 3, 1}, false),
+        Box({9, 1.5f, 11.5f}, {6, 3, 1}, false),
+        Box({6.5f, 1.5f, 9}, {1, 3, 4}, false),
+        Box({11.5f, 1.5f, 9}, {1, 3, 4}, false),
         // Platform (top 1.5) at x in [-12, -8], z in [-12, -8], and a ramp up to it from x = -2.
         Box({-10, 0.75f, -10}, {4, 1.5f, 4}, true),
         Ramp({-2, 0, -10}, {-8, 1.5f, -10}, 3),
