@@ -80,9 +80,22 @@ bool TriggerVolume::Overlaps(const TriggerVolume& o) const {
 
 // ---- TriggerSystem -----------------------------------------------------------------------
 
-uint64_t TriggerSystem::Key(int x, int y, int z) {
-    auto u = [](int v) { return static_cast<uint64_t>(static_cast<uint32_t>(v + (1 << 20))) & 0x1FFFFF; };
-    return (u(x) << 42) | (u(y) << 21) | u(z);
+namespace {
+uint64_t PackCell(int x, int z) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+}
+void EraseValue(std::vector<int>& v, int value) {
+    auto it = std::find(v.begin(), v.end(), value);
+    if (it != v.end()) {
+        *it = v.back();
+        v.pop_back();
+    }
+}
+}  // namespace
+
+uint64_t TriggerSystem::CellOf(Vec3 p) const {
+    return PackCell(static_cast<int>(std::floor(p.x / cellSize_)),
+                    static_cast<int>(std::floor(p.z / cellSize_)));
 }
 
 void TriggerSystem::Add(TriggerVolume& v) {
@@ -93,7 +106,6 @@ void TriggerSystem::Add(TriggerVolume& v) {
     } else {
         slot = static_cast<int>(entries_.size());
         entries_.emplace_back();
-        stamp_.push_back(0);
     }
     Entry& e = entries_[slot];
     e = Entry{};
@@ -106,61 +118,73 @@ void TriggerSystem::Add(TriggerVolume& v) {
 void TriggerSystem::Remove(TriggerVolume& v) {
     const int slot = v.slot_;
     if (slot < 0 || slot >= static_cast<int>(entries_.size())) return;
-    Unindex(slot);
-    for (int other : entries_[slot].touching) {
-        auto& t = entries_[other].touching;
-        t.erase(std::remove(t.begin(), t.end(), slot), t.end());
-    }
+    Deactivate(slot);
     entries_[slot] = Entry{};
     free_.push_back(slot);
     v.slot_ = -1;
     --live_;
 }
 
+void TriggerSystem::Deactivate(int slot) {
+    Entry& e = entries_[slot];
+    if (!e.active) return;
+    Unindex(slot);
+    for (int other : e.touching) EraseValue(entries_[other].touching, slot);
+    e.touching.clear();
+    e.active = false;
+}
+
 void TriggerSystem::Unindex(int slot) {
     Entry& e = entries_[slot];
-    for (int x = e.cx0; x <= e.cx1; ++x)
-        for (int y = e.cy0; y <= e.cy1; ++y)
-            for (int z = e.cz0; z <= e.cz1; ++z) {
-                auto it = cells_.find(Key(x, y, z));
-                if (it == cells_.end()) continue;
-                auto& list = it->second;
-                auto pos = std::find(list.begin(), list.end(), slot);
-                if (pos != list.end()) {
-                    *pos = list.back();
-                    list.pop_back();
-                }
-                if (list.empty()) cells_.erase(it);
-            }
-    e.cx1 = e.cx0 - 1;  // covers nothing
+    if (!e.active) return;
+    if (e.large) {
+        EraseValue(large_, slot);
+    } else {
+        // Empty cells keep their storage for the next visitor.
+        if (auto it = cells_.find(e.cell); it != cells_.end()) EraseValue(it->second, slot);
+        if (e.listens)
+            if (auto it = listenerCells_.find(e.cell); it != listenerCells_.end())
+                EraseValue(it->second, slot);
+    }
 }
 
 void TriggerSystem::Index(int slot) {
     Entry& e = entries_[slot];
-    Vec3 mn, mx;
-    e.volume->Bounds(mn, mx);
-    const float inv = 1.0f / cellSize_;
-    e.cx0 = static_cast<int>(std::floor(mn.x * inv));
-    e.cy0 = static_cast<int>(std::floor(mn.y * inv));
-    e.cz0 = static_cast<int>(std::floor(mn.z * inv));
-    e.cx1 = static_cast<int>(std::floor(mx.x * inv));
-    e.cy1 = static_cast<int>(std::floor(mx.y * inv));
-    e.cz1 = static_cast<int>(std::floor(mx.z * inv));
-    // Huge volumes (a floor-sized remover) would cover too many cells: clamp the span; such a
-    // volume is found from the other side's cells anyway when that side is small.
-    const int maxSpan = 64;
-    e.cx1 = std::min(e.cx1, e.cx0 + maxSpan);
-    e.cy1 = std::min(e.cy1, e.cy0 + maxSpan);
-    e.cz1 = std::min(e.cz1, e.cz0 + maxSpan);
-    for (int x = e.cx0; x <= e.cx1; ++x)
-        for (int y = e.cy0; y <= e.cy1; ++y)
-            for (int z = e.cz0; z <= e.cz1; ++z) cells_[Key(x, y, z)].push_back(slot);
+    TriggerVolume& v = *e.volume;
+    v.Bounds(e.mn, e.mx);
+    e.sphere = v.shape != "box";
+    e.center = (e.mn + e.mx) * 0.5f;
+    e.radius = (e.mx.x - e.mn.x) * 0.5f;
+    const Vec3 half = (e.mx - e.mn) * 0.5f;
+    e.large = std::max(half.x, half.z) > cellSize_ * 0.5f;
+    e.listens = Listens(*e.object);
+    if (e.large) {
+        large_.push_back(slot);
+    } else {
+        e.cell = CellOf(e.center);
+        cells_[e.cell].push_back(slot);
+        if (e.listens) listenerCells_[e.cell].push_back(slot);
+    }
 }
 
-bool TriggerSystem::Listens(const GameObject& o) const {
-    for (auto& c : o.components())
-        if (!c->noTrigger_ && !c->destroyPending_) return true;
+bool TriggerSystem::Listens(const GameObject& o) {
+    for (auto& c : o.components()) {
+        if (c->destroyPending_ || c->noTrigger_) continue;
+        if (!c->classInfo() || c->classInfo()->listensToTriggers) return true;
+    }
     return false;
+}
+
+bool TriggerSystem::Overlap(const Entry& a, const Entry& b) const {
+    if (a.mn.x > b.mx.x || b.mn.x > a.mx.x || a.mn.y > b.mx.y || b.mn.y > a.mx.y ||
+        a.mn.z > b.mx.z || b.mn.z > a.mx.z)
+        return false;
+    if (a.sphere && b.sphere) {
+        const Vec3 d = a.center - b.center;
+        const float r = a.radius + b.radius;
+        return glm::dot(d, d) <= r * r;
+    }
+    return a.volume->Overlaps(*b.volume);
 }
 
 void TriggerSystem::Update() {
@@ -169,78 +193,73 @@ void TriggerSystem::Update() {
     };
     std::vector<Enter> enters;
     const int n = static_cast<int>(entries_.size());
-    // 1. Re-index what moved, appeared, or was shown or hidden.
-    std::vector<int> moved;
+    // 1. Re-index what moved, appeared, or was shown; drop what was hidden.
+    moved_.clear();
     for (int i = 0; i < n; ++i) {
         Entry& e = entries_[i];
-        TriggerVolume* v = e.volume.get();
-        if (!v) continue;
+        e.moved = false;
+        if (!e.volume) continue;
         const bool active = e.object->activeInHierarchy() && !e.object->destroyPending();
         if (!active) {
-            if (e.active) {
-                Unindex(i);
-                for (int other : e.touching) {
-                    auto& t = entries_[other].touching;
-                    t.erase(std::remove(t.begin(), t.end(), i), t.end());
-                }
-                e.touching.clear();
-                e.active = false;
-            }
+            Deactivate(i);
             continue;
         }
         const uint32_t ver = e.object->transform().version();
         if (!e.active || ver != e.version || e.dirty) {
             Unindex(i);
+            e.active = true;
             Index(i);
             e.version = ver;
-            e.active = true;
             e.dirty = false;
-            moved.push_back(i);
+            e.moved = true;
+            moved_.push_back(i);
         }
     }
-    // 2. Each moved volume is tested against its neighbours; pairs where neither side listens
-    //    are skipped. New overlaps become enter events, lost ones are forgotten.
-    for (int i : moved) {
+    if (moved_.empty()) return;
+    // 2. Each moved volume against its neighbours (the 3 x 3 cells round its own, and the
+    //    large volumes). A large volume that moved is tested against everything.
+    for (int i : moved_) {
         Entry& e = entries_[i];
-        const bool listensA = Listens(*e.object);
-        ++stampNow_;
         candidates_.clear();
-        for (int x = e.cx0; x <= e.cx1; ++x)
-            for (int y = e.cy0; y <= e.cy1; ++y)
-                for (int z = e.cz0; z <= e.cz1; ++z) {
-                    auto it = cells_.find(Key(x, y, z));
-                    if (it == cells_.end()) continue;
+        if (e.large) {
+            for (int j = 0; j < n; ++j)
+                if (j != i && entries_[j].active) candidates_.push_back(j);
+        } else {
+            // A volume nobody listens to on its own side only needs the listening neighbours.
+            auto& grid = e.listens ? cells_ : listenerCells_;
+            const int cx = static_cast<int>(std::floor(e.center.x / cellSize_));
+            const int cz = static_cast<int>(std::floor(e.center.z / cellSize_));
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    auto it = grid.find(PackCell(cx + dx, cz + dz));
+                    if (it == grid.end()) continue;
                     for (int j : it->second)
-                        if (j != i && stamp_[j] != stampNow_) {
-                            stamp_[j] = stampNow_;
-                            candidates_.push_back(j);
-                        }
+                        if (j != i) candidates_.push_back(j);
                 }
-        // Previously touching volumes no longer among the candidates have separated.
-        std::vector<int> still;
-        for (int j : e.touching) {
-            if (stamp_[j] == stampNow_) continue;  // re-tested below
-            auto& t = entries_[j].touching;
-            t.erase(std::remove(t.begin(), t.end(), i), t.end());
+            for (int j : large_)
+                if (j != i) candidates_.push_back(j);
         }
+        fresh_.clear();
         for (int j : candidates_) {
-            Entry& o = entries_[j];
-            if (!o.active) continue;
-            const bool was = std::find(e.touching.begin(), e.touching.end(), j) != e.touching.end();
-            const bool listens = listensA || Listens(*o.object);
-            const bool now = listens && e.volume->Overlaps(*o.volume);
-            if (now) {
-                still.push_back(j);
-                if (!was) {
-                    o.touching.push_back(i);
-                    enters.push_back({i, j});
-                }
-            } else if (was) {
-                auto& t = o.touching;
-                t.erase(std::remove(t.begin(), t.end(), i), t.end());
-            }
+            const Entry& o = entries_[j];
+            if (!e.listens && !o.listens) continue;
+            if (Overlap(e, o)) fresh_.push_back(j);
         }
-        e.touching = std::move(still);
+        // Compare with what it touched before: new partners are entries (a pair of two moved
+        // volumes is reported once, by its lower slot), lost partners are forgotten.
+        for (int j : fresh_) {
+            const bool was = std::find(e.touching.begin(), e.touching.end(), j) != e.touching.end();
+            if (was) continue;
+            Entry& o = entries_[j];
+            if (!o.moved || i < j) enters.push_back({i, j});
+            if (!o.moved) o.touching.push_back(i);
+        }
+        for (int j : e.touching) {
+            Entry& o = entries_[j];
+            if (o.moved) continue;
+            if (std::find(fresh_.begin(), fresh_.end(), j) == fresh_.end()) EraseValue(o.touching, i);
+        }
+        e.touching = fresh_;
     }
     // 3. Events, after every test: each side's components hear of the other. An object that a
     //    handler has already destroyed takes part in no further event.
@@ -257,6 +276,7 @@ void TriggerSystem::Update() {
             for (size_t k = 0; k < nc && k < a->components().size(); ++k) {
                 Component& c = *a->components()[k];
                 if (c.noTrigger_ || c.destroyPending_ || !c.created_) continue;
+                if (c.classInfo() && !c.classInfo()->listensToTriggers) continue;
                 c.OnTriggerEnter(*b);
                 if (b->destroyPending()) break;
             }

@@ -33,9 +33,11 @@ private:
     int slot_ = -1;
 };
 
-// Finds new overlaps once per frame. A hashed grid holds every volume; only volumes whose
-// placement changed are re-inserted and re-tested, so volumes that stand still cost nothing,
-// and pairs where neither side has a listening component are never tested.
+// Finds new overlaps once per frame. Every shown volume sits in a hashed grid by the cell of its
+// centre (volumes larger than a cell are kept apart in a short list). Only volumes whose
+// placement changed are re-inserted and re-tested against their neighbours, so volumes that
+// stand still cost nothing, and pairs where neither object has a component that listens for
+// trigger entries are never tested.
 class TriggerSystem {
 public:
     explicit TriggerSystem(float cellSize = 2.0f) : cellSize_(cellSize) {}
@@ -51,22 +53,31 @@ private:
         GameObject* object = nullptr;
         uint32_t version = UINT32_MAX;
         bool active = false;
-        int cx0 = 0, cy0 = 0, cz0 = 0, cx1 = -1, cy1 = -1, cz1 = -1;  // cells covered
-        std::vector<int> touching;  // slots overlapping last time
         bool dirty = true;
+        bool listens = true;
+        bool sphere = true;
+        bool large = false;
+        bool moved = false;
+        uint64_t cell = 0;
+        Vec3 center{0.0f};
+        float radius = 0.0f;  // spheres
+        Vec3 mn{0.0f}, mx{0.0f};
+        std::vector<int> touching;  // slots overlapping now
     };
-    static uint64_t Key(int x, int y, int z);
+    uint64_t CellOf(Vec3 p) const;
     void Unindex(int slot);
     void Index(int slot);
-    bool Listens(const GameObject& o) const;
+    void Deactivate(int slot);
+    bool Overlap(const Entry& a, const Entry& b) const;
+    static bool Listens(const GameObject& o);
     std::vector<Entry> entries_;
     std::vector<int> free_;
-    std::unordered_map<uint64_t, std::vector<int>> cells_;
+    std::unordered_map<uint64_t, std::vector<int>> cells_;          // every small volume
+    std::unordered_map<uint64_t, std::vector<int>> listenerCells_;  // small listening volumes
+    std::vector<int> large_;
     float cellSize_;
     size_t live_ = 0;
-    std::vector<int> candidates_;
-    std::vector<uint32_t> stamp_;
-    uint32_t stampNow_ = 0;
+    std::vector<int> moved_, candidates_, fresh_;
 };
 
 }  // namespace glint

@@ -60,6 +60,9 @@ struct ClassInfo {
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::vector<RoutineInfo> routines;
+    // Whether the class (or a base between it and Component) overrides the trigger hook, so
+    // the broadphase can skip pairs where neither side listens.
+    bool listensToTriggers = true;
 
     const FieldInfo* Field(std::string_view n) const;
     const OperationInfo* Operation(std::string_view n) const;
@@ -116,6 +119,11 @@ private:
     ClassInfo& info_;
 };
 
+// True when T declares OnTriggerEnter itself or inherits it from a class other than
+// Component: name lookup then finds a member of that class, not Component's.
+template <class T>
+constexpr bool OverridesTriggerHook();
+
 // Every component class the scene data may name.
 class ComponentRegistry {
 public:
@@ -126,6 +134,7 @@ public:
         info->type = typeid(T);
         info->make = [] { return std::make_unique<T>(); };
         info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        info->listensToTriggers = OverridesTriggerHook<T>();
         Binder<T> b(*info);
         T::Bind(b);
         Add(std::move(info));

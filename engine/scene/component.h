@@ -14,6 +14,7 @@
 // their routines, repeating calls and tweens run on.
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -82,4 +83,11 @@ private:
     bool noTrigger_ = false;
 };
 
+}  // namespace glint
+
+namespace glint {
+template <class T>
+constexpr bool OverridesTriggerHook() {
+    return !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(GameObject&)>;
+}
 }  // namespace glint

@@ -430,14 +430,13 @@ void World::FlushDestroys() {
         for (GameObject* o : dying)
             for (auto& c : o->components_) EndComponent(*c);
         if (dying.empty()) continue;
-        for (GameObject* o : dying) {
-            auto& tagList = byTag_[o->tag()];
-            tagList.erase(std::remove(tagList.begin(), tagList.end(), o), tagList.end());
+        for (auto& [tag, list] : byTag_)
+            std::erase_if(list, [](GameObject* o) { return o->destroyPending_; });
+        for (GameObject* o : dying)
             if (o->parent_ && !o->parent_->destroyPending_) {
                 auto& sib = o->parent_->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             }
-        }
         std::erase_if(objects_,
                       [](const std::unique_ptr<GameObject>& o) { return o->destroyPending_; });
     }
