@@ -122,6 +122,7 @@ TEST(NavBuildTest, FailsWithAMessageNamingTheSceneAndTheStep) {
         {"too_steep", {Box({0, 0, 0}, {3, 3, 3}, true, onCorner)}, {}, "walkable geometry"},
         {"narrow", {Box({0, 0, 0}, {0.5f, 1, 20}, true)}, {}, "agent radius"},
         {"bad_cells", Arena(), zeroCells, "cellSize"},
+        {"huge", {Box({0, -0.5f, 0}, {2000, 1, 2000}, true)}, {}, "larger cellSize"},
     };
     RecastNav nav;
     std::string error;
