@@ -1,9 +1,49 @@
 #include "game/register.h"
 
 #include "engine/scene/binding.h"
+#include "game/arena/catch_canvas.h"
+#include "game/arena/collect_diamonds_canvas.h"
+#include "game/arena/jumpy_canvas.h"
+#include "game/arena/modes_time.h"
+#include "game/arena/one_diamond_canvas.h"
+#include "game/arena/rain_diamonds_canvas.h"
+#include "game/classic/canvas_script.h"
+#include "game/classic/dia_nav.h"
+#include "game/classic/timer_controller_2m.h"
+#include "game/player/audio_manager.h"
+#include "game/player/camera_controller.h"
+#include "game/player/character_skin_manager.h"
+#include "game/player/mini_map_script.h"
+#include "game/player/player_controller.h"
+#include "game/player/player_pos_randomizer.h"
+#include "game/player/touch_buttons.h"
 
 namespace glint {
 
-void RegisterGameComponents() {}
+void RegisterGameComponents() {
+    ComponentRegistry& r = Registry();
+    // Player character and arena view.
+    r.Register<PlayerController>("PlayerController");
+    r.Register<UpPresser>("UpPresser");
+    r.Register<DownPresser>("DownPresser");
+    r.Register<LeftPresser>("LeftPresser");
+    r.Register<RightPresser>("RightPresser");
+    r.Register<CameraController>("CameraController");
+    r.Register<MiniMapScript>("MiniMapScript");
+    r.Register<CharacterSkinManager>("CharacterSkinManager");
+    r.Register<PlayerPosRandomizer>("PlayerPosRandomizer");
+    r.Register<AudioManager>("AudioManager");
+    // Classic level.
+    r.Register<DiaNav>("DiaNav");
+    r.Register<CanvasScript>("CanvasScript");
+    r.Register<TimerController2M>("TimerController2M");
+    // Arena modes.
+    r.Register<ModesTime>("ModesTime");
+    r.Register<CollectDiamondsCanvas>("CollectDiamondsCanvas");
+    r.Register<OneDiamondCanvas>("OneDiamondCanvas");
+    r.Register<CatchCanvas>("CatchCanvas");
+    r.Register<RainDiamondsCanvas>("RainDiamondsCanvas");
+    r.Register<JumpyCanvas>("JumpyCanvas");
+}
 
 }  // namespace glint

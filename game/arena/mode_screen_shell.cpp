@@ -1,0 +1,13 @@
+#include "game/arena/mode_screen_shell.h"
+
+#include "game/player/audio_manager.h"
+#include "game/player/player_controller.h"
+
+namespace glint {
+
+void EnterArenaScreen(int modeIndex) {
+    AudioManager::DestroyLiveInstance();
+    if (PlayerController* player = PlayerController::instance.get()) player->ModeIndex = modeIndex;
+}
+
+}  // namespace glint

@@ -1,0 +1,51 @@
+#include "game/menus/progress_record.h"
+
+#include <algorithm>
+
+namespace glint {
+
+void WriteFirstRunDefaults(SettingsStore& store) {
+    if (store.GetInt(keys::k1stTimeX) != 0) return;
+    store.SetInt(keys::kMGOwned, 3);
+    store.SetInt(keys::kSpeedOwned, 3);
+    store.SetInt(keys::kJumpOwned, 3);
+    store.SetInt(keys::kMapOwned, 3);
+    store.SetInt(keys::kCoins, 0);
+    store.SetInt(keys::kCurrentLevel, 1);
+    store.SetInt(keys::kUnlockedSkins, 1);
+    store.SetInt(keys::kSkinNum, 0);
+    store.SetInt(keys::kMute, 1);
+    store.SetInt(keys::kEXPLevel, 1);
+    store.SetInt(keys::kCurrentEXP, 0);
+    store.SetInt(keys::kRequiredEXP, 10);
+    store.SetInt(keys::kSpawnDummy, 0);
+    store.SetInt(keys::kUnlockedModes, 1);
+    store.SetInt(keys::kSingleMode, 0);
+    // Last, so that a run cut short while writing starts over next time.
+    store.SetInt(keys::k1stTimeX, 1);
+}
+
+int ReadSkinNum(SettingsStore& store) {
+    const int skin = store.GetInt(keys::kSkinNum);
+    return skin >= 0 && skin < kSkinCount ? skin : 0;
+}
+
+int ReadMute(SettingsStore& store) { return store.GetInt(keys::kMute) != 0 ? 1 : 0; }
+
+int ReadUnlockedSkins(SettingsStore& store) {
+    return std::clamp(store.GetInt(keys::kUnlockedSkins), 1, kSkinCount);
+}
+
+int ReadUnlockedModes(SettingsStore& store) {
+    return std::clamp(store.GetInt(keys::kUnlockedModes), 1, kListedModeCount);
+}
+
+int ReadCurrentLevel(SettingsStore& store) {
+    return std::clamp(store.GetInt(keys::kCurrentLevel), 1, kLevelCount);
+}
+
+bool ReadSpawnDummy(SettingsStore& store) { return store.GetInt(keys::kSpawnDummy) != 0; }
+
+bool ReadSingleMode(SettingsStore& store) { return store.GetInt(keys::kSingleMode) != 0; }
+
+}  // namespace glint

@@ -1,0 +1,25 @@
+#include "game/player/character_skin_manager.h"
+
+#include "engine/scene/field_codecs.h"
+#include "engine/scene/world.h"
+#include "game/menus/progress_record.h"
+#include "game/player/camera_controller.h"
+
+namespace glint {
+
+void CharacterSkinManager::Bind(Binder<CharacterSkinManager>& b) {
+    b.field("Skins", &CharacterSkinManager::Skins);
+}
+
+void CharacterSkinManager::OnCreate() {
+    const int skin = ReadSkinNum(world().store());
+    if (static_cast<size_t>(skin) < Skins.size() && Skins[static_cast<size_t>(skin)])
+        world().Instantiate(Skins[static_cast<size_t>(skin)], transform().position());
+    CameraMod = kCameraDistance[static_cast<size_t>(skin)];
+}
+
+void CharacterSkinManager::OnFirstFrame() {
+    if (CameraController* cam = CameraController::Instance.get()) cam->CameraModifier(CameraMod);
+}
+
+}  // namespace glint

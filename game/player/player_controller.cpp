@@ -1,0 +1,312 @@
+#include "game/player/player_controller.h"
+
+#include "engine/scene/field_codecs.h"
+#include "engine/scene/world.h"
+#include "engine/tween/tween.h"
+#include "game/arena/catch_canvas.h"
+#include "game/arena/collect_diamonds_canvas.h"
+#include "game/arena/jumpy_canvas.h"
+#include "game/arena/modes_time.h"
+#include "game/arena/one_diamond_canvas.h"
+#include "game/arena/rain_diamonds_canvas.h"
+#include "game/classic/canvas_script.h"
+#include "game/classic/dia_nav.h"
+#include "game/classic/timer_controller_2m.h"
+#include "game/menus/progress_record.h"
+#include "game/player/camera_controller.h"
+
+namespace glint {
+
+namespace {
+
+constexpr float kBoostMultiplier = 2.0f;
+constexpr float kBoostSeconds = 5.0f;
+constexpr float kJumpHeight = 12.0f;
+constexpr float kJumpRadius = 75.0f;   // the agent's radius during the fall
+constexpr float kLandedRadius = 0.2f;  // and after the landing
+
+template <class Screen>
+void AddScoreOn(int characterIndex) {
+    if (Screen* s = Screen::Instance.get()) s->AddScore(characterIndex);
+}
+
+template <class Screen>
+void PowerUpButtonsOn(bool shown) {
+    if (Screen* s = Screen::Instance.get()) {
+        if (shown)
+            s->PWRUPButtonsON();
+        else
+            s->PWRUPButtonsOFF();
+    }
+}
+
+}  // namespace
+
+void PlayerController::Bind(Binder<PlayerController>& b) {
+    b.field("rotatevector", &PlayerController::rotatevector);
+    b.field("CoinParticles", &PlayerController::CoinParticles);
+    b.field("DiamondParticles", &PlayerController::DiamondParticles);
+    b.operation("MoveForward", &PlayerController::MoveForward);
+    b.operation("MoveBackward", &PlayerController::MoveBackward);
+    b.operation("StopForward", &PlayerController::StopForward);
+    b.operation("StopMovement", &PlayerController::StopMovement);
+    b.operation("RotateLeft", &PlayerController::RotateLeft);
+    b.operation("RotateRight", &PlayerController::RotateRight);
+    b.operation("RunningAnim", &PlayerController::RunningAnim);
+    b.operation("IdleAnim", &PlayerController::IdleAnim);
+    b.operation("PlayWinningAnim", &PlayerController::PlayWinningAnim);
+    b.operation("PlayLosingAnim", &PlayerController::PlayLosingAnim);
+    b.operation("ContinuePlaying", &PlayerController::ContinuePlaying);
+    b.operation("IncreaseSpeedPowerUp", &PlayerController::IncreaseSpeedPowerUp);
+    b.operation("SuperJumpPowerUp", &PlayerController::SuperJumpPowerUp);
+    b.routine("IncreaseSpeedEffect", &PlayerController::IncreaseSpeedEffect);
+    b.routine("SuperJumpEffect", &PlayerController::SuperJumpEffect);
+}
+
+void PlayerController::OnCreate() { ClaimInstance(instance, this); }
+
+void PlayerController::OnFirstFrame() {
+    AudioSource = gameObject().GetComponent<::glint::AudioSource>();
+    controller = &transform();
+    Anim = gameObject().GetComponent<Animator>();
+}
+
+// The movement step: along the current heading, scaled by the frame time (0 while paused).
+void PlayerController::OnFrame() {
+    if (!controller) return;
+    const Vec3 step = controller->forward() * world().deltaTime() * walkingspeed * SpeedMultiplyer;
+    controller->SetPosition(controller->position() + step);
+}
+
+void PlayerController::MoveForward() {
+    RunningAnim();
+    walkingspeed = kWalkSpeed;
+}
+
+void PlayerController::MoveBackward() {
+    RunningAnim();
+    walkingspeed = -kWalkSpeed;
+}
+
+void PlayerController::StopForward() {
+    IdleAnim();
+    walkingspeed = 0.0f;
+}
+
+void PlayerController::StopMovement() { walkingspeed = 0.0f; }
+
+void PlayerController::RotateLeft() { Turn(-kTurnSpeed * world().deltaTime()); }
+
+void PlayerController::RotateRight() { Turn(kTurnSpeed * world().deltaTime()); }
+
+// The heading is set from the accumulated angle, not added to the current rotation, so a heading
+// changed by something else (the guide's agent) gives way to it at the next turn.
+void PlayerController::Turn(float degrees) {
+    rotatevector.y += degrees;
+    transform().SetLocalRotation(EulerToQuat(rotatevector));
+}
+
+void PlayerController::RunningAnim() {
+    if (!IsJumping && Anim) Anim->Play("Running");
+}
+
+void PlayerController::IdleAnim() {
+    if (!IsJumping && Anim) Anim->Play("Idle");
+}
+
+void PlayerController::PlayWinningAnim() {
+    if (CameraController* cam = CameraController::Instance.get()) cam->StopCameraFollow();
+    HalfTurn(180.0f);
+    if (Anim) Anim->Play("Winning");
+}
+
+void PlayerController::PlayLosingAnim() {
+    if (CameraController* cam = CameraController::Instance.get()) cam->StopCameraFollow();
+    HalfTurn(180.0f);
+    if (Anim) Anim->Play("Losing");
+}
+
+// Turns back to the heading before the win or loss; the caller resumes the camera.
+void PlayerController::ContinuePlaying() {
+    HalfTurn(-180.0f);
+    IdleAnim();
+}
+
+void PlayerController::HalfTurn(float degrees) {
+    world().tweens().RotateBy(gameObject(), {0.0f, degrees, 0.0f}, kHalfTurnSeconds);
+}
+
+void PlayerController::IncreaseSpeedPowerUp() { StartRoutine("IncreaseSpeedEffect"); }
+
+void PlayerController::SuperJumpPowerUp() { StartRoutine("SuperJumpEffect"); }
+
+// ---- Pickups -----------------------------------------------------------------------------
+
+void PlayerController::OnTriggerEnter(GameObject& other) {
+    if (other.destroyPending()) return;  // already taken by someone else this frame
+    if (other.tag() == "Diamond")
+        PickUpDiamond(other);
+    else if (other.tag() == "Coin")
+        PickUpCoin(other);
+}
+
+void PlayerController::PickUpDiamond(GameObject& diamond) {
+    // A character that is not driven by the buttons (walked there by the guide) comes to rest.
+    if (walkingspeed == 0.0f) IdleAnim();
+    const Vec3 where = diamond.transform().position();
+    if (ModeIndex >= mode::kCollectDiamonds && ModeIndex <= mode::kJumpy) {
+        const int characterIndex = ReadSkinNum(world().store());
+        switch (ModeIndex) {
+            case mode::kCollectDiamonds:
+                AddScoreOn<CollectDiamondsCanvas>(characterIndex);
+                break;
+            case mode::kOneDiamond:
+                AddScoreOn<OneDiamondCanvas>(characterIndex);
+                break;
+            case mode::kCatch:
+                AddScoreOn<CatchCanvas>(characterIndex);
+                break;
+            case mode::kDiamondRain:
+                AddScoreOn<RainDiamondsCanvas>(characterIndex);
+                break;
+            case mode::kJumpy:
+                AddScoreOn<JumpyCanvas>(characterIndex);
+                break;
+        }
+        PlayPickupSound();
+        world().Destroy(&diamond);
+        ShowEffect(DiamondParticles, where);
+        return;
+    }
+    // Classic level. The destroy is deferred to the end of the frame step, so the guide's list
+    // still finds the diamond.
+    PlayPickupSound();
+    if (DiaNav* nav = DiaNav::instance.get()) nav->CollectDiamond();
+    world().Destroy(&diamond);
+    if (DiaNav* nav = DiaNav::instance.get()) {
+        nav->DiaListRemover(&diamond);
+        nav->StopAgent();
+    }
+    ShowEffect(DiamondParticles, where);
+}
+
+void PlayerController::PickUpCoin(GameObject& coin) {
+    const Vec3 where = coin.transform().position();
+    world().Destroy(&coin);
+    if (CanvasScript* screen = CanvasScript::Instance.get()) screen->CollectCoin();
+    ShowEffect(CoinParticles, where);
+}
+
+void PlayerController::ShowEffect(const TemplateRef& effect, Vec3 where) {
+    if (!effect) return;
+    if (GameObject* fx = world().Instantiate(effect, where)) world().Destroy(fx, kEffectSeconds);
+}
+
+void PlayerController::PlayPickupSound() {
+    if (AudioSource) AudioSource->Play();
+}
+
+// ---- Power-up effects --------------------------------------------------------------------
+
+void PlayerController::ShowPowerUpButtons(bool shown) {
+    switch (ModeIndex) {
+        case mode::kClassic:
+            if (CanvasScript* s = CanvasScript::Instance.get()) {
+                if (shown)
+                    s->PWRUPButtonON();
+                else
+                    s->PWRUPButtonOFF();
+            }
+            break;
+        case mode::kCollectDiamonds:
+            PowerUpButtonsOn<CollectDiamondsCanvas>(shown);
+            break;
+        case mode::kOneDiamond:
+            PowerUpButtonsOn<OneDiamondCanvas>(shown);
+            break;
+        case mode::kCatch:
+            PowerUpButtonsOn<CatchCanvas>(shown);
+            break;
+        case mode::kDiamondRain:
+            PowerUpButtonsOn<RainDiamondsCanvas>(shown);
+            break;
+        case mode::kJumpy:
+            PowerUpButtonsOn<JumpyCanvas>(shown);
+            break;
+        default:
+            break;
+    }
+}
+
+void PlayerController::HaltClock(bool halted) {
+    switch (ModeIndex) {
+        case mode::kClassic:
+            if (TimerController2M* t = TimerController2M::instance.get()) {
+                if (halted)
+                    t->StopTimer();
+                else
+                    t->ResumeTimer();
+            }
+            break;
+        case mode::kCollectDiamonds:
+        case mode::kCatch:
+        case mode::kDiamondRain:
+        case mode::kJumpy:
+            if (ModesTime* t = ModesTime::instance.get()) {
+                if (halted)
+                    t->StopTimer();
+                else
+                    t->ResumeTimer();
+            }
+            break;
+        default:
+            break;  // the one-diamond mode has no jump, and its clock is not halted
+    }
+}
+
+NavAgent* PlayerController::Agent() const { return gameObject().GetComponent<NavAgent>(); }
+
+Routine PlayerController::IncreaseSpeedEffect() {
+    SpeedMultiplyer = kBoostMultiplier;
+    ShowPowerUpButtons(false);
+    co_await WaitSeconds(kBoostSeconds);
+    SpeedMultiplyer = 1.0f;
+    // While the guide walks the character its buttons stay hidden; the guide shows them when
+    // its walk ends.
+    DiaNav* guide = DiaNav::instance.get();
+    if (!guide || !guide->AgentWorking) ShowPowerUpButtons(true);
+}
+
+// A rise and a fall over 5.5 seconds with the clock halted. The character can still walk and
+// turn in the air; the tweens add their offsets to that movement.
+Routine PlayerController::SuperJumpEffect() {
+    const bool hasScreen = ModeIndex != mode::kOneDiamond;
+    if (NavAgent* agent = Agent()) agent->SetEnabled(false);
+    if (Anim) Anim->Play("Jumping");
+    if (hasScreen) {
+        ShowPowerUpButtons(false);
+        HaltClock(true);
+    }
+    IsJumping = true;
+    co_await WaitSeconds(0.5f);
+    world().tweens().MoveBy(gameObject(), {0.0f, kJumpHeight, 0.0f}, 4.0f);
+    co_await WaitSeconds(2.0f);
+    if (NavAgent* agent = Agent()) agent->SetRadius(kJumpRadius);
+    // Cuts the rise short where it stands (about 11.6 up) and falls 12 from there.
+    world().tweens().MoveBy(gameObject(), {0.0f, -kJumpHeight, 0.0f}, 3.0f, Ease::Linear);
+    co_await WaitSeconds(3.0f);
+    IsJumping = false;
+    IdleAnim();
+    StopMovement();
+    // Enabling the agent settles the character back onto the walkable surface.
+    if (NavAgent* agent = Agent()) {
+        agent->SetEnabled(true);
+        agent->SetRadius(kLandedRadius);
+    }
+    if (hasScreen) {
+        ShowPowerUpButtons(true);
+        HaltClock(false);
+    }
+}
+
+}  // namespace glint
