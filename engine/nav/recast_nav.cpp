@@ -107,6 +107,7 @@ struct RecastNav::Impl {
     NavAgentId planning = -1;  // the agent whose search is in planQuery
     std::vector<dtPolyRef> pathBuf;
     std::vector<float> straightBuf;
+    std::vector<unsigned char> straightFlags;
     std::vector<glm::vec3> before;  // crowd positions before a step
 
     dtPolyRef lastMoveRef = 0;  // MoveAlongSurface's last result, for the player's next call
@@ -116,9 +117,10 @@ struct RecastNav::Impl {
         opt.maxCrowdAgents = std::max(0, opt.maxCrowdAgents);
         opt.maxCrowdAgentRadius = Clamped(opt.maxCrowdAgentRadius, 0.05f, 10.0f, 1.0f);
         opt.planNodesPerUpdate = std::max(16, opt.planNodesPerUpdate);
-        opt.maxPathPolys = std::clamp(opt.maxPathPolys, 8, 4096);
+        opt.maxPathPolys = std::clamp(opt.maxPathPolys, 4, 4096);
         pathBuf.resize(static_cast<size_t>(opt.maxPathPolys));
         straightBuf.resize(static_cast<size_t>(opt.maxPathPolys) * 3);
+        straightFlags.resize(static_cast<size_t>(opt.maxPathPolys));
     }
 
     Agent* Get(NavAgentId id) {
@@ -272,10 +274,11 @@ struct RecastNav::Impl {
                 end = V(closest);
         }
         int n = 0;
-        const dtStatus sp =
-            query->findStraightPath(F(a.pos), F(end), path, npath, straightBuf.data(), nullptr,
-                                    nullptr, &n, opt.maxPathPolys, 0);
-        a.truncated = (status & DT_BUFFER_TOO_SMALL) || (sp & DT_BUFFER_TOO_SMALL);
+        query->findStraightPath(F(a.pos), F(end), path, npath, straightBuf.data(),
+                                straightFlags.data(), nullptr, &n, opt.maxPathPolys, 0);
+        // The search flags a full buffer even when the path just fits, so look at the ends.
+        a.truncated = ((status & DT_BUFFER_TOO_SMALL) && path[npath - 1] != a.goalRef) ||
+                      (n > 0 && !(straightFlags[n - 1] & DT_STRAIGHTPATH_END));
         a.corners.clear();
         a.next = 0;
         a.stuckFrames = 0;
@@ -339,7 +342,8 @@ struct RecastNav::Impl {
         }
         const Corner& c = a.corners[a.next];
         const float remaining = Flat(a.pos, c.pos) + c.rest;
-        const float toGo = remaining - a.params.stoppingDistance;
+        // A path cut short ends on the way: walk all of it, then plan the rest.
+        const float toGo = remaining - (a.truncated ? 0.0f : a.params.stoppingDistance);
         if (toGo <= 1e-3f) {
             if (a.truncated) {
                 a.corners.clear();
@@ -682,7 +686,8 @@ float RecastNav::RemainingDistance(NavAgentId id) const {
     if (a->crowd) return a->crowdIdx >= 0 ? m.CrowdRemaining(*a) : 0.0f;
     if (a->next < a->corners.size()) {
         const Corner& c = a->corners[a->next];
-        return Flat(a->pos, c.pos) + c.rest;
+        const float beyond = a->truncated ? Flat(a->corners.back().pos, a->goal) : 0.0f;
+        return Flat(a->pos, c.pos) + c.rest + beyond;
     }
     return a->queued || m.planning == id ? Flat(a->pos, a->goal) : 0.0f;
 }

@@ -16,7 +16,8 @@ struct RecastNavOptions {
     // Path search work for agents without avoidance, in search nodes per Update. Requests past
     // the budget wait for the next frame, so a burst of new destinations never stalls one.
     int planNodesPerUpdate = 4096;
-    // Longest path, in polygons; longer routes are walked in pieces.
+    // Longest path (in polygons, and in corners) an agent without avoidance holds; longer
+    // routes are walked in pieces, each planned when the last one ends.
     int maxPathPolys = 256;
 };
 
@@ -58,7 +59,8 @@ class RecastNav : public NavSystem {
     const std::vector<NavAgentId>& MovedAgents() const override;
     glm::vec3 AgentPosition(NavAgentId id) const override;
     glm::vec3 AgentVelocity(NavAgentId id) const override;
-    // While a path is still being planned: the straight-line distance to the destination.
+    // Along the path, on the ground plane. While a path is still being planned, and past the
+    // end of a route walked in pieces, the straight-line distance stands in.
     float RemainingDistance(NavAgentId id) const override;
 
     // Meant for a frame's step: over a long move the search may round a corner and return the

@@ -430,5 +430,21 @@ TEST(NavCheapTest, ABurstOfDestinationsIsPlannedOverSeveralFrames) {
     }
 }
 
+TEST(NavCheapTest, RoutesLongerThanAPathHoldsAreWalkedInPieces) {
+    RecastNavOptions options;
+    options.maxPathPolys = 4;
+    RecastNav nav(options);
+    std::string error;
+    ASSERT_TRUE(nav.Build("arena", Arena(), {}, error)) << error;
+    NavAgentParams p;
+    p.avoidance = false;
+    p.stoppingDistance = 1.0f;
+    const NavAgentId id = nav.AddAgent(p, {-12, 0, 12});
+    const glm::vec3 top{-10, 1.5f, -10};  // round the obstacle, then up the ramp
+    nav.SetDestination(id, top);
+    for (int i = 0; i < 60 * 30; ++i) nav.Update(kFrame);
+    EXPECT_NEAR(glm::distance(nav.AgentPosition(id), top), 1.0f, 0.3f);
+}
+
 }  // namespace
 }  // namespace glint
