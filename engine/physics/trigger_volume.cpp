@@ -142,9 +142,6 @@ void TriggerSystem::Unindex(int slot) {
     } else {
         // Empty cells keep their storage for the next visitor.
         if (auto it = cells_.find(e.cell); it != cells_.end()) EraseValue(it->second, slot);
-        if (e.listens)
-            if (auto it = listenerCells_.find(e.cell); it != listenerCells_.end())
-                EraseValue(it->second, slot);
     }
 }
 
@@ -163,8 +160,26 @@ void TriggerSystem::Index(int slot) {
     } else {
         e.cell = CellOf(e.center);
         cells_[e.cell].push_back(slot);
-        if (e.listens) listenerCells_[e.cell].push_back(slot);
     }
+}
+
+void TriggerSystem::Reindex(int slot) {
+    // Most moves stay inside one cell: then only the cached bounds change.
+    Entry& e = entries_[slot];
+    Vec3 mn, mx;
+    e.volume->Bounds(mn, mx);
+    const Vec3 center = (mn + mx) * 0.5f;
+    const Vec3 half = (mx - mn) * 0.5f;
+    const bool large = std::max(half.x, half.z) > cellSize_ * 0.5f;
+    if (large == e.large && (large || CellOf(center) == e.cell)) {
+        e.mn = mn;
+        e.mx = mx;
+        e.center = center;
+        e.radius = half.x;
+        return;
+    }
+    Unindex(slot);
+    Index(slot);
 }
 
 bool TriggerSystem::Listens(const GameObject& o) {
@@ -206,9 +221,13 @@ void TriggerSystem::Update() {
         }
         const uint32_t ver = e.object->transform().version();
         if (!e.active || ver != e.version || e.dirty) {
-            Unindex(i);
-            e.active = true;
-            Index(i);
+            if (e.active && !e.dirty)
+                Reindex(i);
+            else {
+                Unindex(i);
+                e.active = true;
+                Index(i);
+            }
             e.version = ver;
             e.dirty = false;
             e.moved = true;
@@ -216,47 +235,58 @@ void TriggerSystem::Update() {
         }
     }
     if (moved_.empty()) return;
-    // 2. Each moved volume against its neighbours (the 3 x 3 cells round its own, and the
-    //    large volumes). A large volume that moved is tested against everything.
-    for (int i : moved_) {
+    // 2. Every listening volume looks at its neighbours (the 3 x 3 cells round its own, and
+    //    the large volumes; a large listener looks at everything). Pairs where neither side
+    //    moved keep their state untested. Volumes nobody listens to are only ever found by a
+    //    listener, so a crowd of silent movers costs no neighbour search of its own.
+    for (int i = 0; i < n; ++i) {
         Entry& e = entries_[i];
+        if (!e.active || !e.listens) continue;
         candidates_.clear();
         if (e.large) {
             for (int j = 0; j < n; ++j)
                 if (j != i && entries_[j].active) candidates_.push_back(j);
         } else {
-            // A volume nobody listens to on its own side only needs the listening neighbours.
-            auto& grid = e.listens ? cells_ : listenerCells_;
             const int cx = static_cast<int>(std::floor(e.center.x / cellSize_));
             const int cz = static_cast<int>(std::floor(e.center.z / cellSize_));
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dz = -1; dz <= 1; ++dz) {
-                    auto it = grid.find(PackCell(cx + dx, cz + dz));
-                    if (it == grid.end()) continue;
+                    auto it = cells_.find(PackCell(cx + dx, cz + dz));
+                    if (it == cells_.end()) continue;
                     for (int j : it->second)
                         if (j != i) candidates_.push_back(j);
                 }
             for (int j : large_)
                 if (j != i) candidates_.push_back(j);
         }
+        auto touching = [&](int j) {
+            return std::find(e.touching.begin(), e.touching.end(), j) != e.touching.end();
+        };
         fresh_.clear();
         for (int j : candidates_) {
             const Entry& o = entries_[j];
-            if (!e.listens && !o.listens) continue;
-            if (Overlap(e, o)) fresh_.push_back(j);
+            if (!e.moved && !o.moved) {
+                if (touching(j)) fresh_.push_back(j);
+            } else if (Overlap(e, o)) {
+                fresh_.push_back(j);
+            }
         }
-        // Compare with what it touched before: new partners are entries (a pair of two moved
-        // volumes is reported once, by its lower slot), lost partners are forgotten.
+        // Partners that did not move stay partners even when outside the searched cells.
+        for (int j : e.touching)
+            if (!entries_[j].moved && !e.moved &&
+                std::find(fresh_.begin(), fresh_.end(), j) == fresh_.end())
+                fresh_.push_back(j);
+        // New partners are entries (a pair of two listeners is reported once, by its lower
+        // slot); a silent partner's list is kept in step from here.
         for (int j : fresh_) {
-            const bool was = std::find(e.touching.begin(), e.touching.end(), j) != e.touching.end();
-            if (was) continue;
+            if (touching(j)) continue;
             Entry& o = entries_[j];
-            if (!o.moved || i < j) enters.push_back({i, j});
-            if (!o.moved) o.touching.push_back(i);
+            if (!o.listens || i < j) enters.push_back({i, j});
+            if (!o.listens) o.touching.push_back(i);
         }
         for (int j : e.touching) {
             Entry& o = entries_[j];
-            if (o.moved) continue;
+            if (o.listens) continue;
             if (std::find(fresh_.begin(), fresh_.end(), j) == fresh_.end()) EraseValue(o.touching, i);
         }
         e.touching = fresh_;

@@ -67,13 +67,13 @@ private:
     uint64_t CellOf(Vec3 p) const;
     void Unindex(int slot);
     void Index(int slot);
+    void Reindex(int slot);
     void Deactivate(int slot);
     bool Overlap(const Entry& a, const Entry& b) const;
     static bool Listens(const GameObject& o);
     std::vector<Entry> entries_;
     std::vector<int> free_;
-    std::unordered_map<uint64_t, std::vector<int>> cells_;          // every small volume
-    std::unordered_map<uint64_t, std::vector<int>> listenerCells_;  // small listening volumes
+    std::unordered_map<uint64_t, std::vector<int>> cells_;  // small volumes by centre cell
     std::vector<int> large_;
     float cellSize_;
     size_t live_ = 0;
