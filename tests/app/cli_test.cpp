@@ -94,6 +94,32 @@ TEST(Cli, HeadlessRunDumpsStateAndTheStoreSurvivesARestart) {
     }
 }
 
+TEST(Cli, WalkingIntoAWallForTwentySecondsStaysInsideTheArena) {
+    const fs::path dir = TempDir("wall");
+    const fs::path script = dir / "walk.txt";
+    std::ofstream(script) << "0.1 key-down w\n20.1 key-up w\n";
+    for (int seed : {1, 2, 3}) {
+        const fs::path out = dir / "out.json";
+        const RunResult r = RunGlint("--headless --scene Sandbox --seconds 21 --seed " +
+                                     std::to_string(seed) + " --data-dir " + dir.string() +
+                                     " --script " + script.string() + " --dump-state " + out.string());
+        ASSERT_EQ(r.status, 0) << r.output;
+        const auto state = ReadJson(out);
+        int players = 0;
+        for (auto& o : state["objects"]) {
+            if (o["tag"] != "Player") continue;
+            ++players;
+            const float x = o["position"][0], y = o["position"][1], z = o["position"][2];
+            // The walls' inner faces stand at +-15.
+            EXPECT_LT(std::abs(x), 15.0f) << "seed " << seed;
+            EXPECT_LT(std::abs(z), 15.0f) << "seed " << seed;
+            EXPECT_NEAR(y, 0.0f, 0.3f) << "seed " << seed;  // on the floor
+            EXPECT_GT(z, 5.0f) << "seed " << seed;          // it did walk
+        }
+        EXPECT_EQ(players, 1);
+    }
+}
+
 TEST(Script, ParsesActionsAndRejectsBadLines) {
     const auto actions = ParseScript(
         "# walk\n0.5 key-down w\n2.5   key-up w  # stop\n\n1 click Next Button\n", "s.txt");
