@@ -1,5 +1,7 @@
 #pragma once
 // The persistent integer settings store: the only state that survives a restart.
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,7 +23,8 @@ public:
     virtual void AtSafePoint() {}
 };
 
-// A store that lives in memory only (tools and tests that must not touch the disk).
+// A store that lives in memory only (tools and tests that must not touch the disk, and the
+// fallback when no store can be opened). Safe from any thread, like every store.
 class MemoryStore final : public SettingsStore {
 public:
     int GetInt(std::string_view key) override;
@@ -29,7 +32,8 @@ public:
     std::vector<std::pair<std::string, int>> All() override;
 
 private:
-    std::vector<std::pair<std::string, int>> values_;
+    std::mutex mutex_;
+    std::map<std::string, int, std::less<>> values_;
 };
 
 }  // namespace glint

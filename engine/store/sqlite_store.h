@@ -1,0 +1,123 @@
+#pragma once
+// The settings store on disk: an SQLite database DIR/progress.db holding one table
+// settings(key TEXT PRIMARY KEY, value INTEGER).
+//
+// Writes. SetInt, from any thread, updates the in-memory copy of the table and hands the
+// write to the store's writer thread, which commits it at once as its own transaction; the
+// calling thread never touches the disk, so a write costs it about a microsecond whatever the
+// disk is doing. The log is in write-ahead mode with synchronous=NORMAL: a commit appends a
+// page to progress.db-wal without an fsync and survives the game being killed, once
+// committed (normally some tens of microseconds after SetInt returns); a power cut can lose
+// the last moments. SQLite's automatic checkpoint, which copies the log into the database
+// with two fsyncs and stalls the committing thread for 10-20 ms, is switched off. The writer
+// runs the checkpoint itself, between two writes, once the log passes kCheckpointFrames pages
+// and at the next AtSafePoint() after any write; writes made meanwhile wait in its queue. (A
+// checkpoint on a second connection while the main thread commits was tried first: its fsync
+// stalled the main thread's commits by as much as 22 ms on ext4.)
+//
+// Reads. The table is read into memory when the store opens and every SetInt updates that
+// copy before returning, so a read on any thread sees the latest write and costs no disk
+// access. A stored value outside the int range (written by something else) reads as the
+// nearest int; a value that is not a number reads as 0. Either way it gets a warning and
+// stays on disk untouched until the game writes that key.
+//
+// Damage. A file that SQLite cannot open, that is not a database, that fails
+// PRAGMA integrity_check or whose settings table has another shape is moved aside, with its
+// -wal and -shm files, to progress.db.damaged-YYYYMMDD-HHMMSS (-2, -3... when that name is
+// taken), and a fresh store starts in its place. The checks only read, so the copy is the
+// file as it was found; it is never deleted or overwritten. A database that another process
+// holds locked is left alone.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/store/settings_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace glint {
+
+class SqliteStore final : public SettingsStore {
+  public:
+    static constexpr const char* kFileName = "progress.db";
+    // Log size, in pages, past which the writer checkpoints (SQLite's own default is 1000).
+    static constexpr int kCheckpointFrames = 500;
+
+    // Opens DIR/progress.db, creating DIR and the database when missing. A damaged file is
+    // moved aside and replaced by a fresh store (the returned store is usable, and *message
+    // says what happened). Returns nullptr when no store can be had (DIR cannot be created
+    // or written, the damaged file cannot be moved aside, another process locks it): the
+    // caller should fall back to a MemoryStore and tell the player that progress will not be
+    // saved. Every problem is printed to stderr and, when `message` is not null, returned in
+    // it; *message is left empty when all went well.
+    static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& dir,
+                                             std::string* message);
+    // Commits every pending write, copies the whole log into the database and closes it.
+    ~SqliteStore() override;
+
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    int GetInt(std::string_view key) override;
+    void SetInt(std::string_view key, int value) override;
+    std::vector<std::pair<std::string, int>> All() override;
+    // Asks the writer to checkpoint when anything was written since its last one. Returns at
+    // once; the checkpoint runs on the writer thread.
+    void AtSafePoint() override;
+
+    // Waits until every write made before the call is committed to the log.
+    void Flush();
+    // Flushes, then copies the log into the database file on the calling thread (it waits
+    // for an fsync: not for the frame loop). True when the whole log was copied.
+    bool Checkpoint();
+    // The database file.
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    struct Write {
+        std::string key;
+        int value;
+    };
+
+    SqliteStore(std::filesystem::path path, sqlite3* db);
+    bool Start(std::string* error);
+    void LoadValues();
+    void WriterLoop();
+    void Commit(const Write& write);
+    bool RunCheckpoint();
+    static int OnWalCommit(void* self, sqlite3* db, const char* name, int frames);
+
+    const std::filesystem::path path_;
+
+    // The in-memory copy of the table and the writer's queue.
+    std::mutex mutex_;
+    std::map<std::string, int, std::less<>> values_;
+    std::deque<Write> queue_;      // a deque: growing it never moves what is queued
+    std::uint64_t queued_ = 0;     // writes ever queued
+    std::uint64_t committed_ = 0;  // writes ever taken off the queue and committed (or failed)
+    std::uint64_t sinceCheckpoint_ = 0;
+    bool checkpointWanted_ = false;
+    bool writerWaiting_ = false;
+    bool stopWriter_ = false;
+    std::condition_variable writerWake_;
+    std::condition_variable flushed_;
+
+    // The connection: used by the writer thread, and by Checkpoint() and the destructor.
+    std::mutex dbMutex_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    int walFrames_ = 0;
+    bool writeFailing_ = false;
+    bool checkpointFailing_ = false;
+
+    std::thread writer_;
+};
+
+}  // namespace glint

@@ -1,0 +1,463 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/store/settings_store.h"
+#include "engine/store/sqlite_store.h"
+
+namespace glint {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own for each test, removed afterwards.
+class TempDir {
+  public:
+    TempDir() {
+        std::random_device rd;
+        path_ = fs::temp_directory_path() /
+                ("glint-store-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Runs SQL on a database file through a connection of its own (to build damaged or odd
+// stores the way another program would leave them).
+void RunSql(const fs::path& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// Compares file contents without printing them (they are binary).
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    return ::testing::AssertionFailure() << actual.size() << " bytes vs " << expected.size()
+                                         << " expected, first difference at byte " << at;
+}
+
+std::vector<fs::path> AsideFiles(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().starts_with("progress.db.damaged-")) {
+            found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The aside copies of the database itself, without the -wal and -shm files beside them.
+std::vector<fs::path> AsideDatabases(const fs::path& dir) {
+    auto found = AsideFiles(dir);
+    std::erase_if(found, [](const fs::path& p) {
+        return p.string().ends_with("-wal") || p.string().ends_with("-shm");
+    });
+    return found;
+}
+
+std::unique_ptr<SqliteStore> OpenOk(const fs::path& dir) {
+    std::string message;
+    auto store = SqliteStore::Open(dir, &message);
+    EXPECT_TRUE(store) << message;
+    EXPECT_EQ(message, "");
+    return store;
+}
+
+const std::vector<std::string>& OddKeys() {
+    static const std::vector<std::string> keys = {
+        "it's",
+        "say \"hi\"",
+        "'); DROP TABLE settings; --",
+        "?1",
+        "",
+        "tab\there\nnewline",
+        std::string("nul\0inside", 10),
+        "ключ-日本-💎",
+        std::string(5000, 'k'),
+    };
+    return keys;
+}
+
+// ---- Behaviour every store shares: run on the memory store and on the SQLite store.
+
+struct StoreKind {
+    const char* name;
+    std::function<std::unique_ptr<SettingsStore>(const fs::path& dir)> open;
+};
+
+class AnyStore : public ::testing::TestWithParam<StoreKind> {
+  protected:
+    void SetUp() override {
+        store_ = GetParam().open(dir_.path());
+        ASSERT_TRUE(store_);
+    }
+    TempDir dir_;
+    std::unique_ptr<SettingsStore> store_;
+};
+
+TEST_P(AnyStore, AbsentKeyReadsZeroAndWritesReadBack) {
+    EXPECT_EQ(store_->GetInt("never.written"), 0);
+    store_->SetInt("diamonds", 12);
+    store_->SetInt("diamonds", 15);
+    store_->SetInt("level", 3);
+    EXPECT_EQ(store_->GetInt("diamonds"), 15);
+    EXPECT_EQ(store_->GetInt("level"), 3);
+    EXPECT_EQ(store_->GetInt("never.written"), 0);
+    store_->SetInt("zero", 0);
+    using Row = std::pair<std::string, int>;
+    EXPECT_EQ(store_->All(), (std::vector<Row>{{"diamonds", 15}, {"level", 3}, {"zero", 0}}));
+}
+
+TEST_P(AnyStore, ExtremeValuesAndOddKeysRoundTrip) {
+    const int values[] = {INT_MIN, INT_MIN + 1, -1, 1, INT_MAX - 1, INT_MAX};
+    for (int v : values) {
+        store_->SetInt("v" + std::to_string(v), v);
+    }
+    for (size_t i = 0; i < OddKeys().size(); ++i) {
+        store_->SetInt(OddKeys()[i], static_cast<int>(i) - 100);
+    }
+    for (int v : values) EXPECT_EQ(store_->GetInt("v" + std::to_string(v)), v);
+    for (size_t i = 0; i < OddKeys().size(); ++i) {
+        EXPECT_EQ(store_->GetInt(OddKeys()[i]), static_cast<int>(i) - 100) << i;
+    }
+    // A key is not a prefix match: "nul" is not the key with the NUL byte in it.
+    EXPECT_EQ(store_->GetInt("nul"), 0);
+}
+
+TEST_P(AnyStore, WritesFromManyThreadsAllLand) {
+    constexpr int kThreads = 8, kWrites = 300;
+    std::vector<std::thread> threads;
+    std::atomic<int> misreads{0};
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kWrites; ++i) {
+                std::string key = "t" + std::to_string(t) + ".k" + std::to_string(i);
+                store_->SetInt(key, t * 100000 + i);
+                // The thread that wrote must read its own write at once.
+                if (store_->GetInt(key) != t * 100000 + i) ++misreads;
+                store_->SetInt("shared", i);
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(misreads.load(), 0);
+    EXPECT_EQ(store_->All().size(), size_t(kThreads * kWrites + 1));
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kWrites; ++i) {
+            ASSERT_EQ(store_->GetInt("t" + std::to_string(t) + ".k" + std::to_string(i)),
+                      t * 100000 + i);
+        }
+    }
+    EXPECT_EQ(store_->GetInt("shared"), kWrites - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, AnyStore,
+    ::testing::Values(StoreKind{"Memory",
+                                [](const fs::path&) { return std::make_unique<MemoryStore>(); }},
+                      StoreKind{"Sqlite",
+                                [](const fs::path& dir) -> std::unique_ptr<SettingsStore> {
+                                    return OpenOk(dir);
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The SQLite store on disk.
+
+TEST(SqliteStore, CreatesNestedFolderAndValuesSurviveReopen) {
+    TempDir tmp;
+    const fs::path dir = tmp.path() / "a" / "b" / "glint";
+    {
+        auto store = OpenOk(dir);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->Path(), dir / "progress.db");
+        store->SetInt("diamonds", 41);
+        store->SetInt("diamonds", 42);
+        store->SetInt("min", INT_MIN);
+        for (const auto& key : OddKeys()) store->SetInt(key, 7);
+    }
+    EXPECT_FALSE(fs::exists(dir / "progress.db-wal")) << "the log was not folded in at close";
+    auto store = OpenOk(dir);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("diamonds"), 42);
+    EXPECT_EQ(store->GetInt("min"), INT_MIN);
+    for (const auto& key : OddKeys()) EXPECT_EQ(store->GetInt(key), 7);
+    EXPECT_EQ(store->All().size(), OddKeys().size() + 2);
+    EXPECT_TRUE(AsideFiles(dir).empty());
+}
+
+TEST(SqliteStore, KeysAreStoredLiterallyInTheTable) {
+    TempDir tmp;
+    {
+        auto store = OpenOk(tmp.path());
+        for (const auto& key : OddKeys()) store->SetInt(key, 1);
+    }
+    // Read the table with a connection of our own: the rows hold the exact key bytes.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((tmp.path() / "progress.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key FROM settings", -1, &stmt, nullptr), SQLITE_OK);
+    std::vector<std::string> keys;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_blob(stmt, 0)),
+                          sqlite3_column_bytes(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    std::vector<std::string> expected = OddKeys();
+    std::sort(expected.begin(), expected.end());
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, expected);
+}
+
+// Reads one value with a connection of its own, as another process would see it.
+int ReadStored(const fs::path& db, const std::string& key) {
+    sqlite3* raw = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    int value = -1;
+    if (sqlite3_prepare_v2(raw, "SELECT value FROM settings WHERE key = ?1", -1, &stmt, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+    return value;
+}
+
+TEST(SqliteStore, WritesAreCommittedWhileTheStoreIsOpen) {
+    TempDir tmp;
+    auto store = OpenOk(tmp.path());
+    store->SetInt("diamonds", 5);
+    store->SetInt("diamonds", 6);
+    store->Flush();
+    EXPECT_EQ(ReadStored(store->Path(), "diamonds"), 6);
+}
+
+TEST(SqliteStore, CheckpointFoldsTheLogIntoTheDatabaseFile) {
+    TempDir tmp;
+    auto store = OpenOk(tmp.path());
+    // Past the writer's own checkpoint threshold, so both its checkpoints and this one run.
+    for (int i = 0; i < 2000; ++i) store->SetInt("k" + std::to_string(i % 300), i);
+    EXPECT_TRUE(store->Checkpoint());
+    // The database file alone, without its log, now holds every value.
+    TempDir copy;
+    fs::copy_file(store->Path(), copy.path() / "progress.db");
+    auto fromFile = OpenOk(copy.path());
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->All(), store->All());
+    EXPECT_EQ(fromFile->GetInt("k299"), 1799);
+    store->AtSafePoint();  // with nothing new written it asks for nothing, but must be harmless
+    store->SetInt("after", 1);
+    store->AtSafePoint();
+    EXPECT_EQ(store->GetInt("after"), 1);
+}
+
+TEST(SqliteStore, OutOfRangeStoredValuesReadSafelyAndStayOnDisk) {
+    TempDir tmp;
+    const fs::path db = tmp.path() / "progress.db";
+    RunSql(db,
+           "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER);"
+           "INSERT INTO settings VALUES('huge', 1099511627776), ('tiny', -1099511627776),"
+           "('text', 'many'), ('real', 2.6), ('null', NULL), ('ok', 5);");
+    {
+        auto store = OpenOk(tmp.path());
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->GetInt("huge"), INT_MAX);
+        EXPECT_EQ(store->GetInt("tiny"), INT_MIN);
+        EXPECT_EQ(store->GetInt("text"), 0);
+        EXPECT_EQ(store->GetInt("real"), 3);
+        EXPECT_EQ(store->GetInt("null"), 0);
+        EXPECT_EQ(store->GetInt("ok"), 5);
+        store->SetInt("ok", 6);
+    }
+    EXPECT_TRUE(AsideFiles(tmp.path()).empty());
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(raw, "SELECT value FROM settings WHERE key='huge'", -1, &stmt, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(stmt, 0), 1099511627776LL);
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+}
+
+// ---- Damaged stores: moved aside intact, replaced by a fresh store.
+
+struct Damage {
+    const char* name;
+    std::function<void(const fs::path& db)> apply;
+};
+
+class DamagedStore : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedStore, IsMovedAsideIntactAndAFreshStoreWorks) {
+    TempDir tmp;
+    const fs::path db = tmp.path() / "progress.db";
+    GetParam().apply(db);
+    const std::string before = ReadFile(db);
+    ASSERT_FALSE(before.empty());
+    const bool hadWal = fs::exists(tmp.path() / "progress.db-wal");
+    const std::string walBefore = hadWal ? ReadFile(tmp.path() / "progress.db-wal") : "";
+
+    std::string message;
+    auto store = SqliteStore::Open(tmp.path(), &message);
+    ASSERT_TRUE(store) << message;
+    EXPECT_NE(message.find("damaged"), std::string::npos) << message;
+
+    const auto aside = AsideDatabases(tmp.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_NE(message.find(aside[0].string()), std::string::npos) << message;
+    EXPECT_TRUE(SameBytes(ReadFile(aside[0]), before));
+    if (hadWal) {
+        EXPECT_TRUE(SameBytes(ReadFile(aside[0].string() + "-wal"), walBefore));
+    }
+    const size_t asideCount = AsideFiles(tmp.path()).size();
+
+    EXPECT_TRUE(store->All().empty());
+    store->SetInt("diamonds", 9);
+    EXPECT_EQ(store->GetInt("diamonds"), 9);
+    store.reset();
+    auto reopened = OpenOk(tmp.path());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->GetInt("diamonds"), 9);
+    EXPECT_EQ(AsideFiles(tmp.path()).size(), asideCount);
+}
+
+// A real store of a few hundred rows, written by an earlier run.
+void MakeStore(const fs::path& db) {
+    auto store = OpenOk(db.parent_path());
+    for (int i = 0; i < 400; ++i) store->SetInt("key.number." + std::to_string(i), i);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedStore,
+    ::testing::Values(Damage{"GarbageBytes",
+                             [](const fs::path& db) {
+                                 std::string junk;
+                                 std::mt19937 rng(7);
+                                 for (int i = 0; i < 8192; ++i) junk += char(rng());
+                                 WriteFile(db, junk);
+                             }},
+                      Damage{"TextFile",
+                             [](const fs::path& db) { WriteFile(db, "diamonds=12\nlevel=3\n"); }},
+                      Damage{"GarbageWithLog",
+                             [](const fs::path& db) {
+                                 WriteFile(db, std::string(4096, '\x5a'));
+                                 WriteFile(db.string() + "-wal", "not a log either");
+                             }},
+                      Damage{"TableOfAnotherShape",
+                             [](const fs::path& db) {
+                                 RunSql(db,
+                                        "CREATE TABLE settings(name TEXT, amount REAL, extra BLOB);"
+                                        "INSERT INTO settings VALUES('diamonds', 1.5, NULL);");
+                             }},
+                      Damage{"Truncated",
+                             [](const fs::path& db) {
+                                 MakeStore(db);
+                                 fs::resize_file(db, fs::file_size(db) / 2 + 100);
+                             }},
+                      Damage{"OverwrittenPage",
+                             [](const fs::path& db) {
+                                 MakeStore(db);
+                                 std::string bytes = ReadFile(db);
+                                 ASSERT_GT(bytes.size(), 3 * 4096u);
+                                 for (size_t i = 4096 + 8; i < 2 * 4096; ++i) bytes[i] = char(0xff);
+                                 WriteFile(db, bytes);
+                             }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SqliteStore, EarlierAsideCopiesAreNeverOverwritten) {
+    TempDir tmp;
+    const fs::path db = tmp.path() / "progress.db";
+    // Earlier copies under the names this second and the next ones would get.
+    std::vector<std::pair<fs::path, std::string>> earlier;
+    for (int s = 0; s < 3; ++s) {
+        std::time_t t = std::time(nullptr) + s;
+        std::tm local{};
+        localtime_r(&t, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+        fs::path p = db.string() + ".damaged-" + stamp;
+        earlier.emplace_back(p, "earlier copy " + std::to_string(s));
+        WriteFile(p, earlier.back().second);
+    }
+    for (int round = 0; round < 2; ++round) {
+        const std::string junk = "junk of round " + std::to_string(round) + std::string(600, '!');
+        WriteFile(db, junk);
+        std::string message;
+        auto store = SqliteStore::Open(tmp.path(), &message);
+        ASSERT_TRUE(store) << message;
+        bool found = false;
+        for (const auto& p : AsideDatabases(tmp.path())) found |= ReadFile(p) == junk;
+        EXPECT_TRUE(found) << "round " << round;
+    }
+    for (const auto& [path, bytes] : earlier) EXPECT_EQ(ReadFile(path), bytes) << path;
+    EXPECT_EQ(AsideDatabases(tmp.path()).size(), earlier.size() + 2);
+}
+
+TEST(SqliteStore, NoStoreWhenTheFolderCannotBeMade) {
+    TempDir tmp;
+    WriteFile(tmp.path() / "plain-file", "x");
+    std::string message;
+    EXPECT_EQ(SqliteStore::Open(tmp.path() / "plain-file" / "glint", &message), nullptr);
+    EXPECT_NE(message.find("progress will not be saved"), std::string::npos) << message;
+    EXPECT_EQ(ReadFile(tmp.path() / "plain-file"), "x");
+}
+
+TEST(SqliteStore, DamagedStoreThatCannotBeMovedAsideIsLeftAlone) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may rename in a read-only folder";
+    TempDir tmp;
+    const fs::path dir = tmp.path() / "ro";
+    fs::create_directories(dir);
+    WriteFile(dir / "progress.db", std::string(2048, '#'));
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    std::string message;
+    EXPECT_EQ(SqliteStore::Open(dir, &message), nullptr);
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_NE(message.find("progress will not be saved"), std::string::npos) << message;
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "progress.db"), std::string(2048, '#')));
+}
+
+}  // namespace
+}  // namespace glint
