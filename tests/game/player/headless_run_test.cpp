@@ -1,0 +1,103 @@
+// The Sandbox played by the glint binary, headless, with the keyboard from a script: the
+// character walks 8 units along its heading in 2 seconds and turns 90 degrees in 1.2.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace glint {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr float kStep = 4.0f / 60.0f;  // one frame's walk
+
+struct Placed {
+    float x, y, z, heading;
+};
+
+Placed PlacedOf(const json& o) {
+    return {o["position"][0].get<float>(), o["position"][1].get<float>(),
+            o["position"][2].get<float>(), o["heading"].get<float>()};
+}
+
+// Runs the Sandbox for 3 seconds with the script and returns the dumped state.
+json RunSandbox(const std::string& name, const std::string& script) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("glint-player-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "script.txt") << script;
+    const std::string cmd = std::string(GLINT_BINARY) +
+                            " --headless --scene Sandbox --seconds 3 --data-dir " +
+                            (dir / "data").string() + " --script " + (dir / "script.txt").string() +
+                            " --dump-state " + (dir / "out.json").string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string output;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+    const int rc = pclose(p);
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << output;
+    std::ifstream in(dir / "out.json");
+    json state = json::parse(in, nullptr, false);
+    fs::remove_all(dir);
+    return state;
+}
+
+struct Sandbox {
+    Placed player{};
+    int players = 0;
+    std::vector<Placed> spawns;
+};
+
+Sandbox Read(const json& state) {
+    Sandbox s;
+    for (const json& o : state["objects"]) {
+        if (o["tag"] == "Player") {
+            s.player = PlacedOf(o);
+            ++s.players;
+        }
+        if (o["tag"] == "SpawnPoint") s.spawns.push_back(PlacedOf(o));
+    }
+    return s;
+}
+
+// The horizontal distance from the spawn point nearest to `at`.
+float FromNearestSpawn(const Sandbox& s, float x, float z) {
+    float best = 1e9f;
+    for (const Placed& sp : s.spawns) best = std::min(best, std::hypot(x - sp.x, z - sp.z));
+    return best;
+}
+
+TEST(PlayerHeadlessRun, ForwardKeyWalksEightUnitsAlongTheHeading) {
+    const json state = RunSandbox("walk", "0.5 key-down w\n2.5 key-up w\n");
+    ASSERT_TRUE(state.is_object());
+    const Sandbox s = Read(state);
+    ASSERT_EQ(s.players, 1);
+    ASSERT_EQ(s.spawns.size(), 3u);
+    // Back along the heading by 8 units is where it started: on a spawn point.
+    const float rad = s.player.heading * 3.14159265f / 180.0f;
+    const float startX = s.player.x - 8.0f * std::sin(rad);
+    const float startZ = s.player.z - 8.0f * std::cos(rad);
+    EXPECT_LE(FromNearestSpawn(s, startX, startZ), kStep + 1e-3f);
+    EXPECT_GE(FromNearestSpawn(s, s.player.x, s.player.z), 8.0f - kStep - 1e-3f);
+    EXPECT_NEAR(s.player.y, 0.0f, 0.25f);
+}
+
+TEST(PlayerHeadlessRun, RightKeyHeldTurnsNinetyDegreesOnTheSpot) {
+    const json state = RunSandbox("turn", "0.5 key-down d\n1.7 key-up d\n");
+    ASSERT_TRUE(state.is_object());
+    const Sandbox s = Read(state);
+    ASSERT_EQ(s.players, 1);
+    EXPECT_NEAR(s.player.heading, 90.0f, 75.0f / 60.0f + 1e-3f);
+    EXPECT_LE(FromNearestSpawn(s, s.player.x, s.player.z), 1e-3f);
+}
+
+}  // namespace
+}  // namespace glint

@@ -1,0 +1,153 @@
+// Diamonds and coins touched by the character, in the classic level and in each arena mode.
+#include <gtest/gtest.h>
+
+#include "engine/anim/animator.h"
+#include "engine/store/settings_store.h"
+#include "game/arena/catch_canvas.h"
+#include "game/arena/collect_diamonds_canvas.h"
+#include "game/arena/jumpy_canvas.h"
+#include "game/arena/one_diamond_canvas.h"
+#include "game/arena/rain_diamonds_canvas.h"
+#include "game/classic/canvas_script.h"
+#include "game/classic/dia_nav.h"
+#include "game/player/player_controller.h"
+#include "player_scene.h"
+#include "support/harness.h"
+
+namespace glint::test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// A diamond and a coin well away from the spawn point; tests move them onto the character.
+constexpr const char* kPickups = R"(
+    ,{"name": "Diamond", "template": "Diamond", "position": [-10, 0.8, -10]}
+    ,{"name": "Coin", "template": "Coin", "position": [10, 0.7, -10]})";
+
+class PlayerPickupTest : public ::testing::Test {
+  protected:
+    void Load(const std::string& screens) {
+        h.LoadText(PlayScene(kPickups + screens));
+        h.Step();
+        audioBefore = h.audio().PlayCount();
+    }
+    // Puts the object onto the character; the touch is found in the next frame step.
+    Handle<GameObject> Touch(const std::string& name) {
+        Handle<GameObject> o = &h.Object(name);
+        o->transform().SetPosition(h.Object("Player").transform().position() +
+                                   Vec3(0.0f, 0.8f, 0.2f));
+        h.Step();
+        return o;
+    }
+    size_t Count(const std::string& name) {
+        size_t n = 0;
+        for (auto& o : h.world().objects())
+            if (o->name() == name && !o->destroyPending()) ++n;
+        return n;
+    }
+    std::string animation() { return h.Get<Animator>("Player").state(); }
+
+    Harness h;
+    int audioBefore = 0;
+};
+
+TEST_F(PlayerPickupTest, ClassicDiamondIsCountedAndRemovedWithSoundAndEffect) {
+    Load(R"(,{"name": "Rules", "components": [{"type": "DiaNav"}, {"type": "CanvasScript"}]})");
+    PlayerController& pc = h.Get<PlayerController>("Player");
+    EXPECT_EQ(pc.ModeIndex, mode::kClassic);
+    pc.RunningAnim();  // walked there by the guide: running with walking speed 0
+    const Vec3 where = Vec3(h.Object("Player").transform().position() + Vec3(0, 0.8f, 0.2f));
+
+    Handle<GameObject> diamond = Touch("Diamond");
+    EXPECT_FALSE(diamond);  // gone once the frame step that found the touch has ended
+    EXPECT_EQ(h.audio().PlayCount(), audioBefore + 1);
+    EXPECT_EQ(animation(), "Idle");
+    // The guide's list is told while the diamond is still identifiable.
+    EXPECT_EQ(DiaNav::instance->calls,
+              (Calls{"CollectDiamond", "DiaListRemover Diamond", "StopAgent"}));
+    EXPECT_TRUE(CanvasScript::Instance->calls.empty());
+
+    GameObject* fx = h.world().FindByName("Diamond Particles");
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->transform().position(), where);
+    Handle<GameObject> effect = fx;
+    h.StepSeconds(1.4);
+    EXPECT_TRUE(effect);
+    h.StepSeconds(0.1);
+    EXPECT_FALSE(effect);
+}
+
+TEST_F(PlayerPickupTest, DiamondTouchedWhileWalkingKeepsTheRunningAnimation) {
+    Load(R"(,{"name": "Rules", "components": [{"type": "DiaNav"}]})");
+    h.Down("UpButton");
+    Touch("Diamond");
+    EXPECT_EQ(animation(), "Running");
+    EXPECT_EQ(DiaNav::instance->calls.size(), 3u);
+}
+
+TEST_F(PlayerPickupTest, ArenaDiamondScoresForTheStoredSkinOnTheModesScreen) {
+    struct Case {
+        const char* screen;
+        int modeIndex;
+        Calls* (*calls)();
+    };
+    const Case cases[] = {
+        {"CollectDiamondsCanvas", 1, [] { return &CollectDiamondsCanvas::Instance->calls; }},
+        {"OneDiamondCanvas", 2, [] { return &OneDiamondCanvas::Instance->calls; }},
+        {"CatchCanvas", 3, [] { return &CatchCanvas::Instance->calls; }},
+        {"RainDiamondsCanvas", 4, [] { return &RainDiamondsCanvas::Instance->calls; }},
+        {"JumpyCanvas", 5, [] { return &JumpyCanvas::Instance->calls; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        h.store().SetInt("SkinNum", 2);
+        // The screen comes after the player start, as in every play scene; the guide's rules
+        // are there too but must not be called.
+        Load(std::string(R"(,{"name": "Rules", "components": [{"type": "DiaNav"}]})") +
+             R"(,{"name": "Screen", "components": [{"type": ")" + c.screen + R"("}]})");
+        EXPECT_EQ(h.Get<PlayerController>("Player").ModeIndex, c.modeIndex);
+        Handle<GameObject> diamond = Touch("Diamond");
+        EXPECT_FALSE(diamond);
+        EXPECT_EQ(*c.calls(), (Calls{"AddScore 2"}));
+        EXPECT_TRUE(DiaNav::instance->calls.empty());
+        EXPECT_EQ(h.audio().PlayCount(), audioBefore + 1);
+        EXPECT_EQ(Count("Diamond Particles"), 1u);
+    }
+}
+
+TEST_F(PlayerPickupTest, CoinIsBankedSilentlyWithItsEffect) {
+    h.store().SetInt("Coins", 5);
+    Load(R"(,{"name": "Screen", "components": [{"type": "CanvasScript"}]})");
+    Handle<GameObject> coin = Touch("Coin");
+    EXPECT_FALSE(coin);
+    EXPECT_EQ(h.store().GetInt("Coins"), 6);
+    EXPECT_EQ(CanvasScript::Instance->CollectedCoinsInLevel, 1);
+    EXPECT_EQ(h.audio().PlayCount(), audioBefore);
+    EXPECT_EQ(Count("Coin Particles"), 1u);
+    EXPECT_EQ(Count("Diamond Particles"), 0u);
+    h.StepSeconds(1.5);
+    EXPECT_EQ(Count("Coin Particles"), 0u);
+}
+
+TEST_F(PlayerPickupTest, PickupsInASceneWithoutTheirScreensStillRemoveTheObjects) {
+    for (int modeIndex : {mode::kClassic, mode::kCatch, 9}) {
+        SCOPED_TRACE(modeIndex);
+        Load("");
+        h.Get<PlayerController>("Player").ModeIndex = modeIndex;
+        EXPECT_FALSE(Touch("Diamond"));
+        EXPECT_FALSE(Touch("Coin"));
+        EXPECT_EQ(Count("Diamond Particles"), 1u);
+        EXPECT_EQ(Count("Coin Particles"), 1u);
+    }
+}
+
+TEST_F(PlayerPickupTest, OtherTagsAreIgnored) {
+    Load(R"(,{"name": "Rock", "tag": "Untagged", "position": [-10, 0.8, 10],
+              "components": [{"type": "TriggerVolume", "radius": 0.5}]})");
+    Handle<GameObject> rock = Touch("Rock");
+    EXPECT_TRUE(rock);
+    EXPECT_EQ(h.audio().PlayCount(), audioBefore);
+}
+
+}  // namespace
+}  // namespace glint::test
