@@ -22,7 +22,10 @@ public:
 };
 
 // Plays nothing, but keeps what a real back end would report (voices playing, volume),
-// so game logic and tests behave as with sound.
+// so game logic and tests behave as with sound. Without a clock of its own it keeps time
+// simply: a looping voice plays until Stop; a one-shot voice counts as playing until Stop or
+// until the next Play of any voice (sound effects are short, and a new one means time has
+// passed). Clip names are not checked.
 class SilentAudio final : public AudioBackend {
 public:
     void Play(int voice, const std::string& clip, bool loop, float volume) override;
@@ -35,9 +38,13 @@ public:
     int PlayCount() const { return playCount_; }
 
 private:
+    struct Voice {
+        int id;
+        bool loop;
+    };
     float master_ = 1.0f;
     int playCount_ = 0;
-    std::vector<int> playing_;
+    std::vector<Voice> playing_;
 };
 
 }  // namespace glint

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/clips.h"
+#include "engine/audio/mixer.h"
+#include "engine/audio/sdl_audio.h"
+
+namespace glint {
+namespace {
+
+// ---- SilentAudio
+
+TEST(SilentAudio, TracksVoicesAsTheRealBackEndWould) {
+    SilentAudio audio;
+    audio.Play(1, "music", true, 0.5f);
+    audio.Play(2, "pickup", false, 1.0f);
+    EXPECT_TRUE(audio.IsPlaying(1));
+    EXPECT_TRUE(audio.IsPlaying(2));
+    EXPECT_FALSE(audio.IsPlaying(3));
+    // The next sound ends the earlier one-shot; the loop goes on.
+    audio.Play(3, "coin", false, 1.0f);
+    EXPECT_TRUE(audio.IsPlaying(1));
+    EXPECT_FALSE(audio.IsPlaying(2));
+    EXPECT_TRUE(audio.IsPlaying(3));
+    // Replaying a voice restarts it (still one voice, still playing).
+    audio.Play(3, "coin", false, 1.0f);
+    EXPECT_TRUE(audio.IsPlaying(3));
+    audio.Stop(1);
+    audio.Stop(42);  // never played: harmless
+    EXPECT_FALSE(audio.IsPlaying(1));
+    EXPECT_EQ(audio.PlayCount(), 4);
+    audio.SetMasterVolume(0.25f);
+    EXPECT_EQ(audio.MasterVolume(), 0.25f);
+}
+
+// ---- Clips
+
+double Energy(const std::vector<float>& s, std::size_t from, std::size_t to) {
+    double e = 0;
+    for (std::size_t i = from; i < to; ++i) e += double(s[i]) * s[i];
+    return e;
+}
+
+float LargestStep(const std::vector<float>& s) {
+    float step = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) step = std::max(step, std::fabs(s[i] - s[i - 1]));
+    return step;
+}
+
+TEST(Clips, AreAudibleInRangeAndOfTheirLength) {
+    struct Case {
+        const char* name;
+        double minSeconds, maxSeconds;
+    };
+    for (const Case& c : {Case{"pickup", 0.3, 0.4}, Case{"coin", 0.1, 0.3}, Case{"music", 8, 16}}) {
+        const auto& clip = Clip(c.name);
+        const double seconds = double(clip.size()) / kAudioSampleRate;
+        EXPECT_GE(seconds, c.minSeconds) << c.name;
+        EXPECT_LE(seconds, c.maxSeconds) << c.name;
+        ASSERT_FALSE(clip.empty()) << c.name;
+        const auto [lo, hi] = std::minmax_element(clip.begin(), clip.end());
+        EXPECT_GE(*lo, -1.0f) << c.name;
+        EXPECT_LE(*hi, 1.0f) << c.name;
+        EXPECT_GT(*hi - *lo, 0.5f) << c.name << " is too quiet";
+        EXPECT_EQ(&Clip(c.name), &clip) << c.name << " is made once";
+        EXPECT_TRUE(
+            std::all_of(clip.begin(), clip.end(), [](float s) { return std::isfinite(s); }));
+    }
+}
+
+TEST(Clips, SoundEffectsStartAndEndInSilence) {
+    for (const char* name : {"pickup", "coin"}) {
+        const auto& clip = Clip(name);
+        ASSERT_GT(clip.size(), 100u);
+        EXPECT_LT(std::fabs(clip.front()), 0.01f) << name << " starts with a click";
+        EXPECT_LT(std::fabs(clip.back()), 0.01f) << name << " ends with a click";
+    }
+}
+
+TEST(Clips, PickupHasItsEnergyAtTheStart) {
+    const auto& pickup = Clip("pickup");
+    const double total = Energy(pickup, 0, pickup.size());
+    EXPECT_GT(Energy(pickup, 0, pickup.size() * 4 / 10), 0.75 * total);
+    // Its loudest moment comes while its notes strike (the first 0.12 s): it does not swell.
+    const auto peak = std::max_element(
+        pickup.begin(), pickup.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    EXPECT_LT(double(peak - pickup.begin()), 0.12 * kAudioSampleRate);
+}
+
+TEST(Clips, MusicLoopsWithoutAClick) {
+    const auto& music = Clip("music");
+    ASSERT_GT(music.size(), 2u);
+    // The step from the last sample back to the first is no bigger than steps inside.
+    const float seam = std::fabs(music.front() - music.back());
+    EXPECT_LE(seam, LargestStep(music)) << "seam step " << seam;
+    EXPECT_LT(seam, 0.05f);
+    // And the music is music: not silent in any of its bars.
+    const std::size_t bar = music.size() / 8;
+    for (int b = 0; b < 8; ++b) {
+        EXPECT_GT(Energy(music, b * bar, (b + 1) * bar) / double(bar), 1e-3) << "bar " << b;
+    }
+}
+
+TEST(Clips, UnknownNamesAreSilent) {
+    EXPECT_TRUE(Clip("no-such-clip").empty());
+    EXPECT_EQ(&Clip("no-such-clip"), &Clip("another-missing-one"));
+}
+
+// ---- Mixer
+
+std::vector<float> Ramp(std::size_t n) {
+    std::vector<float> s(n);
+    for (std::size_t i = 0; i < n; ++i) s[i] = 0.5f * std::sin(0.05f * float(i));
+    return s;
+}
+
+MixVoice VoiceOf(const std::vector<float>& clip, float volume = 1.0f, bool loop = false) {
+    MixVoice v;
+    v.id = 1;
+    v.clip = &clip;
+    v.volume = volume;
+    v.loop = loop;
+    return v;
+}
+
+TEST(MixVoices, AppliesVoiceAndMasterGainToBothChannels) {
+    const auto clip = Ramp(256);
+    struct Case {
+        float volume, master;
+    };
+    for (const Case& c : {Case{1, 1}, Case{1, 0}, Case{0.5f, 1}, Case{0.5f, 0.5f}, Case{0, 1}}) {
+        std::vector<MixVoice> voices = {VoiceOf(clip, c.volume)};
+        std::vector<float> out(2 * 128, 7.0f);  // stale data must be overwritten
+        MixVoices(voices, c.master, c.master, out);
+        for (std::size_t i = 0; i < 128; ++i) {
+            const float want = clip[i] * c.volume * c.master;
+            ASSERT_FLOAT_EQ(out[2 * i], want) << "frame " << i;
+            ASSERT_FLOAT_EQ(out[2 * i + 1], want) << "frame " << i;
+        }
+        EXPECT_EQ(voices[0].position, 128u) << "a silent voice still moves on";
+    }
+}
+
+TEST(MixVoices, SumsVoicesAndClampsTheSum) {
+    const std::vector<float> loud(64, 0.8f), quiet(64, 0.1f), negative(64, -0.7f);
+    std::vector<MixVoice> voices = {VoiceOf(loud), VoiceOf(quiet), VoiceOf(negative)};
+    std::vector<float> out(2 * 32);
+    MixVoices(voices, 1, 1, out);
+    EXPECT_FLOAT_EQ(out[0], 0.8f + 0.1f - 0.7f);
+    voices = {VoiceOf(loud), VoiceOf(loud)};
+    MixVoices(voices, 1, 1, out);
+    EXPECT_EQ(out[10], 1.0f);
+    voices = {VoiceOf(negative), VoiceOf(negative)};
+    MixVoices(voices, 1, 1, out);
+    EXPECT_EQ(out[11], -1.0f);
+}
+
+TEST(MixVoices, OneShotsEndAndFreeTheirVoiceLoopsWrap) {
+    const auto clip = Ramp(100);
+    std::vector<MixVoice> voices = {VoiceOf(clip, 1, false), VoiceOf(clip, 1, true)};
+    voices[1].id = 2;
+    voices[1].volume = 0.5f;
+    std::vector<float> out(2 * 250);
+    MixVoices(voices, 1, 1, out);
+    for (std::size_t i = 0; i < 250; ++i) {
+        const float oneShot = i < 100 ? clip[i] : 0.0f;
+        ASSERT_FLOAT_EQ(out[2 * i], oneShot + 0.5f * clip[i % 100]) << "frame " << i;
+    }
+    EXPECT_FALSE(voices[0].Active());
+    EXPECT_TRUE(voices[1].Playing());
+    EXPECT_EQ(voices[1].position, 50u);
+}
+
+TEST(MixVoices, AStoppedVoiceFadesToSilenceThenFrees) {
+    const std::vector<float> tone(48000, 0.5f);
+    std::vector<MixVoice> voices = {VoiceOf(tone, 1, true)};
+    voices[0].fadeLeft = kStopFadeFrames;
+    EXPECT_FALSE(voices[0].Playing());
+    std::vector<float> out(2 * (kStopFadeFrames + 50));
+    MixVoices(voices, 1, 1, out);
+    EXPECT_LT(out[0], 0.5f + 1e-6f);
+    for (int i = 1; i < kStopFadeFrames + 50; ++i) ASSERT_LE(out[2 * i], out[2 * i - 2]) << i;
+    EXPECT_LT(out[2 * (kStopFadeFrames - 1)], 0.01f);
+    EXPECT_EQ(out[2 * kStopFadeFrames], 0.0f);
+    EXPECT_FALSE(voices[0].Active());
+}
+
+TEST(MixVoices, MasterChangesRampAcrossTheBuffer) {
+    const std::vector<float> tone(1000, 0.5f);
+    std::vector<MixVoice> voices = {VoiceOf(tone)};
+    std::vector<float> out(2 * 101);
+    MixVoices(voices, 0.0f, 1.0f, out);
+    EXPECT_FLOAT_EQ(out[0], 0.0f);
+    EXPECT_FLOAT_EQ(out[2 * 50], 0.25f);
+    EXPECT_FLOAT_EQ(out[2 * 100], 0.5f);
+}
+
+TEST(MixVoices, EmptyClipIsSilenceAndFreesTheVoice) {
+    const std::vector<float> empty;
+    std::vector<MixVoice> voices = {VoiceOf(empty, 1, true)};
+    std::vector<float> out(2 * 16, 3.0f);
+    MixVoices(voices, 1, 1, out);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float s) { return s == 0.0f; }));
+    EXPECT_FALSE(voices[0].Active());
+}
+
+// ---- SdlAudio, on SDL's dummy driver (no sound card needed)
+
+class ScopedDriver {
+  public:
+    explicit ScopedDriver(const char* name) {
+        if (const char* old = ::getenv("SDL_AUDIODRIVER")) old_ = old;
+        ::setenv("SDL_AUDIODRIVER", name, 1);
+    }
+    ~ScopedDriver() {
+        if (old_.empty()) {
+            ::unsetenv("SDL_AUDIODRIVER");
+        } else {
+            ::setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
+        }
+    }
+
+  private:
+    std::string old_;
+};
+
+TEST(SdlAudio, NoDriverMeansNoBackEndAndAReason) {
+    ScopedDriver driver("no-such-driver");
+    std::string message;
+    EXPECT_EQ(SdlAudio::Open(&message), nullptr);
+    EXPECT_FALSE(message.empty());
+}
+
+TEST(SdlAudio, PlaysStopsAndEndsVoicesOnTheDummyDevice) {
+    ScopedDriver driver("dummy");
+    std::string message;
+    auto audio = SdlAudio::Open(&message);
+    ASSERT_TRUE(audio) << message;
+    EXPECT_GT(audio->BufferFrames(), 0);
+
+    audio->Play(1, "music", true, 0.4f);
+    audio->Play(2, "coin", false, 1.0f);
+    EXPECT_TRUE(audio->IsPlaying(1));
+    EXPECT_TRUE(audio->IsPlaying(2));
+    audio->Play(3, "no-such-clip", false, 1.0f);  // silence, and soon over
+
+    // The coin is 0.22 s long: the device's callback must run it to its end.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((audio->IsPlaying(2) || audio->IsPlaying(3)) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(audio->IsPlaying(2));
+    EXPECT_FALSE(audio->IsPlaying(3));
+    EXPECT_TRUE(audio->IsPlaying(1)) << "a loop plays on";
+
+    audio->Stop(1);
+    EXPECT_FALSE(audio->IsPlaying(1));
+    audio->Play(1, "music", true, 0.4f);  // the same voice again, from the top
+    EXPECT_TRUE(audio->IsPlaying(1));
+
+    audio->SetMasterVolume(2.0f);
+    EXPECT_EQ(audio->MasterVolume(), 1.0f);
+    audio->SetMasterVolume(-1.0f);
+    EXPECT_EQ(audio->MasterVolume(), 0.0f);
+    audio->SetPaused(true);
+    EXPECT_TRUE(audio->IsPlaying(1)) << "pausing keeps the voices";
+    audio->SetPaused(false);
+}
+
+}  // namespace
+}  // namespace glint
