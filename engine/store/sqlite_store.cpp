@@ -10,11 +10,12 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <iostream>
 #include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/log.h"
 
 namespace glint {
 namespace {
@@ -29,7 +30,7 @@ constexpr const char* kUpsert =
 // How long a connection waits for another process holding the database before giving up.
 constexpr int kBusyTimeoutMs = 1000;
 
-void Report(std::string_view text) { std::cerr << "glint[store]: " << text << '\n'; }
+void Report(std::string_view text) { LogWarning("store", text); }
 
 // Adds `text` to *message (when there is one) and prints it.
 void Tell(std::string* message, const std::string& text) {

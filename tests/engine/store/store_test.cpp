@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -10,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -122,6 +126,8 @@ struct StoreKind {
     const char* name;
     std::function<std::unique_ptr<SettingsStore>(const fs::path& dir)> open;
 };
+
+void PrintTo(const StoreKind& kind, std::ostream* os) { *os << kind.name; }
 
 class AnyStore : public ::testing::TestWithParam<StoreKind> {
   protected:
@@ -329,6 +335,8 @@ struct Damage {
     std::function<void(const fs::path& db)> apply;
 };
 
+void PrintTo(const Damage& damage, std::ostream* os) { *os << damage.name; }
+
 class DamagedStore : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedStore, IsMovedAsideIntactAndAFreshStoreWorks) {
@@ -445,18 +453,58 @@ TEST(SqliteStore, NoStoreWhenTheFolderCannotBeMade) {
     EXPECT_EQ(ReadFile(tmp.path() / "plain-file"), "x");
 }
 
+// Stops anything in a folder from being renamed or created: the immutable flag where the
+// file system and our rights allow it (it binds root too), else a read-only mode.
+class FrozenFolder {
+  public:
+    explicit FrozenFolder(const fs::path& dir) : dir_(dir) {
+        int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0) ::close(fd);
+        if (!immutable_ && ::geteuid() != 0) {
+            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+            readOnly_ = true;
+        }
+    }
+    ~FrozenFolder() {
+        if (immutable_) {
+            int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0) ::close(fd);
+        }
+        if (readOnly_) fs::permissions(dir_, fs::perms::owner_all);
+    }
+    bool frozen() const { return immutable_ || readOnly_; }
+
+  private:
+    fs::path dir_;
+    bool immutable_ = false, readOnly_ = false;
+};
+
 TEST(SqliteStore, DamagedStoreThatCannotBeMovedAsideIsLeftAlone) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may rename in a read-only folder";
     TempDir tmp;
-    const fs::path dir = tmp.path() / "ro";
+    const fs::path dir = tmp.path() / "frozen";
     fs::create_directories(dir);
-    WriteFile(dir / "progress.db", std::string(2048, '#'));
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string junk(2048, '#');
+    WriteFile(dir / "progress.db", junk);
     std::string message;
-    EXPECT_EQ(SqliteStore::Open(dir, &message), nullptr);
-    fs::permissions(dir, fs::perms::owner_all);
+    {
+        FrozenFolder frozen(dir);
+        if (!frozen.frozen()) GTEST_SKIP() << "cannot stop renames in " << dir;
+        EXPECT_EQ(SqliteStore::Open(dir, &message), nullptr);
+    }
+    EXPECT_NE(message.find("could not be moved aside"), std::string::npos) << message;
     EXPECT_NE(message.find("progress will not be saved"), std::string::npos) << message;
-    EXPECT_TRUE(SameBytes(ReadFile(dir / "progress.db"), std::string(2048, '#')));
+    EXPECT_TRUE(SameBytes(ReadFile(dir / "progress.db"), junk));
+    EXPECT_TRUE(AsideFiles(dir).empty());
 }
 
 }  // namespace
