@@ -15,11 +15,12 @@ struct WindowOptions {
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
+    bool hidden = false;  // no window on screen (benchmarks); drawing works the same
     std::string title = "Glint";
 };
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     // Delivers pending device events to the world's input router (fingers, mouse, keys) and
     // reports whether the player asked to quit (window closed).
