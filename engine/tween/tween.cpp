@@ -7,8 +7,14 @@
 
 namespace glint {
 
+namespace {
+// Summed float frame times land a hair short of round durations: a tween within this margin
+// of its end has ended, so a 1 s move of sixty 1/60 s frames ends on the sixtieth.
+constexpr float kEndMargin = 1e-5f;
+}  // namespace
+
 float EaseValue(Ease ease, float elapsed, float duration) {
-    if (duration <= 0.0f || elapsed >= duration) return 1.0f;
+    if (duration <= 0.0f || elapsed >= duration - kEndMargin) return 1.0f;
     if (elapsed <= 0.0f) return 0.0f;
     const float t = elapsed / duration;
     switch (ease) {
@@ -80,7 +86,7 @@ void TweenSystem::Update(float dt) {
                 tr.SetLocalRotation(tr.localRotation() * EulerToQuat(t.amount * step));
             else
                 tr.SetPosition(tr.position() + t.amount * step);
-            if (t.elapsed >= t.duration) t.dead = true;
+            if (t.elapsed >= t.duration - kEndMargin) t.dead = true;
         }
     }
     std::erase_if(tweens_, [](const Tween& t) { return t.dead || !t.object; });

@@ -99,9 +99,7 @@ TEST(CameraTest, HalfTurnsLeaveTheCameraStoppedAndContinuePlayingRestoresTheHead
             pc.PlayLosingAnim();
         EXPECT_TRUE(h.Get<CameraController>("Main Camera").StopCam);
         EXPECT_EQ(h.Get<Animator>("Player").state(), ending);
-        // The tween's clock sums float frame times, so it may end one frame after 1 s.
         h.StepSeconds(1.0);
-        h.Step();
         ExpectNear(player.forward(), -heading, 1e-3f);
         EXPECT_EQ(camera.position(), cameraAt);
 
