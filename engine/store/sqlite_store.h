@@ -7,8 +7,9 @@
 // calling thread never touches the disk, so a write costs it about a microsecond whatever the
 // disk is doing. The log is in write-ahead mode with synchronous=NORMAL: a commit appends a
 // page to progress.db-wal without an fsync and survives the game being killed, once
-// committed (normally some tens of microseconds after SetInt returns); a power cut can lose
-// the last moments. SQLite's automatic checkpoint, which copies the log into the database
+// committed: normally some tens of microseconds after SetInt returns, up to the length of a
+// checkpoint (milliseconds) when one is running. A power cut can lose the last moments.
+// The destructor and Flush() wait for every queued write. SQLite's automatic checkpoint, which copies the log into the database
 // with two fsyncs and stalls the committing thread for 10-20 ms, is switched off. The writer
 // runs the checkpoint itself, between two writes, once the log passes kCheckpointFrames pages
 // and at the next AtSafePoint() after any write; writes made meanwhile wait in its queue. (A
