@@ -9,12 +9,12 @@
 // page to progress.db-wal without an fsync and survives the game being killed, once
 // committed: normally some tens of microseconds after SetInt returns, up to the length of a
 // checkpoint (milliseconds) when one is running. A power cut can lose the last moments.
-// The destructor and Flush() wait for every queued write. SQLite's automatic checkpoint, which copies the log into the database
-// with two fsyncs and stalls the committing thread for 10-20 ms, is switched off. The writer
-// runs the checkpoint itself, between two writes, once the log passes kCheckpointFrames pages
-// and at the next AtSafePoint() after any write; writes made meanwhile wait in its queue. (A
-// checkpoint on a second connection while the main thread commits was tried first: its fsync
-// stalled the main thread's commits by as much as 22 ms on ext4.)
+// The destructor and Flush() wait for every queued write. SQLite's automatic checkpoint, which
+// copies the log into the database with two fsyncs and stalls the committing thread for 10-20 ms,
+// is switched off. The writer runs the checkpoint itself, between two writes, once the log passes
+// kCheckpointFrames pages and at the next AtSafePoint() after any write; writes made meanwhile wait
+// in its queue. (A checkpoint on a second connection while the main thread commits was tried first:
+// its fsync stalled the main thread's commits by as much as 22 ms on ext4.)
 //
 // Reads. The table is read into memory when the store opens and every SetInt updates that
 // copy before returning, so a read on any thread sees the latest write and costs no disk
