@@ -10,8 +10,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.name("glint");
     Options o;
     std::string network;
-    app.add_flag("--headless", o.headless,
-                 "No window and no sound; frames run as fast as possible, 1/60 s of game time each");
+    app.add_flag(
+        "--headless", o.headless,
+        "No window and no sound; frames run as fast as possible, 1/60 s of game time each");
     app.add_option("--scene", o.scene, "The scene to start in (default: \"Main Menu\")");
     app.add_option("--data-dir", o.dataDir,
                    "Where the stored progress record lives (default: $XDG_DATA_HOME/glint)");

@@ -18,8 +18,8 @@ constexpr int kScriptPointer = 500;
 }  // namespace
 
 bool IsKeyName(const std::string& name) {
-    static const std::set<std::string> keys = {"w",     "a",    "s",    "d",      "up",    "down",
-                                               "left",  "right", "escape", "space", "enter"};
+    static const std::set<std::string> keys = {"w",    "a",     "s",      "d",     "up",   "down",
+                                               "left", "right", "escape", "space", "enter"};
     return keys.count(name) > 0;
 }
 

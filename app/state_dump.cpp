@@ -1,8 +1,8 @@
 #include "app/state_dump.h"
 
 #include "engine/anim/animator.h"
-#include "engine/store/settings_store.h"
 #include "engine/scene/world.h"
+#include "engine/store/settings_store.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
@@ -31,7 +31,8 @@ nlohmann::json DumpState(World& world) {
             j["animation"] = nullptr;
         objects.push_back(std::move(j));
         for (TextLabel* t : o->GetComponents<TextLabel>())
-            texts.push_back({{"object", o->name()}, {"text", t->text}, {"shown", o->activeInHierarchy()}});
+            texts.push_back(
+                {{"object", o->name()}, {"text", t->text}, {"shown", o->activeInHierarchy()}});
     }
     out["objects"] = std::move(objects);
     out["texts"] = std::move(texts);

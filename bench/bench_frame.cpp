@@ -49,8 +49,8 @@ void BM_FrameStep(benchmark::State& state) {
     for (int i = 0; i < movers; ++i) {
         GameObject* o = world.CreateObject("Diamond");
         o->SetTag("Diamond");
-        o->transform().SetPosition({world.random().Range(-30.0f, 30.0f), 0.8f,
-                                    world.random().Range(-30.0f, 30.0f)});
+        o->transform().SetPosition(
+            {world.random().Range(-30.0f, 30.0f), 0.8f, world.random().Range(-30.0f, 30.0f)});
         o->AddComponent<TriggerVolume>()->radius = 0.5f;
         o->AddComponent<Drifter>()->phase = static_cast<float>(i);
     }

@@ -1,7 +1,6 @@
 #include "engine/anim/animator.h"
 
 #include "engine/scene/field_codecs.h"
-
 #include "engine/scene/world.h"
 
 namespace glint {

@@ -1,10 +1,9 @@
 #include "engine/audio/audio_source.h"
 
-#include "engine/scene/field_codecs.h"
-
 #include <algorithm>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
 
 namespace glint {

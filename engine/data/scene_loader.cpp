@@ -13,15 +13,23 @@ using nlohmann::json;
 
 std::string JsonKindName(const json& j) {
     switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a boolean";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "a whole number";
-        case json::value_t::number_float: return "a number";
-        case json::value_t::string: return "a text";
-        case json::value_t::array: return "a list";
-        case json::value_t::object: return "an object";
-        default: return "an unknown value";
+        case json::value_t::number_unsigned:
+            return "a whole number";
+        case json::value_t::number_float:
+            return "a number";
+        case json::value_t::string:
+            return "a text";
+        case json::value_t::array:
+            return "a list";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "an unknown value";
     }
 }
 
@@ -77,7 +85,7 @@ namespace {
 // Builds one file's objects, tracking where in the file it is so that every error names the
 // file, the object, the component and the field.
 class Builder final : public LoadContext {
-public:
+  public:
     Builder(World& world, std::string file) : world_(world), file_(std::move(file)) {}
 
     GameObject* FindObject(const std::string& name) override {
@@ -107,9 +115,9 @@ public:
         component_.clear();
         field_.clear();
         if (!def.is_object()) Fail("an object definition must be a JSON object");
-        static const std::set<std::string> keys = {"name",  "tag",      "shown",     "position",
-                                                   "rotation", "scale", "components", "children",
-                                                   "template"};
+        static const std::set<std::string> keys = {"name",       "tag",      "shown",
+                                                   "position",   "rotation", "scale",
+                                                   "components", "children", "template"};
         for (auto& [k, v] : def.items())
             if (!keys.count(k)) Fail("unknown key '" + k + "'");
 
@@ -224,7 +232,7 @@ public:
     std::vector<std::unique_ptr<GameObject>> Take() { return std::move(objects_); }
     void SetObjectForMessages(std::string name) { object_ = std::move(name); }
 
-private:
+  private:
     struct PendingFields {
         Component* component;
         const json* def;
@@ -302,7 +310,8 @@ const ObjectTemplate* TemplateLibrary::Get(World& world, const std::string& name
     t->name = name;
     t->file = dir_ + "/" + name + ".json";
     try {
-        if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        if (name.empty() || name.find('/') != std::string::npos ||
+            name.find("..") != std::string::npos)
             throw LoadError("'" + name + "' is not a template name");
         t->definition = ParseJson(t->file, ReadTextFile(t->file, "template"));
         ObjectTemplate* raw = t.get();

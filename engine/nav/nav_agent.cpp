@@ -1,12 +1,11 @@
 #include "engine/nav/nav_agent.h"
 
-#include "engine/scene/field_codecs.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/render/render_components.h"
+#include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
 
 namespace glint {
@@ -181,7 +180,7 @@ bool NavBridge::BuildForScene(const std::string& sceneName, const NavBuildSettin
 namespace {
 
 class StraightLineNav final : public NavSystem {
-public:
+  public:
     bool Build(const std::string&, const std::vector<NavBox>&, const NavBuildSettings&,
                std::string&) override {
         return true;
@@ -233,17 +232,22 @@ public:
         }
     }
     const std::vector<NavAgentId>& MovedAgents() const override { return moved_; }
-    Vec3 AgentPosition(NavAgentId id) const override { return Valid(id) ? agents_[id].pos : Vec3(0.0f); }
-    Vec3 AgentVelocity(NavAgentId id) const override { return Valid(id) ? agents_[id].vel : Vec3(0.0f); }
+    Vec3 AgentPosition(NavAgentId id) const override {
+        return Valid(id) ? agents_[id].pos : Vec3(0.0f);
+    }
+    Vec3 AgentVelocity(NavAgentId id) const override {
+        return Valid(id) ? agents_[id].vel : Vec3(0.0f);
+    }
     float RemainingDistance(NavAgentId id) const override {
-        return Valid(id) && agents_[id].hasDest ? glm::length(agents_[id].dest - agents_[id].pos) : 0.0f;
+        return Valid(id) && agents_[id].hasDest ? glm::length(agents_[id].dest - agents_[id].pos)
+                                                : 0.0f;
     }
     Vec3 MoveAlongSurface(Vec3, Vec3 to) override { return to; }
     Vec3 SnapToSurface(Vec3 p) override { return p; }
     void DebugTriangles(std::vector<Vec3>& out) const override { out.clear(); }
     void DebugPaths(std::vector<std::vector<Vec3>>& out) const override { out.clear(); }
 
-private:
+  private:
     struct Agent {
         NavAgentParams params;
         Vec3 pos, dest, vel;

@@ -1,10 +1,9 @@
 #include "engine/physics/trigger_volume.h"
 
-#include "engine/scene/field_codecs.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/field_codecs.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
@@ -287,7 +286,8 @@ void TriggerSystem::Update() {
         for (int j : e.touching) {
             Entry& o = entries_[j];
             if (o.listens) continue;
-            if (std::find(fresh_.begin(), fresh_.end(), j) == fresh_.end()) EraseValue(o.touching, i);
+            if (std::find(fresh_.begin(), fresh_.end(), j) == fresh_.end())
+                EraseValue(o.touching, i);
         }
         e.touching = fresh_;
     }

@@ -13,22 +13,22 @@
 namespace glint {
 
 class TriggerVolume : public Component {
-public:
+  public:
     static void Bind(Binder<TriggerVolume>& b);
     void OnCreate() override;
     void OnEnd() override;
 
     // "sphere" or "box".
     std::string shape = "sphere";
-    float radius = 0.5f;      // sphere, scaled by the object's largest scale
-    Vec3 size{1.0f};          // box: full extents in the object's own axes (scaled)
-    Vec3 center{0.0f};        // offset in the object's own axes
+    float radius = 0.5f;  // sphere, scaled by the object's largest scale
+    Vec3 size{1.0f};      // box: full extents in the object's own axes (scaled)
+    Vec3 center{0.0f};    // offset in the object's own axes
 
     // World-space bounds right now.
     void Bounds(Vec3& min, Vec3& max) const;
     bool Overlaps(const TriggerVolume& other) const;
 
-private:
+  private:
     friend class TriggerSystem;
     int slot_ = -1;
 };
@@ -39,7 +39,7 @@ private:
 // stand still cost nothing, and pairs where neither object has a component that listens for
 // trigger entries are never tested.
 class TriggerSystem {
-public:
+  public:
     explicit TriggerSystem(float cellSize = 2.0f) : cellSize_(cellSize) {}
     void Add(TriggerVolume& v);
     void Remove(TriggerVolume& v);
@@ -47,7 +47,7 @@ public:
     void Update();
     size_t VolumeCount() const { return live_; }
 
-private:
+  private:
     struct Entry {
         Handle<TriggerVolume> volume;
         GameObject* object = nullptr;

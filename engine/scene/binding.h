@@ -74,15 +74,15 @@ struct FieldCodec;  // defined in engine/scene/field_codecs.h
 
 template <class T>
 class Binder {
-public:
+  public:
     explicit Binder(ClassInfo& info) : info_(info) {}
 
     template <class F>
     void field(const char* name, F T::*member) {
-        info_.fields.push_back({name, [member](Component& c, const nlohmann::json& j,
-                                               LoadContext& ctx) {
-                                    FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
-                                }});
+        info_.fields.push_back(
+            {name, [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                 FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
+             }});
     }
     void operation(const char* name, void (T::*fn)()) {
         info_.operations.push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) {
@@ -105,8 +105,7 @@ public:
                                     }});
     }
     void routine(const char* name, Routine (T::*fn)()) {
-        info_.routines.push_back(
-            {name, [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
+        info_.routines.push_back({name, [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
     }
     // Adds the bindings of a base class.
     template <class Base>
@@ -115,7 +114,7 @@ public:
         Base::Bind(b);
     }
 
-private:
+  private:
     ClassInfo& info_;
 };
 
@@ -126,7 +125,7 @@ constexpr bool OverridesTriggerHook();
 
 // Every component class the scene data may name.
 class ComponentRegistry {
-public:
+  public:
     template <class T>
     void Register(const char* name) {
         auto info = std::make_unique<ClassInfo>();
@@ -146,7 +145,7 @@ public:
         return Find(std::type_index(typeid(T)));
     }
 
-private:
+  private:
     void Add(std::unique_ptr<ClassInfo> info);
     std::vector<std::unique_ptr<ClassInfo>> classes_;
 };

@@ -26,7 +26,8 @@ bool Component::IsInvoking(std::string_view op) const { return world().IsInvokin
 bool Component::CallOperation(std::string_view name, const OpArg& arg) {
     const OperationInfo* op = info_ ? info_->Operation(name) : nullptr;
     if (!op) {
-        LogError("scene", std::string(TypeName()) + " has no operation '" + std::string(name) + "'");
+        LogError("scene",
+                 std::string(TypeName()) + " has no operation '" + std::string(name) + "'");
         return false;
     }
     op->call(*this, arg);

@@ -28,13 +28,13 @@ class World;
 struct ClassInfo;
 
 struct PointerEvent {
-    int pointer = 0;           // one id per finger, mouse or mapped key
-    Vec2 position{0.0f};       // screen position in pixels (0,0 top-left); 0 for mapped keys
-    bool overTarget = true;    // on pointer-up: still over the widget it went down on
+    int pointer = 0;         // one id per finger, mouse or mapped key
+    Vec2 position{0.0f};     // screen position in pixels (0,0 top-left); 0 for mapped keys
+    bool overTarget = true;  // on pointer-up: still over the widget it went down on
 };
 
 class Component : public Tracked {
-public:
+  public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *object_; }
@@ -68,7 +68,7 @@ public:
     // Called when the object goes from shown to hidden or back.
     virtual void OnShownChanged(bool /*shown*/) {}
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     friend class TriggerSystem;

@@ -22,7 +22,7 @@ namespace glint {
 // What a field reader may ask of the loader. Fail() throws, adding the file, object,
 // component and field to the message.
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
     virtual GameObject* FindObject(const std::string& name) = 0;
     virtual const ObjectTemplate* FindTemplate(const std::string& name) = 0;
@@ -74,15 +74,21 @@ void ReadVector(const nlohmann::json& j, V& out, LoadContext& ctx) {
 }
 template <>
 struct FieldCodec<Vec2> {
-    static void Read(const nlohmann::json& j, Vec2& out, LoadContext& ctx) { ReadVector<2>(j, out, ctx); }
+    static void Read(const nlohmann::json& j, Vec2& out, LoadContext& ctx) {
+        ReadVector<2>(j, out, ctx);
+    }
 };
 template <>
 struct FieldCodec<Vec3> {
-    static void Read(const nlohmann::json& j, Vec3& out, LoadContext& ctx) { ReadVector<3>(j, out, ctx); }
+    static void Read(const nlohmann::json& j, Vec3& out, LoadContext& ctx) {
+        ReadVector<3>(j, out, ctx);
+    }
 };
 template <>
 struct FieldCodec<Vec4> {
-    static void Read(const nlohmann::json& j, Vec4& out, LoadContext& ctx) { out = ReadColor(j, ctx); }
+    static void Read(const nlohmann::json& j, Vec4& out, LoadContext& ctx) {
+        out = ReadColor(j, ctx);
+    }
 };
 
 template <class C>

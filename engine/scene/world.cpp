@@ -165,8 +165,8 @@ void World::RunAfterFrames() {
 void World::StartRoutine(Component& owner, std::string_view name) {
     const RoutineInfo* info = owner.classInfo() ? owner.classInfo()->FindRoutine(name) : nullptr;
     if (!info) {
-        LogError("time", std::string(owner.TypeName()) + " has no routine '" + std::string(name) +
-                             "'");
+        LogError("time",
+                 std::string(owner.TypeName()) + " has no routine '" + std::string(name) + "'");
         return;
     }
     auto entry = std::make_unique<RoutineEntry>();
@@ -203,8 +203,8 @@ int World::RunningRoutines(const Component& owner, std::string_view name) const 
 void World::InvokeRepeating(Component& owner, std::string_view name, float delay, float period) {
     const OperationInfo* op = owner.classInfo() ? owner.classInfo()->Operation(name) : nullptr;
     if (!op || op->arg != ArgKind::None) {
-        LogError("time", std::string(owner.TypeName()) + " has no operation '" +
-                             std::string(name) + "' without arguments to call repeatedly");
+        LogError("time", std::string(owner.TypeName()) + " has no operation '" + std::string(name) +
+                             "' without arguments to call repeatedly");
         return;
     }
     auto e = std::make_unique<InvokeEntry>();
@@ -248,9 +248,8 @@ void World::RunRoutinesAndInvokes() {
             }
         }
     }
-    std::erase_if(invokes_, [](const std::unique_ptr<InvokeEntry>& e) {
-        return e->cancelled || !e->owner;
-    });
+    std::erase_if(invokes_,
+                  [](const std::unique_ptr<InvokeEntry>& e) { return e->cancelled || !e->owner; });
 
     const size_t nr = routines_.size();
     for (size_t i = 0; i < nr; ++i) {
@@ -267,9 +266,8 @@ void World::RunRoutinesAndInvokes() {
             e->suspendedFrame = frameCount_;
         }
     }
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) {
-        return e->cancelled || !e->owner;
-    });
+    std::erase_if(routines_,
+                  [](const std::unique_ptr<RoutineEntry>& e) { return e->cancelled || !e->owner; });
 }
 
 // ---- Objects -----------------------------------------------------------------------------
@@ -423,9 +421,8 @@ void World::FlushDestroys() {
                     any = true;
                 }
             if (any)
-                std::erase_if(comps, [](const std::unique_ptr<Component>& c) {
-                    return c->destroyPending_;
-                });
+                std::erase_if(
+                    comps, [](const std::unique_ptr<Component>& c) { return c->destroyPending_; });
         }
         for (GameObject* o : dying)
             for (auto& c : o->components_) EndComponent(*c);

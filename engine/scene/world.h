@@ -40,7 +40,7 @@ struct WorldServices {
 };
 
 class World {
-public:
+  public:
     explicit World(WorldServices services);
     ~World();
     World(const World&) = delete;
@@ -52,9 +52,9 @@ public:
     uint64_t frameCount() const { return frameCount_; }
 
     // ---- Time --------------------------------------------------------------------------
-    float deltaTime() const { return deltaTime_; }            // scaled frame time
+    float deltaTime() const { return deltaTime_; }  // scaled frame time
     float unscaledDeltaTime() const { return unscaledDt_; }
-    double time() const { return gameTime_; }                 // scaled seconds since start
+    double time() const { return gameTime_; }  // scaled seconds since start
     double unscaledTime() const { return unscaledTime_; }
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s < 0.0f ? 0.0f : s; }
@@ -135,7 +135,7 @@ public:
     void CommitStaged(std::vector<std::unique_ptr<GameObject>> staged);
     uint64_t NextObjectId() { return ++lastObjectId_; }
 
-private:
+  private:
     struct RoutineEntry;
     struct InvokeEntry;
     struct DelayedDestroy {

@@ -18,8 +18,10 @@ float EaseValue(Ease ease, float elapsed, float duration) {
     if (elapsed <= 0.0f) return 0.0f;
     const float t = elapsed / duration;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::OutExpo: return 1.0f - std::exp2(-10.0f * t);
+        case Ease::Linear:
+            return t;
+        case Ease::OutExpo:
+            return 1.0f - std::exp2(-10.0f * t);
     }
     return t;
 }

@@ -22,8 +22,7 @@ float ScreenLayout::Scale() const {
 
 Rect ScreenLayout::Root() const {
     const float s = Scale();
-    return {safe.left / s, safe.top / s, (pixels.x - safe.right) / s,
-            (pixels.y - safe.bottom) / s};
+    return {safe.left / s, safe.top / s, (pixels.x - safe.right) / s, (pixels.y - safe.bottom) / s};
 }
 
 Rect WidgetRect(const Widget& w, const ScreenLayout& screen) {
@@ -55,7 +54,8 @@ void CollectWidgets(const World& world, std::vector<Widget*>& out) {
     std::function<void(GameObject&)> visit = [&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
         for (auto& c : o.components())
-            if (auto* w = dynamic_cast<Widget*>(c.get()); w && !c->destroyPending()) out.push_back(w);
+            if (auto* w = dynamic_cast<Widget*>(c.get()); w && !c->destroyPending())
+                out.push_back(w);
         for (GameObject* child : o.children()) visit(*child);
     };
     for (auto& o : world.objects())

@@ -82,7 +82,8 @@ void KeyShortcut::Bind(Binder<KeyShortcut>& b) { b.field("keys", &KeyShortcut::k
 void FieldCodec<ButtonBinding>::Read(const nlohmann::json& j, ButtonBinding& out,
                                      LoadContext& ctx) {
     // {"target": "Object", "component": "Type", "operation": "Name", "arg": 3 | "text"}
-    if (!j.is_object()) ctx.Fail("a button binding must be an object with target, component and operation");
+    if (!j.is_object())
+        ctx.Fail("a button binding must be an object with target, component and operation");
     for (auto& [k, v] : j.items())
         if (k != "target" && k != "component" && k != "operation" && k != "arg")
             ctx.Fail("button binding: unknown key '" + k + "'");

@@ -52,7 +52,8 @@ TEST(Cli, BadInvocationsSayWhatIsWrongAndFail) {
     std::ofstream(badScript) << "0.5 key-down w\nsoon click Go\n";
     const Case cases[] = {
         {"--headless --bogus", "--bogus"},
-        {"--headless --scene 'No Such Scene' --data-dir " + dir.string(), "unknown scene 'No Such Scene'"},
+        {"--headless --scene 'No Such Scene' --data-dir " + dir.string(),
+         "unknown scene 'No Such Scene'"},
         {"--headless --network wifi", "--network"},
         {"--headless --script " + (dir / "missing.txt").string(), "cannot read the script"},
         {"--headless --script " + badScript.string(), "bad.txt:2"},
@@ -74,8 +75,9 @@ TEST(Cli, HeadlessRunDumpsStateAndTheStoreSurvivesARestart) {
     }
     const fs::path out = dir / "out.json";
     for (int run = 0; run < 2; ++run) {
-        const RunResult r = RunGlint("--headless --scene Sandbox --seconds 2 --seed 3 --network local --data-dir " +
-                               dir.string() + " --dump-state " + out.string());
+        const RunResult r =
+            RunGlint("--headless --scene Sandbox --seconds 2 --seed 3 --network local --data-dir " +
+                     dir.string() + " --dump-state " + out.string());
         ASSERT_EQ(r.status, 0) << r.output;
         const auto state = ReadJson(out);
         EXPECT_EQ(state["scene"], "Sandbox");
@@ -100,9 +102,10 @@ TEST(Cli, WalkingIntoAWallForTwentySecondsStaysInsideTheArena) {
     std::ofstream(script) << "0.1 key-down w\n20.1 key-up w\n";
     for (int seed : {1, 2, 3}) {
         const fs::path out = dir / "out.json";
-        const RunResult r = RunGlint("--headless --scene Sandbox --seconds 21 --seed " +
-                                     std::to_string(seed) + " --data-dir " + dir.string() +
-                                     " --script " + script.string() + " --dump-state " + out.string());
+        const RunResult r =
+            RunGlint("--headless --scene Sandbox --seconds 21 --seed " + std::to_string(seed) +
+                     " --data-dir " + dir.string() + " --script " + script.string() +
+                     " --dump-state " + out.string());
         ASSERT_EQ(r.status, 0) << r.output;
         const auto state = ReadJson(out);
         int players = 0;

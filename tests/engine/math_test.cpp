@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/core/math.h"
+
+#include <gtest/gtest.h>
 
 namespace glint {
 namespace {
@@ -12,8 +12,8 @@ TEST(Math, EulerRoundTripsAndAxesFollowTheConvention) {
     EXPECT_NEAR(f.z, 0.0f, 1e-5f);
     const Vec3 down = EulerToQuat({20, 0, 0}) * kForward;
     EXPECT_LT(down.y, -0.3f);
-    for (Vec3 e : {Vec3{0, 0, 0}, Vec3{20, 135, 0}, Vec3{90, 45, 0}, Vec3{10, 300, 5},
-                   Vec3{350, 10, 20}}) {
+    for (Vec3 e :
+         {Vec3{0, 0, 0}, Vec3{20, 135, 0}, Vec3{90, 45, 0}, Vec3{10, 300, 5}, Vec3{350, 10, 20}}) {
         const Vec3 back = QuatToEuler(EulerToQuat(e));
         const Quat a = EulerToQuat(e), b = EulerToQuat(back);
         EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-4f) << e.x << "," << e.y << "," << e.z;

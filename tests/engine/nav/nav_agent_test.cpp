@@ -1,9 +1,10 @@
 // The NavAgent component on a scene object in a loaded scene: the mesh comes from the scene's
 // blocks, the agent walks its object in game time, and objects moved by other means are held
 // on walkable ground.
+#include "engine/nav/nav_agent.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/nav/nav_agent.h"
 #include "engine/nav/recast_nav.h"
 #include "support/harness.h"
 
@@ -24,7 +25,7 @@ constexpr const char* kArena = R"({"navigation": {"cellSize": 0.25, "agentRadius
       {"type": "NavAgent", "speed": 4, "acceleration": 20, "avoidance": true}]}]})";
 
 class NavAgentTest : public ::testing::Test {
-protected:
+  protected:
     NavAgentTest() : nav_(MakeRecastNav()), h_("", nav_.get()) { h_.LoadText(kArena, "Nav Arena"); }
     std::unique_ptr<NavSystem> nav_;
     Harness h_;
@@ -87,8 +88,8 @@ TEST_F(NavAgentTest, DirectMovementIntoAWallStopsAtItAndSlidesAlong) {
     }
     const Vec3 p = o.transform().position();
     EXPECT_LT(p.z, 10.0f);
-    EXPECT_GT(p.z, 9.0f);   // at the wall
-    EXPECT_GT(p.x, 5.0f);   // slid along it
+    EXPECT_GT(p.z, 9.0f);  // at the wall
+    EXPECT_GT(p.x, 5.0f);  // slid along it
     EXPECT_LT(p.x, 10.0f);
     EXPECT_NEAR(p.y, 0.0f, 0.3f);
 }

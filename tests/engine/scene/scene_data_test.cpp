@@ -11,8 +11,9 @@ namespace {
 TEST(SceneData, ErrorsNameTheFileObjectAndFieldAndNothingHalfLoadedRuns) {
     RegisterProbes();
     Harness h;
-    h.LoadText(R"({"navigation": false, "objects": [{"name": "Keep", "components": [{"type": "Probe"}]}]})",
-               "Good");
+    h.LoadText(
+        R"({"navigation": false, "objects": [{"name": "Keep", "components": [{"type": "Probe"}]}]})",
+        "Good");
     struct Case {
         const char* json;
         std::vector<std::string> mentions;
@@ -28,8 +29,10 @@ TEST(SceneData, ErrorsNameTheFileObjectAndFieldAndNothingHalfLoadedRuns) {
          {"field 'other'", "no object named 'Missing'"}},
         {R"({"objects": [{"name": "Gem", "components": [{"type": "Probe", "spawn": "No Such Template"}]}]})",
          {"field 'spawn'", "No Such Template"}},
-        {R"({"objects": [{"name": "Gem", "position": [1, 2]}]})", {"object 'Gem'", "field 'position'"}},
-        {R"({"objects": [{"name": "Gem", "positon": [1, 2, 3]}]})", {"object 'Gem'", "unknown key 'positon'"}},
+        {R"({"objects": [{"name": "Gem", "position": [1, 2]}]})",
+         {"object 'Gem'", "field 'position'"}},
+        {R"({"objects": [{"name": "Gem", "positon": [1, 2, 3]}]})",
+         {"object 'Gem'", "unknown key 'positon'"}},
         {R"({"objects": [{"name": "B", "components": [{"type": "Button", "onClick": [
             {"target": "B", "component": "Button", "operation": "Explode"}]}]}]})",
          {"object 'B'", "field 'onClick'", "no operation 'Explode'"}},

@@ -13,7 +13,7 @@ namespace glint::test {
 namespace {
 
 class WorldTest : public ::testing::Test {
-protected:
+  protected:
     WorldTest() { RegisterProbes(); }
     Harness h;
     World& w() { return h.world(); }
@@ -87,7 +87,8 @@ TEST_F(WorldTest, SceneLoadEndsEveryComponentAndInstancesReRegister) {
 }
 
 TEST_F(WorldTest, RoutinesWaitInGameTimeAndStopByNameOrWithTheirComponent) {
-    h.LoadText(R"({"navigation": false, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+    h.LoadText(
+        R"({"navigation": false, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
     Probe& p = h.Get<Probe>("A");
     p.StartRoutine("Sequence");
     EXPECT_EQ(p.steps, std::vector<std::string>{"start"});  // runs at once up to its first wait
@@ -122,7 +123,8 @@ TEST_F(WorldTest, RoutinesWaitInGameTimeAndStopByNameOrWithTheirComponent) {
 }
 
 TEST_F(WorldTest, RepeatingCallsRunOnTheGameClockUntilCancelled) {
-    h.LoadText(R"({"navigation": false, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+    h.LoadText(
+        R"({"navigation": false, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
     Probe& p = h.Get<Probe>("A");
     p.InvokeRepeating("Tick", 0.0f, 0.1f);
     h.Step();  // no initial delay: the first call comes in this frame
@@ -150,9 +152,12 @@ TEST(TweenEasing, ExponentialEaseOutAndLinearValues) {
         float t, total, expected;
     };
     const Case cases[] = {
-        {Ease::OutExpo, 0.0f, 4.0f, 0.0f},  {Ease::OutExpo, 2.0f, 4.0f, 0.96875f},
-        {Ease::OutExpo, 0.4f, 4.0f, 0.5f},  {Ease::OutExpo, 4.0f, 4.0f, 1.0f},
-        {Ease::Linear, 1.5f, 3.0f, 0.5f},   {Ease::Linear, 3.0f, 3.0f, 1.0f},
+        {Ease::OutExpo, 0.0f, 4.0f, 0.0f},
+        {Ease::OutExpo, 2.0f, 4.0f, 0.96875f},
+        {Ease::OutExpo, 0.4f, 4.0f, 0.5f},
+        {Ease::OutExpo, 4.0f, 4.0f, 1.0f},
+        {Ease::Linear, 1.5f, 3.0f, 0.5f},
+        {Ease::Linear, 3.0f, 3.0f, 1.0f},
         {Ease::OutExpo, 2.75f, 3.0f, 1.0f - std::exp2(-10.0f * 2.75f / 3.0f)},
     };
     for (const Case& c : cases)
