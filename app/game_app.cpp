@@ -59,8 +59,7 @@ int RunGame(const Options& o) {
     std::string storeMessage;
     std::unique_ptr<SettingsStore> store = SqliteStore::Open(dataDir, &storeMessage);
     if (!store) {
-        std::fprintf(stderr, "glint: %s\nglint: progress will not be saved in this run\n",
-                     storeMessage.c_str());
+        std::fprintf(stderr, "glint: %s\n", storeMessage.c_str());
         store = std::make_unique<MemoryStore>();
     }
 
