@@ -522,8 +522,8 @@ void PoseCharacter(int kind, std::string_view state, float t, CharacterPose& out
         legSwingL = -10.0f * std::fabs(std::sin(t * 5.0f));
         legSwingR = legSwingL;
     } else if (state == "Losing") {
-        lean = 22.0f;
-        headPitch = 32.0f;
+        lean = 12.0f;
+        headPitch = 28.0f;
         armRaise = 4.0f;
         armSwingL = armSwingR = -18.0f;  // hanging forward
         bob = -0.08f;

@@ -1,0 +1,143 @@
+// The real game in a real window: runs the built `glint` under a virtual X server (Xvfb, with
+// Mesa's software OpenGL), takes its screenshot and checks what it shows against the scene's
+// own layout. Skipped when xvfb-run is not installed (tools/install-deps.sh --with-test-tools).
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/input/input_router.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/widgets.h"
+#include "support/harness.h"
+
+namespace glint::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kAssets = GLINT_FIXTURES_DIR "/window/assets";
+
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    Vec3 At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * w + x) * 3;
+        return Vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.0f;
+    }
+};
+
+bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+// Runs the game for `seconds` on the fixture scene and loads its screenshot.
+Shot RunGame(const std::string& name, double seconds, const std::string& env = "") {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("glint_window_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path png = dir / "shot.png";
+    const std::string cmd =
+        env + " xvfb-run -a -s '-screen 0 1280x720x24' '" GLINT_BINARY "' --assets '" + kAssets +
+        "' --scene Arena --data-dir '" + (dir / "data").string() + "' --seconds " +
+        std::to_string(seconds) + " --screenshot '" + png.string() + "' > '" +
+        (dir / "log").string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    Shot s;
+    EXPECT_EQ(status, 0) << cmd;
+    int channels = 0;
+    unsigned char* data = stbi_load(png.string().c_str(), &s.w, &s.h, &channels, 3);
+    EXPECT_NE(data, nullptr) << "no screenshot at " << png;
+    if (!data) return s;
+    s.rgb.assign(data, data + static_cast<size_t>(s.w) * s.h * 3);
+    stbi_image_free(data);
+    return s;
+}
+
+// The fixture's widget rectangles, from the engine's own layout of the same scene.
+Rect PixelRectOf(const std::string& object) {
+    Harness h(kAssets);
+    h.Load("Arena");
+    ScreenLayout screen;
+    screen.pixels = {1280, 720};
+    return WidgetPixelRect(*h.Object(object).GetComponent<Widget>(), screen);
+}
+
+Vec3 Hex(uint32_t v) { return Vec3((v >> 16) & 255, (v >> 8) & 255, v & 255) / 255.0f; }
+
+void ExpectColour(const Shot& s, Vec2 at, Vec3 want, const std::string& what) {
+    const Vec3 got = s.At(static_cast<int>(at.x), static_cast<int>(at.y));
+    EXPECT_LT(glm::length(got - want), 0.06f)
+        << what << " at " << at.x << "," << at.y << ": got " << got.x << " " << got.y << " "
+        << got.z << ", want " << want.x << " " << want.y << " " << want.z;
+}
+
+// Checks a frame of the fixture: varied, with the arrow buttons, the map and the score label
+// where the layout puts them.
+void CheckArena(const Shot& s) {
+    ASSERT_EQ(s.w, 1280);
+    ASSERT_EQ(s.h, 720);
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < s.rgb.size(); i += 3)
+        colours.insert(s.rgb[i] << 16 | s.rgb[i + 1] << 8 | s.rgb[i + 2]);
+    EXPECT_GT(colours.size(), 2000u) << "the frame is nearly blank";
+
+    // Each arrow button's face, left of its arrow and below its glossy top band.
+    struct Button {
+        const char* name;
+        uint32_t colour;
+    } buttons[] = {{"Left", 0xe63946}, {"Right", 0x2a9d8f}, {"Up", 0x3a86ff}, {"Down", 0x8338ec}};
+    for (const Button& b : buttons) {
+        const Rect r = PixelRectOf(b.name);
+        ExpectColour(s, {r.x0 + r.width() * 0.1f, r.y0 + r.height() * 0.7f}, Hex(b.colour), b.name);
+        // The arrow itself is white.
+        ExpectColour(s, {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2 + 6}, Vec3(1.0f), b.name);
+    }
+    // The minimap: its camera's clear colour beyond the floor's south edge, the lit floor in
+    // the middle, its white frame at the edge.
+    const Rect map = PixelRectOf("Map");
+    ExpectColour(s, {(map.x0 + map.x1) / 2, map.y1 - 8}, Hex(0x335577), "map background");
+    const Vec3 middle = s.At(static_cast<int>((map.x0 + map.x1) / 2) + 30,
+                             static_cast<int>((map.y0 + map.y1) / 2) + 30);
+    EXPECT_GT(middle.y, middle.x + 0.1f) << "the floor seen from above";
+    EXPECT_GT(middle.y, middle.z + 0.1f) << "the floor seen from above";
+    ExpectColour(s, {(map.x0 + map.x1) / 2, map.y0 + 1.5f}, Vec3(1.0f), "map frame");
+    // The score label: white text on its dark panel.
+    const Rect label = PixelRectOf("Score");
+    int white = 0;
+    for (int y = static_cast<int>(label.y0); y < static_cast<int>(label.y1); ++y)
+        for (int x = static_cast<int>(label.x0); x < static_cast<int>(label.x1); ++x)
+            if (glm::length(s.At(x, y) - Vec3(1.0f)) < 0.1f) ++white;
+    EXPECT_GT(white, 400) << "no text in the score label";
+}
+
+class WindowRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!HaveXvfb())
+            GTEST_SKIP() << "xvfb-run is not installed (tools/install-deps.sh --with-test-tools)";
+    }
+};
+
+TEST_F(WindowRun, DrawsTheArenaWidgetsAndMapAndTheViewMoves) {
+    const Shot early = RunGame("early", 0.4);
+    CheckArena(early);
+    const Shot later = RunGame("later", 1.6);
+    CheckArena(later);
+    // Gems spin and characters move between the two: the arena part of the frame changed,
+    // while a corner of the sky did not.
+    int changed = 0;
+    for (int y = 200; y < 520; ++y)
+        for (int x = 300; x < 1000; ++x)
+            if (glm::length(early.At(x, y) - later.At(x, y)) > 0.05f) ++changed;
+    EXPECT_GT(changed, 300) << "nothing moved";
+    EXPECT_LT(glm::length(early.At(640, 120) - later.At(640, 120)), 0.01f);
+}
+
+TEST_F(WindowRun, TheOpenGlEsShadersDrawTheSameScene) {
+    CheckArena(RunGame("es", 0.4, "GLINT_GL=es"));
+}
+
+}  // namespace
+}  // namespace glint::test
