@@ -20,7 +20,7 @@ struct WindowOptions {
 };
 
 class Display {
-  public:
+public:
     virtual ~Display() = default;
     // Delivers pending device events to the world's input router (fingers, mouse, keys) and
     // reports whether the player asked to quit (window closed).

@@ -143,7 +143,8 @@ float Luminance(Vec4 c) { return 0.299f * c.x + 0.587f * c.y + 0.114f * c.z; }
 struct Batch {
     GpuMesh mesh;
     float highlight = 0.2f, sharpness = 16.0f;
-    GLuint vao = 0, instanceVbo = 0, shadowVao = 0, shadowVbo = 0;
+    GLuint vao = 0, instanceVbo = 0, shadowVao = 0, shadowVbo = 0, markerVao = 0;
+    bool markerOnMinimap = false;  // drawn as a flat dot on the minimap
     size_t instanceCapacity = 0, shadowCapacity = 0;
     std::vector<CacheKey> keys;
     std::vector<InstanceData> instances;
@@ -164,6 +165,10 @@ struct Batch {
         glBindVertexArray(shadowVao);
         MeshAttribs(shadowQuad);
         ShadowAttribs(shadowVbo);
+        glGenVertexArrays(1, &markerVao);
+        glBindVertexArray(markerVao);
+        MeshAttribs(shadowQuad);
+        InstanceAttribs(instanceVbo);
         glBindVertexArray(0);
     }
     void Begin() {
@@ -269,7 +274,7 @@ struct Ground {
 struct GlRenderer::Impl {
     // ---- GPU resources -------------------------------------------------------------------
     GlFlavour flavour = GlFlavour::Desktop;
-    Program lit, character, block, shadow, burst, sky, flat, ui;
+    Program lit, character, block, shadow, burst, sky, marker, flat, ui;
     GpuMesh shadowQuad;
     std::array<GpuMesh, kCharacterKinds> characterMeshes;
     std::array<GLuint, kCharacterKinds> characterVaos{};
@@ -352,10 +357,10 @@ struct GlRenderer::Impl {
         struct {
             Program* p;
             const ShaderSource* s;
-        } programs[] = {{&lit, &kLitInstancedShader}, {&character, &kCharacterShader},
-                        {&block, &kBlockShader},      {&shadow, &kShadowShader},
-                        {&burst, &kBurstShader},      {&sky, &kSkyShader},
-                        {&flat, &kFlatShader},        {&ui, &kUiShader}};
+        } programs[] = {
+            {&lit, &kLitInstancedShader}, {&character, &kCharacterShader}, {&block, &kBlockShader},
+            {&shadow, &kShadowShader},    {&burst, &kBurstShader},         {&sky, &kSkyShader},
+            {&marker, &kMarkerShader},    {&flat, &kFlatShader},           {&ui, &kUiShader}};
         for (auto& entry : programs) {
             entry.p->id = CompileProgram(*entry.s, flavour, error);
             if (!entry.p->id) return false;
@@ -374,9 +379,11 @@ struct GlRenderer::Impl {
         batches[kDiamond].Create(Upload(MakeDiamondMesh()), shadowQuad);
         batches[kDiamond].highlight = 1.3f;
         batches[kDiamond].sharpness = 48.0f;
+        batches[kDiamond].markerOnMinimap = true;
         batches[kCoin].Create(Upload(MakeCoinMesh()), shadowQuad);
         batches[kCoin].highlight = 0.8f;
         batches[kCoin].sharpness = 32.0f;
+        batches[kCoin].markerOnMinimap = true;
         batches[kSpawn].Create(Upload(MakeSpawnMesh()), shadowQuad);
         batches[kSpawn].highlight = 0.1f;
         batches[kPlaceholder].Create(Upload(MakePlaceholderMesh()), shadowQuad);
@@ -1036,6 +1043,7 @@ struct GlRenderer::Impl {
             bg.clear = kDefaultSky;
             bg.sky = true;
             Clear(bg);
+            DrawSky(bg);
         }
         for (const CameraPass& pass : frame.mainPasses) DrawPass(pass, true);
         for (const UiSegment& seg : frame.ui) {
@@ -1048,25 +1056,33 @@ struct GlRenderer::Impl {
     }
 
     void Clear(const CameraPass& pass) {
+        glDepthMask(GL_TRUE);
         if (pass.clearColor || pass.sky) {
             glClearColor(pass.clear.x, pass.clear.y, pass.clear.z, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
-        if (pass.sky) {
-            const Vec3 c(pass.clear);
-            const Vec3 top = c * 0.78f;
-            const Vec3 bottom = glm::mix(c, Vec3(1.0f), 0.5f);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glUseProgram(sky.id);
-            glUniform3fv(sky.top, 1, glm::value_ptr(top));
-            glUniform3fv(sky.bottom, 1, glm::value_ptr(bottom));
-            glBindVertexArray(skyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats->drawCalls;
-        }
+    }
+
+    // The background gradient, drawn at the far plane after the opaque scene so that only the
+    // pixels nothing covers pay for it.
+    void DrawSky(const CameraPass& pass) {
+        const Vec3 c(pass.clear);
+        const Vec3 top = c * 0.78f;
+        const Vec3 bottom = glm::mix(c, Vec3(1.0f), 0.5f);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(sky.id);
+        glUniform3fv(sky.top, 1, glm::value_ptr(top));
+        glUniform3fv(sky.bottom, 1, glm::value_ptr(bottom));
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats->drawCalls;
+        glDepthMask(GL_TRUE);
     }
 
     void SetCommon(const Program& p, const CameraPass& pass) {
@@ -1094,21 +1110,30 @@ struct GlRenderer::Impl {
         // Meshes wind counter-clockwise in world axes; the left-handed view mirrors that.
         glFrontFace(GL_CW);
 
-        if (blocks.count) {
-            SetCommon(block, pass);
-            glBindVertexArray(blocks.vao);
-            glDrawElementsInstanced(GL_TRIANGLES, blocks.mesh.indexCount, GL_UNSIGNED_SHORT,
-                                    nullptr, static_cast<GLsizei>(blocks.count));
-            ++s.drawCalls;
-        }
+        // Near things first, the big floor last, so hidden floor pixels are never shaded.
         SetCommon(lit, pass);
         for (const Batch& b : batches) {
-            if (!b.count) continue;
+            if (!b.count || (pass.minimap && b.markerOnMinimap)) continue;
             glBindVertexArray(b.vao);
             glDrawElementsInstanced(GL_TRIANGLES, b.mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                     static_cast<GLsizei>(b.count));
             ++s.drawCalls;
             s.meshInstances += static_cast<int>(b.count);
+        }
+        if (pass.minimap) {
+            // Thousands of pickups are a few pixels each on the map: flat dots say as much
+            // at a tenth of the triangles.
+            glDisable(GL_CULL_FACE);
+            SetCommon(marker, pass);
+            for (const Batch& b : batches) {
+                if (!b.count || !b.markerOnMinimap) continue;
+                glBindVertexArray(b.markerVao);
+                glDrawElementsInstanced(GL_TRIANGLES, shadowQuad.indexCount, GL_UNSIGNED_SHORT,
+                                        nullptr, static_cast<GLsizei>(b.count));
+                ++s.drawCalls;
+                s.meshInstances += static_cast<int>(b.count);
+            }
+            glEnable(GL_CULL_FACE);
         }
         if (!frame.characters.empty()) {
             SetCommon(character, pass);
@@ -1125,6 +1150,14 @@ struct GlRenderer::Impl {
                 ++s.characters;
             }
         }
+        if (blocks.count) {
+            SetCommon(block, pass);
+            glBindVertexArray(blocks.vao);
+            glDrawElementsInstanced(GL_TRIANGLES, blocks.mesh.indexCount, GL_UNSIGNED_SHORT,
+                                    nullptr, static_cast<GLsizei>(blocks.count));
+            ++s.drawCalls;
+        }
+        if (pass.sky) DrawSky(pass);
 
         // See-through layers: shadows on the ground, then bursts.
         glEnable(GL_BLEND);
@@ -1133,13 +1166,13 @@ struct GlRenderer::Impl {
         glDisable(GL_CULL_FACE);
         SetCommon(shadow, pass);
         for (const Batch& b : batches) {
-            if (!b.count) continue;
+            if (!b.count || pass.minimap) continue;  // seen from above they hide under their dots
             glBindVertexArray(b.shadowVao);
             glDrawElementsInstanced(GL_TRIANGLES, shadowQuad.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                     static_cast<GLsizei>(b.count));
             ++s.drawCalls;
         }
-        if (!characterShadows.items.empty()) {
+        if (!characterShadows.items.empty() && !pass.minimap) {
             glBindVertexArray(characterShadows.vao);
             glDrawElementsInstanced(GL_TRIANGLES, shadowQuad.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                     static_cast<GLsizei>(characterShadows.items.size()));

@@ -28,7 +28,7 @@ struct RenderStats {
 };
 
 class GlRenderer {
-  public:
+public:
     GlRenderer();
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
@@ -44,7 +44,7 @@ class GlRenderer {
     bool navDebug() const { return navDebug_; }
     const RenderStats& stats() const { return stats_; }
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool navDebug_ = false;

@@ -21,7 +21,7 @@ Rgb Hex(uint32_t v) {
 // Appends flat-shaded faces: every face has its own vertices and its own normal, which gives
 // the clean faceted look.
 class Builder {
-  public:
+public:
     explicit Builder(MeshData& m) : m_(m) {}
     void SetColor(Rgb c) { color_ = c; }
     void SetPart(int part) { part_ = static_cast<float>(part); }
@@ -123,7 +123,7 @@ class Builder {
         for (size_t i = 0; i < p.size(); ++i) Tri(c, p[i], p[(i + 1) % p.size()]);
     }
 
-  private:
+private:
     MeshData& m_;
     Rgb color_{255, 255, 255};
     float part_ = 0.0f;

@@ -88,7 +88,7 @@ constexpr float kOutline = 0.09f;
 
 // Paints shapes over each other, premultiplied, with edges smoothed over one pixel.
 class Canvas {
-  public:
+public:
     Canvas(P p, float pixel) : p_(p), pixel_(pixel) {}
     P p() const { return p_; }
     void Paint(float d, Color c) {
@@ -113,7 +113,7 @@ class Canvas {
         out[3] = b(a_);
     }
 
-  private:
+private:
     P p_;
     float pixel_;
     float r_ = 0, g_ = 0, b_ = 0, a_ = 0;

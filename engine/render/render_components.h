@@ -13,7 +13,7 @@ class Widget;
 // A mesh made in code, by name ("diamond", "coin", "character0".."character3", "spawn", ...),
 // drawn with the object's placement. Many objects with the same mesh are drawn in one call.
 class MeshRenderer : public Component {
-  public:
+public:
     static void Bind(Binder<MeshRenderer>& b);
     std::string mesh;
     Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
@@ -24,7 +24,7 @@ class MeshRenderer : public Component {
 // A box of arena geometry: floors and ramps (walkable tops) and walls and obstacles.
 // Drawn as a box of `size` with the object's placement; the navigation mesh is built from them.
 class Block : public Component {
-  public:
+public:
     static void Bind(Binder<Block>& b);
     Vec3 size{1.0f};
     Vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
@@ -34,7 +34,7 @@ class Block : public Component {
 // A camera. The main camera fills the screen; a camera with a `display` widget draws into that
 // widget's rectangle (the minimap). Higher `depth` draws later (on top).
 class Camera : public Component {
-  public:
+public:
     static void Bind(Binder<Camera>& b);
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.1f;

@@ -22,7 +22,7 @@ namespace glint {
 namespace {
 
 class SdlDisplay final : public Display {
-  public:
+public:
     ~SdlDisplay() override {
         renderer_.reset();  // its GL objects go with the context
         if (context_) SDL_GL_DeleteContext(context_);
@@ -127,7 +127,7 @@ class SdlDisplay final : public Display {
         return true;
     }
 
-  private:
+private:
     Vec2 PointSize() const {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);

@@ -228,6 +228,29 @@ const ShaderSource kSkyShader = {
     "}\n",
 };
 
+const ShaderSource kMarkerShader = {
+    "marker",
+    "layout(location = 0) in vec3 aPos;\n" GLINT_INSTANCE_INPUTS
+    "uniform mat4 uViewProj;\n"
+    "out vec2 vUv;\n"
+    "out vec4 vColor;\n"
+    "void main() {\n"
+    "    vec3 origin = vec3(iRow0.w, iRow1.w, iRow2.w);\n"
+    "    float size = 0.5 * length(vec3(iRow0.x, iRow1.x, iRow2.x));\n"
+    "    vUv = aPos.xz;\n"
+    "    vColor = iColor;\n"
+    "    gl_Position = uViewProj * vec4(origin + vec3(aPos.x, 0.0, aPos.z) * size, 1.0);\n"
+    "}\n",
+    "in vec2 vUv;\n"
+    "in vec4 vColor;\n"
+    "out vec4 fragColor;\n"
+    "void main() {\n"
+    "    float r = length(vUv);\n"
+    "    if (r > 1.0) discard;\n"
+    "    fragColor = vec4(mix(vColor.rgb, vec3(1.0), smoothstep(0.55, 0.75, r)), 1.0);\n"
+    "}\n",
+};
+
 const ShaderSource kFlatShader = {
     "flat",
     "layout(location = 0) in vec3 aPos;\n"

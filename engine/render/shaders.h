@@ -35,6 +35,7 @@ extern const ShaderSource kBlockShader;         // arena boxes with edge shading
 extern const ShaderSource kShadowShader;        // soft blob shadows on the ground
 extern const ShaderSource kBurstShader;         // pickup particles flying out and fading
 extern const ShaderSource kSkyShader;           // the background gradient
+extern const ShaderSource kMarkerShader;        // pickups on the minimap: flat round dots
 extern const ShaderSource kFlatShader;          // the navigation debug view
 extern const ShaderSource kUiShader;            // widgets: rounded rects, pictures, text
 

@@ -39,7 +39,7 @@ struct GlyphAtlas {
 };
 
 class Font {
-  public:
+public:
     // The size glyphs are baked at, in pixels; drawn larger or smaller from the distances.
     static constexpr float kBakeSize = 48.0f;
     static constexpr int kPadding = 6;
@@ -65,7 +65,7 @@ class Font {
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-  private:
+private:
     struct Glyph {
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas place
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // box from the pen at the baseline, baked pixels
