@@ -1,8 +1,9 @@
 // The game's window: SDL2 with an OpenGL 3.3 core context (or OpenGL ES 3.0 where desktop
 // OpenGL is not offered), drawing through GlRenderer and turning device events into input.
 //
-// GLINT_GL=es in the environment asks for the ES context first (to check the portable
-// shaders on a desktop).
+// Environment switches for developers: GLINT_GL=es asks for the ES context first (to check
+// the portable shaders on a desktop); GLINT_NAV_DEBUG=1 starts with the navigation view on
+// (F3 toggles it).
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
@@ -58,6 +59,8 @@ public:
                               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         renderer_ = std::make_unique<GlRenderer>();
         if (!renderer_->Init(flavour, error)) return false;
+        const char* nav = std::getenv("GLINT_NAV_DEBUG");
+        renderer_->SetNavDebug(nav && std::strcmp(nav, "1") == 0);
         return true;
     }
 

@@ -53,7 +53,7 @@ const ShaderSource kLitInstancedShader = {
     "out vec3 vNormal;\n"
     "out vec3 vWorld;\n"
     "out vec4 vColor;\n"
-    "out vec2 vSpec;\n"
+    "out vec3 vSpec;\n"
     "void main() {\n"
     "    vec3 p = aPos;\n"
     "    vec3 n = aNormal;\n"
@@ -69,17 +69,20 @@ const ShaderSource kLitInstancedShader = {
     "    vColor = aColor * iColor;\n"
     // A glint: the highlight flares now and then, each object at its own moment.
     "    float flare = pow(max(sin(uTime * 2.1 + iParams.y * 3.0), 0.0), 24.0);\n"
-    "    vSpec = vec2(iParams.z * (1.0 + 2.5 * flare), iParams.w);\n"
+    // Gems (the strongest highlight) also glow a little from inside.
+    "    vSpec = vec3(iParams.z * (1.0 + 2.5 * flare), iParams.w, clamp(iParams.z - 1.0, 0.0, "
+    "1.0));\n"
     "    gl_Position = uViewProj * vec4(vWorld, 1.0);\n"
     "}\n",
     "in vec3 vNormal;\n"
     "in vec3 vWorld;\n"
     "in vec4 vColor;\n"
-    "in vec2 vSpec;\n"
+    "in vec3 vSpec;\n"
     "out vec4 fragColor;\n" GLINT_LIGHTING
     "void main() {\n"
     "    vec3 n = normalize(vNormal);\n"
-    "    fragColor = vec4(Light(vColor.rgb, n, vWorld, vSpec.x, vSpec.y), 1.0);\n"
+    "    vec3 col = Light(vColor.rgb, n, vWorld, vSpec.x, vSpec.y);\n"
+    "    fragColor = vec4(col + vColor.rgb * vSpec.z, 1.0);\n"
     "}\n",
 };
 
