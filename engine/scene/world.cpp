@@ -127,37 +127,33 @@ void World::RunFirstFrames() {
     }
 }
 
-void World::RunFrames() {
+namespace {
+// Calls a per-frame hook on every listed component whose object is shown, in order, and drops
+// the components that turned out not to have the hook (`skip` set by its default body).
+template <class Hook>
+void RunHookList(std::vector<Handle<Component>>& list, bool Component::*skip, Hook hook) {
     bool compact = false;
-    const size_t n = frameList_.size();
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = frameList_[i].get();
-        if (!c || c->noFrame_) {
+        Component* c = list[i].get();
+        if (!c || c->*skip) {
             compact = true;
             continue;
         }
-        if (c->destroyPending_ || !c->gameObject().activeInHierarchy()) continue;
-        c->OnFrame();
+        if (c->destroyPending() || !c->gameObject().activeInHierarchy()) continue;
+        hook(*c);
     }
     if (compact)
-        std::erase_if(frameList_, [](const Handle<Component>& h) { return !h || h->noFrame_; });
+        std::erase_if(list, [skip](const Handle<Component>& h) { return !h || h.get()->*skip; });
+}
+}  // namespace
+
+void World::RunFrames() {
+    RunHookList(frameList_, &Component::noFrame_, [](Component& c) { c.OnFrame(); });
 }
 
 void World::RunAfterFrames() {
-    bool compact = false;
-    const size_t n = afterFrameList_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = afterFrameList_[i].get();
-        if (!c || c->noAfterFrame_) {
-            compact = true;
-            continue;
-        }
-        if (c->destroyPending_ || !c->gameObject().activeInHierarchy()) continue;
-        c->OnAfterFrame();
-    }
-    if (compact)
-        std::erase_if(afterFrameList_,
-                      [](const Handle<Component>& h) { return !h || h->noAfterFrame_; });
+    RunHookList(afterFrameList_, &Component::noAfterFrame_, [](Component& c) { c.OnAfterFrame(); });
 }
 
 // ---- Routines and repeating calls -------------------------------------------------------
