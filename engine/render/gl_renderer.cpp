@@ -725,14 +725,20 @@ struct GlRenderer::Impl {
             const Transform& t = cam->transform();
             pass.eye = t.position();
             const float aspect = static_cast<float>(pass.w) / static_cast<float>(pass.h);
-            const float nearClip = std::max(cam->nearClip, 0.001f);
-            const float farClip = std::max(cam->farClip, nearClip + 0.01f);
+            // Broken camera numbers (zero, negative, not a number) fall back to sane ones.
+            auto sane = [](float v, float lo, float hi, float fallback) {
+                return std::isfinite(v) && v >= lo ? std::min(v, hi) : fallback;
+            };
+            const float nearClip = sane(cam->nearClip, 0.001f, 1e4f, 0.1f);
+            const float farClip =
+                std::max(sane(cam->farClip, 0.01f, 1e6f, 300.0f), nearClip + 0.01f);
             glm::mat4 proj;
             if (cam->orthographic) {
-                const float hs = std::max(cam->orthographicSize, 0.01f);
+                const float hs = sane(cam->orthographicSize, 0.01f, 1e5f, 10.0f);
                 proj = glm::orthoLH_NO(-hs * aspect, hs * aspect, -hs, hs, nearClip, farClip);
             } else {
-                const float fov = std::clamp(cam->fieldOfView, 1.0f, 170.0f);
+                const float fov =
+                    std::clamp(sane(cam->fieldOfView, 1.0f, 170.0f, 60.0f), 1.0f, 170.0f);
                 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, nearClip, farClip);
             }
             const glm::mat4 view = glm::lookAtLH(pass.eye, pass.eye + t.forward(), t.up());
