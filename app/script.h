@@ -25,12 +25,12 @@ bool IsKeyName(const std::string& name);
 
 // Plays a script against a world: Due(t) performs every action whose time has come.
 class ScriptPlayer {
-  public:
+public:
     explicit ScriptPlayer(std::vector<ScriptAction> actions);
     void Due(World& world, double now);
     bool Finished() const { return next_ >= actions_.size(); }
 
-  private:
+private:
     std::vector<ScriptAction> actions_;
     size_t next_ = 0;
 };

@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kKeys = 64;  // a game writes a few dozen keys over and over
 
 class BenchDir {
-  public:
+public:
     BenchDir() {
         const char* root = std::getenv("GLINT_BENCH_DIR");
         std::random_device rd;
@@ -49,7 +49,7 @@ class BenchDir {
     }
     const fs::path& path() const { return path_; }
 
-  private:
+private:
     fs::path path_;
 };
 

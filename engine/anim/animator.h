@@ -9,7 +9,7 @@
 namespace glint {
 
 class Animator : public Component {
-  public:
+public:
     static void Bind(Binder<Animator>& b);
     void OnCreate() override;
     // Switches to the state at once (restarting it when it is already playing).
@@ -21,7 +21,7 @@ class Animator : public Component {
     std::vector<std::string> states;  // the states this model has; empty: any name
     std::string defaultState = "Idle";
 
-  private:
+private:
     std::string state_;
     double startedAt_ = 0.0;
 };

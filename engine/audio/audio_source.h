@@ -7,7 +7,7 @@
 namespace glint {
 
 class AudioSource : public Component {
-  public:
+public:
     static void Bind(Binder<AudioSource>& b);
     void OnEnd() override;
     void Play();  // from the beginning
@@ -18,7 +18,7 @@ class AudioSource : public Component {
     bool loop = false;
     float volume = 1.0f;
 
-  private:
+private:
     int voice_ = 0;  // 0: no voice yet
 };
 

@@ -12,7 +12,7 @@ namespace {
 
 // RAII for SDL_LockAudioDevice: the audio callback cannot run while one is alive.
 class DeviceLock {
-  public:
+public:
     explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) {
         SDL_LockAudioDevice(device_);
     }
@@ -20,7 +20,7 @@ class DeviceLock {
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
 
-  private:
+private:
     SDL_AudioDeviceID device_;
 };
 

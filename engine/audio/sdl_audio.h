@@ -14,7 +14,7 @@
 namespace glint {
 
 class SdlAudio final : public AudioBackend {
-  public:
+public:
     // Opens the default output device (after making the clips, so the first Play of each
     // costs nothing). Returns nullptr, with the reason in *message, when there is no audio
     // device or driver; the caller then plays through SilentAudio.
@@ -39,7 +39,7 @@ class SdlAudio final : public AudioBackend {
     int SampleRate() const { return kAudioSampleRate; }
     int BufferFrames() const { return bufferFrames_; }
 
-  private:
+private:
     SdlAudio() = default;
     static void Callback(void* self, std::uint8_t* stream, int bytes);
     MixVoice* Find(int voice);

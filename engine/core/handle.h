@@ -12,20 +12,20 @@ struct LifeToken {};
 
 // Base of everything a Handle may point at.
 class Tracked {
-  public:
+public:
     Tracked() : life_(std::make_shared<LifeToken>()) {}
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
     virtual ~Tracked() = default;
     std::weak_ptr<LifeToken> LifeWatch() const { return life_; }
 
-  private:
+private:
     std::shared_ptr<LifeToken> life_;
 };
 
 template <class T>
 class Handle {
-  public:
+public:
     Handle() = default;
     Handle(T* p) { *this = p; }  // NOLINT: implicit on purpose, like a pointer
     Handle& operator=(T* p) {
@@ -40,7 +40,7 @@ class Handle {
     bool operator==(const T* p) const { return get() == p; }
     void reset() { *this = nullptr; }
 
-  private:
+private:
     T* ptr_ = nullptr;
     std::weak_ptr<LifeToken> life_;
 };

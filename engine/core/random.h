@@ -6,7 +6,7 @@
 namespace glint {
 
 class Random {
-  public:
+public:
     explicit Random(uint64_t seed = 1) : gen_(seed) {}
     void Seed(uint64_t seed) { gen_.seed(seed); }
     // An integer in [min, maxExclusive); min when the range is empty.
@@ -21,7 +21,7 @@ class Random {
         return static_cast<float>(min + (static_cast<double>(max) - min) * u);
     }
 
-  private:
+private:
     std::mt19937_64 gen_;
 };
 

@@ -85,7 +85,7 @@ namespace {
 // Builds one file's objects, tracking where in the file it is so that every error names the
 // file, the object, the component and the field.
 class Builder final : public LoadContext {
-  public:
+public:
     Builder(World& world, std::string file) : world_(world), file_(std::move(file)) {}
 
     GameObject* FindObject(const std::string& name) override {
@@ -232,7 +232,7 @@ class Builder final : public LoadContext {
     std::vector<std::unique_ptr<GameObject>> Take() { return std::move(objects_); }
     void SetObjectForMessages(std::string name) { object_ = std::move(name); }
 
-  private:
+private:
     struct PendingFields {
         Component* component;
         const json* def;

@@ -16,7 +16,7 @@ class GameObject;
 class World;
 
 class InputRouter {
-  public:
+public:
     explicit InputRouter(World& world) : world_(world) {}
     ScreenLayout& screen() { return screen_; }
 
@@ -36,7 +36,7 @@ class InputRouter {
     void Down(GameObject& target, int pointer, Vec2 pixel);
     void Up(int pointer, Vec2 pixel, bool over);
 
-  private:
+private:
     World& world_;
     ScreenLayout screen_;
     std::unordered_map<int, Handle<GameObject>> down_;  // pointer -> widget object

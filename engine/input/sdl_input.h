@@ -22,7 +22,7 @@ inline constexpr int kMousePointer = 0;
 inline constexpr int kFirstFingerPointer = 100;
 
 class SdlInput {
-  public:
+public:
     // `pixels` is the drawable size; `points` the window size in SDL's window units (they
     // differ on high-DPI screens: mouse positions come in points, finger positions as
     // fractions of the window).
@@ -36,7 +36,7 @@ class SdlInput {
     // The game's name for a key (SDL key code), or "" when the game does not use it.
     static std::string_view KeyName(int32_t sdlKey);
 
-  private:
+private:
     void ReleaseEverything(World& world);
     int PointerForNewFinger();
 

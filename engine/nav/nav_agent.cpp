@@ -180,7 +180,7 @@ bool NavBridge::BuildForScene(const std::string& sceneName, const NavBuildSettin
 namespace {
 
 class StraightLineNav final : public NavSystem {
-  public:
+public:
     bool Build(const std::string&, const std::vector<NavBox>&, const NavBuildSettings&,
                std::string&) override {
         return true;
@@ -247,7 +247,7 @@ class StraightLineNav final : public NavSystem {
     void DebugTriangles(std::vector<Vec3>& out) const override { out.clear(); }
     void DebugPaths(std::vector<std::vector<Vec3>>& out) const override { out.clear(); }
 
-  private:
+private:
     struct Agent {
         NavAgentParams params;
         Vec3 pos, dest, vel;

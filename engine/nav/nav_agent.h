@@ -11,7 +11,7 @@
 namespace glint {
 
 class NavAgent : public Component {
-  public:
+public:
     static void Bind(Binder<NavAgent>& b);
     void OnCreate() override;
     void OnEnd() override;
@@ -42,7 +42,7 @@ class NavAgent : public Component {
     float RemainingDistance() const;
     NavAgentId id() const { return id_; }
 
-  private:
+private:
     friend class NavBridge;
     NavAgentId id_ = -1;
     bool stopped_ = false;
@@ -55,7 +55,7 @@ class NavAgent : public Component {
 
 // Keeps agents and their objects in step each frame (called by the world).
 class NavBridge {
-  public:
+public:
     explicit NavBridge(World& world) : world_(world) {}
     void Add(NavAgent& a);
     void Remove(NavAgent& a);
@@ -70,7 +70,7 @@ class NavBridge {
     void Clear();
     size_t AgentCount() const { return agents_.size(); }
 
-  private:
+private:
     World& world_;
     std::vector<Handle<NavAgent>> agents_;
     std::vector<NavAgent*> byId_;

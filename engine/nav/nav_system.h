@@ -1,8 +1,8 @@
 #pragma once
 // The navigation seam: a navigation mesh built from a scene's walkable geometry and the
 // agents that walk on it. Game code never sees this; it uses the NavAgent component.
-#include <glm/vec3.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
 
@@ -12,7 +12,7 @@ namespace glint {
 // the others (walls, obstacles) are blocked out of the mesh.
 struct NavBox {
     glm::vec3 center{0.0f};
-    glm::vec3 size{1.0f};    // full extents along the box's own axes
+    glm::vec3 size{1.0f};  // full extents along the box's own axes
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool walkable = true;
 };

@@ -15,11 +15,11 @@ namespace {
 
 // Keeps the last error Recast logs, so a failed step can say why.
 class BuildContext : public rcContext {
-  public:
+public:
     BuildContext() : rcContext(true) { enableTimer(false); }
     std::string lastError;
 
-  protected:
+protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
         if (category == RC_LOG_ERROR) lastError.assign(msg, static_cast<size_t>(std::max(len, 0)));
     }
@@ -90,7 +90,7 @@ std::string SettingsProblem(const NavBuildSettings& s) {
 // the real surface. Moves every mesh vertex onto the nearest walkable face below or at it
 // (within `below` .. `above`), so agents stand on the ground rather than hover over it.
 class HeightFitter {
-  public:
+public:
     HeightFitter(const std::vector<float>& verts, const std::vector<int>& tris,
                  const std::vector<unsigned char>& areas, float below, float above)
         : below_(below), above_(above) {
@@ -134,7 +134,7 @@ class HeightFitter {
         v[1] = best;
     }
 
-  private:
+private:
     struct Tri {
         glm::vec3 v[3], lo, hi;
     };

@@ -22,7 +22,7 @@ struct RecastNavOptions {
 };
 
 class RecastNav : public NavSystem {
-  public:
+public:
     explicit RecastNav(const RecastNavOptions& options = {});
     ~RecastNav() override;
     RecastNav(const RecastNav&) = delete;
@@ -74,7 +74,7 @@ class RecastNav : public NavSystem {
     // Path requests of agents without avoidance still waiting for search time.
     int PendingPlans() const;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -13,7 +13,7 @@
 namespace glint {
 
 class TriggerVolume : public Component {
-  public:
+public:
     static void Bind(Binder<TriggerVolume>& b);
     void OnCreate() override;
     void OnEnd() override;
@@ -28,7 +28,7 @@ class TriggerVolume : public Component {
     void Bounds(Vec3& min, Vec3& max) const;
     bool Overlaps(const TriggerVolume& other) const;
 
-  private:
+private:
     friend class TriggerSystem;
     int slot_ = -1;
 };
@@ -39,7 +39,7 @@ class TriggerVolume : public Component {
 // stand still cost nothing, and pairs where neither object has a component that listens for
 // trigger entries are never tested.
 class TriggerSystem {
-  public:
+public:
     explicit TriggerSystem(float cellSize = 2.0f) : cellSize_(cellSize) {}
     void Add(TriggerVolume& v);
     void Remove(TriggerVolume& v);
@@ -47,7 +47,7 @@ class TriggerSystem {
     void Update();
     size_t VolumeCount() const { return live_; }
 
-  private:
+private:
     struct Entry {
         Handle<TriggerVolume> volume;
         GameObject* object = nullptr;

@@ -9,7 +9,7 @@
 namespace glint {
 
 class MainLoopQueue {
-  public:
+public:
     // Queues `callback` to run on the main thread at the next Drain. Safe from any thread.
     void Post(std::function<void()> callback);
     // Runs, on the calling thread and in the order they were posted, the callbacks posted
@@ -21,7 +21,7 @@ class MainLoopQueue {
     // The number of callbacks waiting.
     std::size_t Pending() const;
 
-  private:
+private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> pending_;
 };

@@ -74,7 +74,7 @@ struct FieldCodec;  // defined in engine/scene/field_codecs.h
 
 template <class T>
 class Binder {
-  public:
+public:
     explicit Binder(ClassInfo& info) : info_(info) {}
 
     template <class F>
@@ -114,7 +114,7 @@ class Binder {
         Base::Bind(b);
     }
 
-  private:
+private:
     ClassInfo& info_;
 };
 
@@ -125,7 +125,7 @@ constexpr bool OverridesTriggerHook();
 
 // Every component class the scene data may name.
 class ComponentRegistry {
-  public:
+public:
     template <class T>
     void Register(const char* name) {
         auto info = std::make_unique<ClassInfo>();
@@ -145,7 +145,7 @@ class ComponentRegistry {
         return Find(std::type_index(typeid(T)));
     }
 
-  private:
+private:
     void Add(std::unique_ptr<ClassInfo> info);
     std::vector<std::unique_ptr<ClassInfo>> classes_;
 };

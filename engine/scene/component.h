@@ -34,7 +34,7 @@ struct PointerEvent {
 };
 
 class Component : public Tracked {
-  public:
+public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *object_; }
@@ -68,7 +68,7 @@ class Component : public Tracked {
     // Called when the object goes from shown to hidden or back.
     virtual void OnShownChanged(bool /*shown*/) {}
 
-  private:
+private:
     friend class GameObject;
     friend class World;
     friend class TriggerSystem;

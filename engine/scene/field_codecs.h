@@ -22,7 +22,7 @@ namespace glint {
 // What a field reader may ask of the loader. Fail() throws, adding the file, object,
 // component and field to the message.
 class LoadContext {
-  public:
+public:
     virtual ~LoadContext() = default;
     virtual GameObject* FindObject(const std::string& name) = 0;
     virtual const ObjectTemplate* FindTemplate(const std::string& name) = 0;

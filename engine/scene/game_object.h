@@ -16,7 +16,7 @@ class GameObject;
 
 // Placement of a scene object, relative to its parent (or the world when it has none).
 class Transform {
-  public:
+public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     Vec3 position() const;
@@ -49,7 +49,7 @@ class Transform {
     // Grows whenever this placement or a parent's changes.
     uint32_t version() const;
 
-  private:
+private:
     GameObject& owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -58,7 +58,7 @@ class Transform {
 };
 
 class GameObject : public Tracked {
-  public:
+public:
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
@@ -112,7 +112,7 @@ class GameObject : public Tracked {
     // Used by the loader: attach without running OnCreate yet.
     Component& Attach(std::unique_ptr<Component> c, const ClassInfo* info);
 
-  private:
+private:
     friend class World;
     friend class Transform;
     void CreateComponent(Component& c);

@@ -19,14 +19,14 @@ struct ObjectTemplate {
 
 // A template field in scene data: the template's name, resolved and checked at load.
 class TemplateRef {
-  public:
+public:
     TemplateRef() = default;
     explicit TemplateRef(const ObjectTemplate* t) : t_(t) {}
     const ObjectTemplate* get() const { return t_; }
     explicit operator bool() const { return t_ != nullptr; }
     const std::string& name() const;
 
-  private:
+private:
     const ObjectTemplate* t_ = nullptr;
 };
 
@@ -41,12 +41,12 @@ class World;
 
 // Templates by name, loaded once from disk and checked (a dry build) before first use.
 class TemplateLibrary {
-  public:
+public:
     explicit TemplateLibrary(std::string dir) : dir_(std::move(dir)) {}
     // The template, or nullptr with `error` set when the file is missing or broken.
     const ObjectTemplate* Get(World& world, const std::string& name, std::string* error);
 
-  private:
+private:
     std::string dir_;
     std::map<std::string, std::unique_ptr<ObjectTemplate>> loaded_;
     std::map<std::string, std::string> failed_;

@@ -40,7 +40,7 @@ struct WorldServices {
 };
 
 class World {
-  public:
+public:
     explicit World(WorldServices services);
     ~World();
     World(const World&) = delete;
@@ -135,7 +135,7 @@ class World {
     void CommitStaged(std::vector<std::unique_ptr<GameObject>> staged);
     uint64_t NextObjectId() { return ++lastObjectId_; }
 
-  private:
+private:
     struct RoutineEntry;
     struct InvokeEntry;
     struct DelayedDestroy {

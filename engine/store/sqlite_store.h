@@ -46,7 +46,7 @@ struct sqlite3_stmt;
 namespace glint {
 
 class SqliteStore final : public SettingsStore {
-  public:
+public:
     static constexpr const char* kFileName = "progress.db";
     // Log size, in pages, past which the writer checkpoints (SQLite's own default is 1000).
     static constexpr int kCheckpointFrames = 500;
@@ -81,7 +81,7 @@ class SqliteStore final : public SettingsStore {
     // The database file.
     const std::filesystem::path& Path() const { return path_; }
 
-  private:
+private:
     struct Write {
         std::string key;
         int value;

@@ -18,7 +18,7 @@
 namespace glint {
 
 class Routine {
-  public:
+public:
     struct promise_type {
         float waitSeconds = 0.0f;  // set by the awaiter at each suspension
         Routine get_return_object() {
@@ -52,7 +52,7 @@ class Routine {
         return h_.done() ? 0.0f : h_.promise().waitSeconds;
     }
 
-  private:
+private:
     void Destroy() {
         if (h_) h_.destroy();
         h_ = {};

@@ -22,7 +22,7 @@ enum class Ease { Linear, OutExpo };
 float EaseValue(Ease ease, float elapsed, float duration);
 
 class TweenSystem {
-  public:
+public:
     void MoveBy(GameObject& object, Vec3 localOffset, float duration, Ease ease = Ease::OutExpo);
     void RotateBy(GameObject& object, Vec3 eulerDegrees, float duration, Ease ease = Ease::OutExpo);
     // Ends every tween of the object where it stands.
@@ -33,7 +33,7 @@ class TweenSystem {
     void Update(float dt);
     size_t ActiveCount() const { return tweens_.size(); }
 
-  private:
+private:
     struct Tween {
         Handle<GameObject> object;
         uint64_t objectId;

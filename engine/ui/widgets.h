@@ -17,7 +17,7 @@ namespace glint {
 // has `size`, with different anchors it stretches between them and `size` is added.
 // `position` moves the pivot away from the anchors' reference point.
 class Widget : public Component {
-  public:
+public:
     static void Bind(Binder<Widget>& b);
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
@@ -31,14 +31,14 @@ class Widget : public Component {
 
 // A plain coloured rectangle, usually a container shown and hidden as a whole.
 class Panel : public Widget {
-  public:
+public:
     static void Bind(Binder<Panel>& b);
 };
 
 // A picture, optionally one of a list (`pictures`, chosen with SetPicture) and filled in part:
 // `fillAmount` 0..1 with fill "horizontal" draws the left part only (progress bars).
 class Image : public Widget {
-  public:
+public:
     static void Bind(Binder<Image>& b);
     std::string picture;                // name of a picture the renderer draws ("" = flat colour)
     std::vector<std::string> pictures;  // alternatives, e.g. sound off / sound on
@@ -49,7 +49,7 @@ class Image : public Widget {
 
 // A text label (also used for every number on screen).
 class TextLabel : public Widget {
-  public:
+public:
     static void Bind(Binder<TextLabel>& b);
     TextLabel() { raycastTarget = false; }
     std::string text;
@@ -73,7 +73,7 @@ struct FieldCodec<ButtonBinding> {
 // A click (pointer down and up on the same button, while it is interactable) runs every
 // binding of `onClick`, in order.
 class Button : public Widget {
-  public:
+public:
     static void Bind(Binder<Button>& b);
     bool interactable = true;
     std::string picture;  // optional picture drawn on the button
@@ -87,7 +87,7 @@ class Button : public Widget {
     void OnShownChanged(bool shown) override;
     void Click();  // runs the bindings (if interactable)
 
-  private:
+private:
     int pressedBy_ = -1;
 };
 
@@ -95,7 +95,7 @@ class Button : public Widget {
 // a pointer-up, so a keyboard drives the on-screen buttons through their own events.
 // Key names: "w", "a", "s", "d", "up", "down", "left", "right", "escape", "space", "enter".
 class KeyShortcut : public Component {
-  public:
+public:
     static void Bind(Binder<KeyShortcut>& b);
     std::vector<std::string> keys;
 };

@@ -6,7 +6,7 @@
 namespace glint {
 
 class CatchCanvas : public ModeScreenShell<CatchCanvas, mode::kCatch> {
-  public:
+public:
     static void Bind(Binder<CatchCanvas>& b) { BindShell(b); }
 };
 

@@ -7,7 +7,7 @@ namespace glint {
 
 class CollectDiamondsCanvas
     : public ModeScreenShell<CollectDiamondsCanvas, mode::kCollectDiamonds> {
-  public:
+public:
     static void Bind(Binder<CollectDiamondsCanvas>& b) { BindShell(b); }
 };
 

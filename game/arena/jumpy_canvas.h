@@ -6,7 +6,7 @@
 namespace glint {
 
 class JumpyCanvas : public ModeScreenShell<JumpyCanvas, mode::kJumpy> {
-  public:
+public:
     static void Bind(Binder<JumpyCanvas>& b) { BindShell(b); }
 };
 

@@ -16,7 +16,7 @@ void EnterArenaScreen(int modeIndex);
 
 template <class Screen, int kModeIndex>
 class ModeScreenShell : public Component {
-  public:
+public:
     static inline Handle<Screen> Instance;
 
     void OnCreate() override {
@@ -34,7 +34,7 @@ class ModeScreenShell : public Component {
 
     std::vector<std::string> calls;
 
-  protected:
+protected:
     static void BindShell(Binder<Screen>& b) {
         b.operation("AddScore", &Screen::AddScore);
         b.operation("PWRUPButtonsON", &Screen::PWRUPButtonsON);

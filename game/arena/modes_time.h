@@ -7,7 +7,7 @@
 namespace glint {
 
 class ModesTime : public Component {
-  public:
+public:
     static void Bind(Binder<ModesTime>& b) {
         b.field("StopTime", &ModesTime::StopTime);
         b.operation("StopTimer", &ModesTime::StopTimer);

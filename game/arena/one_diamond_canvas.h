@@ -6,7 +6,7 @@
 namespace glint {
 
 class OneDiamondCanvas : public ModeScreenShell<OneDiamondCanvas, mode::kOneDiamond> {
-  public:
+public:
     static void Bind(Binder<OneDiamondCanvas>& b) { BindShell(b); }
 };
 

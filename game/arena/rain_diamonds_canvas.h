@@ -6,7 +6,7 @@
 namespace glint {
 
 class RainDiamondsCanvas : public ModeScreenShell<RainDiamondsCanvas, mode::kDiamondRain> {
-  public:
+public:
     static void Bind(Binder<RainDiamondsCanvas>& b) { BindShell(b); }
 };
 

@@ -12,7 +12,7 @@
 namespace glint {
 
 class CanvasScript : public Component {
-  public:
+public:
     static void Bind(Binder<CanvasScript>& b);
     static inline Handle<CanvasScript> Instance;
 

@@ -11,7 +11,7 @@
 namespace glint {
 
 class DiaNav : public Component {
-  public:
+public:
     static void Bind(Binder<DiaNav>& b);
     static inline Handle<DiaNav> instance;
 

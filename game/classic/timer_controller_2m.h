@@ -7,7 +7,7 @@
 namespace glint {
 
 class TimerController2M : public Component {
-  public:
+public:
     static void Bind(Binder<TimerController2M>& b) {
         b.field("StopTime", &TimerController2M::StopTime);
         b.operation("StopTimer", &TimerController2M::StopTimer);

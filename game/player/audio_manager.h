@@ -8,7 +8,7 @@
 namespace glint {
 
 class AudioManager : public Component {
-  public:
+public:
     static void Bind(Binder<AudioManager>& b);
     static inline Handle<AudioManager> Instance;
 
@@ -22,7 +22,7 @@ class AudioManager : public Component {
 
     Handle<AudioSource> AudioPlayer;  // the music, fetched on the first frame
 
-  private:
+private:
     // The registered music player, unless it is already on its way out.
     static AudioManager* Live();
 };

@@ -9,7 +9,7 @@
 namespace glint {
 
 class CameraController : public Component {
-  public:
+public:
     enum class Space { Self, World };
 
     static void Bind(Binder<CameraController>& b);
@@ -32,7 +32,7 @@ class CameraController : public Component {
     Space offsetPositionSpace = Space::Self;
     bool StopCam = false;  // while true the camera keeps its last placement
 
-  private:
+private:
     Handle<GameObject> targetObject_;  // keeps `target` from outliving its object
 };
 

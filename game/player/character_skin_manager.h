@@ -10,7 +10,7 @@
 namespace glint {
 
 class CharacterSkinManager : public Component {
-  public:
+public:
     static void Bind(Binder<CharacterSkinManager>& b);
 
     // The camera's z offset for each skin: the bigger characters get a camera further back.

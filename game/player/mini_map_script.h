@@ -8,14 +8,14 @@
 namespace glint {
 
 class MiniMapScript : public Component {
-  public:
+public:
     static void Bind(Binder<MiniMapScript>&) {}
     void OnFirstFrame() override;
     void OnAfterFrame() override;
 
     Transform* PlayerPos = nullptr;  // the character's placement, found on the first frame
 
-  private:
+private:
     Handle<GameObject> playerObject_;
 };
 

@@ -15,7 +15,7 @@
 namespace glint {
 
 class PlayerController : public Component {
-  public:
+public:
     static void Bind(Binder<PlayerController>& b);
     static inline Handle<PlayerController> instance;
 
@@ -60,7 +60,7 @@ class PlayerController : public Component {
     TemplateRef DiamondParticles;
     int ModeIndex = mode::kClassic;  // written by the scene's screen at its creation
 
-  private:
+private:
     float walkingspeed = 0.0f;     // along the heading: 4 forward, -4 backward, 0 standing
     float SpeedMultiplyer = 1.0f;  // 2 during a speed boost
 

@@ -6,7 +6,7 @@
 namespace glint {
 
 class PlayerPosRandomizer : public Component {
-  public:
+public:
     static void Bind(Binder<PlayerPosRandomizer>&) {}
     void OnCreate() override;
 };

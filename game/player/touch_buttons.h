@@ -9,7 +9,7 @@ namespace glint {
 
 // Walk forward while held.
 class UpPresser : public Component {
-  public:
+public:
     static void Bind(Binder<UpPresser>&) {}
     void OnPointerDown(const PointerEvent&) override;
     void OnPointerUp(const PointerEvent&) override;
@@ -17,7 +17,7 @@ class UpPresser : public Component {
 
 // Walk backward while held.
 class DownPresser : public Component {
-  public:
+public:
     static void Bind(Binder<DownPresser>&) {}
     void OnPointerDown(const PointerEvent&) override;
     void OnPointerUp(const PointerEvent&) override;
@@ -25,7 +25,7 @@ class DownPresser : public Component {
 
 // Turn left every frame while held.
 class LeftPresser : public Component {
-  public:
+public:
     static void Bind(Binder<LeftPresser>& b);
     void OnPointerDown(const PointerEvent&) override { pressed = true; }
     void OnPointerUp(const PointerEvent&) override { pressed = false; }
@@ -35,7 +35,7 @@ class LeftPresser : public Component {
 
 // Turn right every frame while held.
 class RightPresser : public Component {
-  public:
+public:
     static void Bind(Binder<RightPresser>& b);
     void OnPointerDown(const PointerEvent&) override { pressed = true; }
     void OnPointerUp(const PointerEvent&) override { pressed = false; }

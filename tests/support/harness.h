@@ -13,7 +13,7 @@ namespace glint::test {
 inline constexpr float kFrame = 1.0f / 60.0f;
 
 class Harness {
-  public:
+public:
     // A world on in-memory services; `assetsDir` defaults to the game's assets.
     explicit Harness(std::string assetsDir = "", NavSystem* nav = nullptr);
     ~Harness();
@@ -43,7 +43,7 @@ class Harness {
     void KeyDown(const std::string& key);
     void KeyUp(const std::string& key);
 
-  private:
+private:
     [[noreturn]] void Fail(const std::string& what);
     MemoryStore store_;
     SilentAudio audio_;

@@ -113,7 +113,7 @@ void CheckArena(const Shot& s) {
 }
 
 class WindowRun : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!HaveXvfb())
             GTEST_SKIP() << "xvfb-run is not installed (tools/install-deps.sh --with-test-tools)";

@@ -215,7 +215,7 @@ TEST(MixVoices, EmptyClipIsSilenceAndFreesTheVoice) {
 // ---- SdlAudio, on SDL's dummy driver (no sound card needed)
 
 class ScopedDriver {
-  public:
+public:
     explicit ScopedDriver(const char* name) {
         if (const char* old = ::getenv("SDL_AUDIODRIVER")) old_ = old;
         ::setenv("SDL_AUDIODRIVER", name, 1);
@@ -228,7 +228,7 @@ class ScopedDriver {
         }
     }
 
-  private:
+private:
     std::string old_;
 };
 

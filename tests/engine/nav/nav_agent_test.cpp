@@ -25,7 +25,7 @@ constexpr const char* kArena = R"({"navigation": {"cellSize": 0.25, "agentRadius
       {"type": "NavAgent", "speed": 4, "acceleration": 20, "avoidance": true}]}]})";
 
 class NavAgentTest : public ::testing::Test {
-  protected:
+protected:
     NavAgentTest() : nav_(MakeRecastNav()), h_("", nav_.get()) { h_.LoadText(kArena, "Nav Arena"); }
     std::unique_ptr<NavSystem> nav_;
     Harness h_;

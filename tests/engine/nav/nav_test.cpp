@@ -58,7 +58,7 @@ std::vector<NavBox> Arena() {
 bool InObstacle(glm::vec3 p) { return std::abs(p.x) < 2.0f && std::abs(p.z) < 2.0f; }
 
 class NavArena : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(nav_.Build("arena", Arena(), {}, error_)) << error_; }
 
     // Runs frames until `done` holds or time is up; true when it held.
@@ -83,7 +83,7 @@ class NavArena : public ::testing::Test {
 };
 
 class NavAgentTest : public NavArena, public ::testing::WithParamInterface<bool> {
-  protected:
+protected:
     NavAgentParams Params() const {
         NavAgentParams p;
         p.radius = 0.4f;

@@ -54,7 +54,7 @@ struct Iface {
 };
 
 class FakeSysfs {
-  public:
+public:
     explicit FakeSysfs(const std::vector<Iface>& ifaces) {
         std::random_device rd;
         root_ = fs::temp_directory_path() /
@@ -81,7 +81,7 @@ class FakeSysfs {
     }
     Reachability Read() const { return ReadReachability(root_, addressed_); }
 
-  private:
+private:
     fs::path root_;
     std::set<std::string> addressed_;
 };

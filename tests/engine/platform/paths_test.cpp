@@ -11,7 +11,7 @@ namespace {
 
 // Sets or clears an environment variable for one scope, then puts the old value back.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = ::getenv(name)) old_ = old;
         if (value) {
@@ -28,7 +28,7 @@ class ScopedEnv {
         }
     }
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> old_;
 };

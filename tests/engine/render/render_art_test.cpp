@@ -273,7 +273,7 @@ TEST(RenderText, Utf8DecodesAndSurvivesBrokenBytes) {
 }
 
 class RenderTextLayout : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string error;
         if (!font.Load(kRegularFontPath, atlas, &error)) GTEST_SKIP() << error;

@@ -27,7 +27,7 @@ constexpr const char* kScene = R"({"navigation": false, "objects": [
 const Vec2 kPixels{1280.0f, 720.0f};
 
 class WindowInput : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { h.LoadText(kScene); }
 
     Vec2 Centre(const char* name) {

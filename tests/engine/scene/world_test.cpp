@@ -13,7 +13,7 @@ namespace glint::test {
 namespace {
 
 class WorldTest : public ::testing::Test {
-  protected:
+protected:
     WorldTest() { RegisterProbes(); }
     Harness h;
     World& w() { return h.world(); }

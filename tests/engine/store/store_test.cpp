@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 // A folder of its own for each test, removed afterwards.
 class TempDir {
-  public:
+public:
     TempDir() {
         std::random_device rd;
         path_ = fs::temp_directory_path() /
@@ -42,7 +42,7 @@ class TempDir {
     }
     const fs::path& path() const { return path_; }
 
-  private:
+private:
     fs::path path_;
 };
 
@@ -130,7 +130,7 @@ struct StoreKind {
 void PrintTo(const StoreKind& kind, std::ostream* os) { *os << kind.name; }
 
 class AnyStore : public ::testing::TestWithParam<StoreKind> {
-  protected:
+protected:
     void SetUp() override {
         store_ = GetParam().open(dir_.path());
         ASSERT_TRUE(store_);
@@ -456,7 +456,7 @@ TEST(SqliteStore, NoStoreWhenTheFolderCannotBeMade) {
 // Stops anything in a folder from being renamed or created: the immutable flag where the
 // file system and our rights allow it (it binds root too), else a read-only mode.
 class FrozenFolder {
-  public:
+public:
     explicit FrozenFolder(const fs::path& dir) : dir_(dir) {
         int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
         int flags = 0;
@@ -484,7 +484,7 @@ class FrozenFolder {
     }
     bool frozen() const { return immutable_ || readOnly_; }
 
-  private:
+private:
     fs::path dir_;
     bool immutable_ = false, readOnly_ = false;
 };

@@ -11,7 +11,7 @@ namespace {
 
 // Remembers the order of writes.
 class RecordingStore final : public SettingsStore {
-  public:
+public:
     int GetInt(std::string_view key) override { return inner_.GetInt(key); }
     void SetInt(std::string_view key, int value) override {
         writes.emplace_back(std::string(key), value);
@@ -20,7 +20,7 @@ class RecordingStore final : public SettingsStore {
     std::vector<std::pair<std::string, int>> All() override { return inner_.All(); }
     std::vector<std::pair<std::string, int>> writes;
 
-  private:
+private:
     MemoryStore inner_;
 };
 

@@ -10,7 +10,7 @@ namespace glint::test {
 namespace {
 
 class MenuMusicTest : public ::testing::Test {
-  protected:
+protected:
     void LoadMenu(const char* name) {
         std::string error;
         ASSERT_TRUE(h.world().LoadSceneFromFile(

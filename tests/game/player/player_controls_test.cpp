@@ -12,7 +12,7 @@ namespace glint::test {
 namespace {
 
 class PlayerControlsTest : public ::testing::Test {
-  protected:
+protected:
     PlayerControlsTest() {
         h.LoadText(PlayScene());
         h.Step();

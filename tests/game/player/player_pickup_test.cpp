@@ -25,7 +25,7 @@ constexpr const char* kPickups = R"(
     ,{"name": "Coin", "template": "Coin", "position": [10, 0.7, -10]})";
 
 class PlayerPickupTest : public ::testing::Test {
-  protected:
+protected:
     void Load(const std::string& screens) {
         h.LoadText(PlayScene(kPickups + screens));
         h.Step();
