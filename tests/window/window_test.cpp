@@ -38,9 +38,13 @@ Shot RunGame(const std::string& name, double seconds, const std::string& env = "
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path png = dir / "shot.png";
+    // In the sanitizer build, the leak checker cannot follow the software OpenGL driver's
+    // threads and aborts at exit; memory errors are still caught.
     const std::string cmd =
-        env + " xvfb-run -a -s '-screen 0 1280x720x24' '" GLINT_BINARY "' --assets '" + kAssets +
-        "' --scene Arena --data-dir '" + (dir / "data").string() + "' --seconds " +
+        env +
+        " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" GLINT_BINARY
+        "' --assets '" +
+        kAssets + "' --scene Arena --data-dir '" + (dir / "data").string() + "' --seconds " +
         std::to_string(seconds) + " --screenshot '" + png.string() + "' > '" +
         (dir / "log").string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
