@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -32,8 +33,9 @@ struct Shot {
 
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
-// Runs the game for `seconds` on the fixture scene and loads its screenshot.
-Shot RunGame(const std::string& name, double seconds, const std::string& env = "") {
+// Runs the game for `seconds` on a scene and loads its screenshot; `extra` adds flags.
+Shot RunScene(const std::string& name, const std::string& assets, const std::string& scene,
+              double seconds, const std::string& extra, const std::string& env = "") {
     const fs::path dir = fs::path(::testing::TempDir()) / ("glint_window_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -44,8 +46,8 @@ Shot RunGame(const std::string& name, double seconds, const std::string& env = "
         env +
         " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" GLINT_BINARY
         "' --assets '" +
-        kAssets + "' --scene Arena --data-dir '" + (dir / "data").string() + "' --seconds " +
-        std::to_string(seconds) + " --screenshot '" + png.string() + "' > '" +
+        assets + "' --scene '" + scene + "' " + extra + " --data-dir '" + (dir / "data").string() +
+        "' --seconds " + std::to_string(seconds) + " --screenshot '" + png.string() + "' > '" +
         (dir / "log").string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     Shot s;
@@ -57,6 +59,11 @@ Shot RunGame(const std::string& name, double seconds, const std::string& env = "
     s.rgb.assign(data, data + static_cast<size_t>(s.w) * s.h * 3);
     stbi_image_free(data);
     return s;
+}
+
+// Runs the fixture arena for `seconds`.
+Shot RunGame(const std::string& name, double seconds, const std::string& env = "") {
+    return RunScene(name, kAssets, "Arena", seconds, "", env);
 }
 
 // The fixture's widget rectangles, from the engine's own layout of the same scene.
@@ -137,6 +144,44 @@ TEST_F(WindowRun, DrawsTheArenaWidgetsAndMapAndTheViewMoves) {
             if (glm::length(early.At(x, y) - later.At(x, y)) > 0.05f) ++changed;
     EXPECT_GT(changed, 300) << "nothing moved";
     EXPECT_LT(glm::length(early.At(640, 120) - later.At(640, 120)), 0.01f);
+}
+
+TEST_F(WindowRun, TheSandboxShowsTheButtonsWhereTheLayoutPutsThemAndTheViewFollowsAWalk) {
+    const fs::path script = fs::path(::testing::TempDir()) / "glint_window_walk.txt";
+    std::ofstream(script) << "0.2 key-down w\n1.8 key-up w\n";
+    const Shot still = RunScene("still", GLINT_ASSETS_DIR, "Sandbox", 2.0, "--seed 5");
+    const Shot walked = RunScene("walked", GLINT_ASSETS_DIR, "Sandbox", 2.0,
+                                 "--seed 5 --script " + script.string());
+    ASSERT_EQ(still.w, 1280);
+    ASSERT_EQ(walked.w, 1280);
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < walked.rgb.size(); i += 3)
+        colours.insert(walked.rgb[i] << 16 | walked.rgb[i + 1] << 8 | walked.rgb[i + 2]);
+    EXPECT_GT(colours.size(), 2000u) << "the frame is nearly blank";
+    // The four touch buttons: a light face with a dark arrow outline inside each rectangle.
+    Harness h;
+    h.Load("Sandbox");
+    ScreenLayout screen;
+    screen.pixels = {1280, 720};
+    for (const char* name : {"UpButton", "DownButton", "LeftButton", "RightButton"}) {
+        const Rect r = WidgetPixelRect(*h.Object(name).GetComponent<Widget>(), screen);
+        int light = 0, dark = 0;
+        for (int y = static_cast<int>(r.y0) + 4; y < static_cast<int>(r.y1) - 4; ++y)
+            for (int x = static_cast<int>(r.x0) + 4; x < static_cast<int>(r.x1) - 4; ++x) {
+                const Vec3 c = walked.At(x, y);
+                light += c.x > 0.8f && c.y > 0.8f && c.z > 0.8f;
+                dark += c.x < 0.3f && c.y < 0.3f && c.z < 0.4f;
+            }
+        const int area = static_cast<int>(r.width() * r.height());
+        EXPECT_GT(light, area / 4) << name << " has no button face";
+        EXPECT_GT(dark, 100) << name << " has no arrow";
+    }
+    // The character walked: the follow camera moved, so the arena part of the view changed.
+    int changed = 0;
+    for (int y = 150; y < 540; y += 2)
+        for (int x = 340; x < 1000; x += 2)
+            if (glm::length(still.At(x, y) - walked.At(x, y)) > 0.05f) ++changed;
+    EXPECT_GT(changed, 12000) << "the view did not follow the walk";  // of ~64,000 samples
 }
 
 TEST_F(WindowRun, TheOpenGlEsShadersDrawTheSameScene) {
