@@ -84,15 +84,20 @@ void ExpectColour(const Shot& s, Vec2 at, Vec3 want, const std::string& what) {
         << got.z << ", want " << want.x << " " << want.y << " " << want.z;
 }
 
+// A real frame has thousands of distinct colours (shading, text, shadows); a blank one few.
+void ExpectNotBlank(const Shot& s) {
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 2 < s.rgb.size(); i += 3)
+        colours.insert(s.rgb[i] << 16 | s.rgb[i + 1] << 8 | s.rgb[i + 2]);
+    EXPECT_GT(colours.size(), 2000u) << "the frame is nearly blank";
+}
+
 // Checks a frame of the fixture: varied, with the arrow buttons, the map and the score label
 // where the layout puts them.
 void CheckArena(const Shot& s) {
     ASSERT_EQ(s.w, 1280);
     ASSERT_EQ(s.h, 720);
-    std::set<uint32_t> colours;
-    for (size_t i = 0; i < s.rgb.size(); i += 3)
-        colours.insert(s.rgb[i] << 16 | s.rgb[i + 1] << 8 | s.rgb[i + 2]);
-    EXPECT_GT(colours.size(), 2000u) << "the frame is nearly blank";
+    ExpectNotBlank(s);
 
     // Each arrow button's face, left of its arrow and below its glossy top band.
     struct Button {
@@ -154,10 +159,7 @@ TEST_F(WindowRun, TheSandboxShowsTheButtonsWhereTheLayoutPutsThemAndTheViewFollo
                                  "--seed 5 --script " + script.string());
     ASSERT_EQ(still.w, 1280);
     ASSERT_EQ(walked.w, 1280);
-    std::set<uint32_t> colours;
-    for (size_t i = 0; i < walked.rgb.size(); i += 3)
-        colours.insert(walked.rgb[i] << 16 | walked.rgb[i + 1] << 8 | walked.rgb[i + 2]);
-    EXPECT_GT(colours.size(), 2000u) << "the frame is nearly blank";
+    ExpectNotBlank(walked);
     // The four touch buttons: a light face with a dark arrow outline inside each rectangle.
     Harness h;
     h.Load("Sandbox");
