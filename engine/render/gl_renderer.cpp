@@ -34,7 +34,6 @@ static_assert(sizeof(MeshVertex) == 32, "the vertex layout below assumes 32-byte
 constexpr float kSpinSpeed = 1.7f;  // radians per second for spinning pickups
 constexpr int kPictureCell = 128;
 constexpr int kPictureColumns = 8;
-const Vec4 kDefaultSky{0.55f, 0.78f, 0.95f, 1.0f};
 const Vec3 kLightDir = glm::normalize(Vec3(-0.45f, 1.0f, -0.6f));
 
 struct InstanceData {
@@ -324,6 +323,7 @@ struct GlRenderer::Impl {
     struct Frame {
         int width = 0, height = 0;
         float time = 0.0f;
+        Vec4 background{0.0f};  // the scene's colour behind widgets when it has no camera
         std::vector<CameraPass> mainPasses, mapPasses;
         std::vector<CharacterDraw> characters;
         std::vector<UiSegment> ui;
@@ -498,6 +498,7 @@ struct GlRenderer::Impl {
         frame.width = std::max(1, static_cast<int>(pixels.x));
         frame.height = std::max(1, static_cast<int>(pixels.y));
         frame.time = static_cast<float>(world.time());
+        frame.background = world.clearColor();
         frame.valid = true;
 
         // One walk over the scene: what is shown and drawable.
@@ -1046,7 +1047,7 @@ struct GlRenderer::Impl {
             CameraPass bg;
             bg.w = frame.width;
             bg.h = frame.height;
-            bg.clear = kDefaultSky;
+            bg.clear = frame.background;
             bg.sky = true;
             Clear(bg);
             DrawSky(bg);

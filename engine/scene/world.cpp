@@ -495,6 +495,7 @@ bool World::ApplyLoadedScene(const std::string& name,
     UnloadScene();
     sceneName_ = name;
     pendingScene_.clear();
+    clearColor_ = settings.clearColor;
     // The navigation mesh comes from the new scene's blocks, before any agent is created.
     std::vector<GameObject*> raw;
     for (auto& o : staged) raw.push_back(o.get());

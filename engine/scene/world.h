@@ -69,6 +69,8 @@ public:
     bool LoadSceneFromText(const std::string& sceneName, const std::string& jsonText,
                            std::string* error);
     const std::string& activeSceneName() const { return sceneName_; }
+    // The active scene's background colour (its file's "clearColor"), for views without a camera.
+    Vec4 clearColor() const { return clearColor_; }
     bool HasPendingLoad() const { return !pendingScene_.empty(); }
 
     // ---- Objects -----------------------------------------------------------------------
@@ -186,6 +188,7 @@ private:
     // Scene.
     std::string sceneName_;
     std::string pendingScene_;
+    Vec4 clearColor_{0.55f, 0.78f, 0.95f, 1.0f};
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
     uint64_t lastObjectId_ = 0;
