@@ -23,6 +23,18 @@ struct Drifter : Component {
     float phase = 0.0f;
 };
 
+// A drifter that listens for what it touches, like a walking diamond that turns at waypoints.
+struct ListeningDrifter : Drifter {
+    static void Bind(Binder<ListeningDrifter>&) {}
+    void OnTriggerEnter(GameObject&) override { ++touches; }
+    int touches = 0;
+};
+
+// The same, listening only for the waypoints' tag, as a walking diamond declares.
+struct WaypointDrifter : ListeningDrifter {
+    static void Bind(Binder<WaypointDrifter>& b) { b.triggerTags({"DiamondLocation"}); }
+};
+
 // A character that counts what it touches.
 struct Picker : Component {
     static void Bind(Binder<Picker>&) {}
@@ -35,10 +47,13 @@ struct Picker : Component {
     int touches = 0;
 };
 
-void BM_FrameStep(benchmark::State& state) {
+template <class Mover>
+void FrameStep(benchmark::State& state) {
     static bool registered = [] {
         RegisterEngineComponents();
         Registry().Register<Drifter>("Drifter");
+        Registry().Register<ListeningDrifter>("ListeningDrifter");
+        Registry().Register<WaypointDrifter>("WaypointDrifter");
         Registry().Register<Picker>("Picker");
         return true;
     }();
@@ -52,10 +67,11 @@ void BM_FrameStep(benchmark::State& state) {
         o->transform().SetPosition(
             {world.random().Range(-30.0f, 30.0f), 0.8f, world.random().Range(-30.0f, 30.0f)});
         o->AddComponent<TriggerVolume>()->radius = 0.5f;
-        o->AddComponent<Drifter>()->phase = static_cast<float>(i);
+        o->AddComponent<Mover>()->phase = static_cast<float>(i);
     }
     for (int i = 0; i < 20; ++i) {
         GameObject* o = world.CreateObject("DiamondLocation");
+        o->SetTag("DiamondLocation");
         o->transform().SetPosition({-28.0f + 3.0f * i, 0.0f, 25.0f});
         o->AddComponent<TriggerVolume>()->radius = 0.7f;
     }
@@ -70,7 +86,14 @@ void BM_FrameStep(benchmark::State& state) {
     for (auto _ : state) world.Step(1.0f / 60.0f);
     state.counters["objects"] = static_cast<double>(world.objects().size());
 }
+// Movers that nobody listens to (raining or jumping diamonds) and movers that listen
+// themselves (walking diamonds that turn at waypoints).
+void BM_FrameStep(benchmark::State& state) { FrameStep<Drifter>(state); }
+void BM_FrameStepListeningMovers(benchmark::State& state) { FrameStep<ListeningDrifter>(state); }
+void BM_FrameStepWaypointMovers(benchmark::State& state) { FrameStep<WaypointDrifter>(state); }
 BENCHMARK(BM_FrameStep)->Arg(0)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameStepListeningMovers)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameStepWaypointMovers)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace glint

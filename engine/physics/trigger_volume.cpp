@@ -80,8 +80,12 @@ bool TriggerVolume::Overlaps(const TriggerVolume& o) const {
 // ---- TriggerSystem -----------------------------------------------------------------------
 
 namespace {
-uint64_t PackCell(int x, int z) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+// A grid cell of one tag: volumes are filed by their object's tag, so a listener for a few
+// tags looks only at those.
+uint64_t PackCell(int tag, int x, int z) {
+    return (static_cast<uint64_t>(tag & 0xFFFF) << 48) |
+           (static_cast<uint64_t>(static_cast<uint32_t>(x) & 0xFFFFFF) << 24) |
+           (static_cast<uint64_t>(static_cast<uint32_t>(z) & 0xFFFFFF));
 }
 void EraseValue(std::vector<int>& v, int value) {
     auto it = std::find(v.begin(), v.end(), value);
@@ -92,8 +96,8 @@ void EraseValue(std::vector<int>& v, int value) {
 }
 }  // namespace
 
-uint64_t TriggerSystem::CellOf(Vec3 p) const {
-    return PackCell(static_cast<int>(std::floor(p.x / cellSize_)),
+uint64_t TriggerSystem::CellOf(Vec3 p, int tag) const {
+    return PackCell(tag, static_cast<int>(std::floor(p.x / cellSize_)),
                     static_cast<int>(std::floor(p.z / cellSize_)));
 }
 
@@ -124,12 +128,18 @@ void TriggerSystem::Remove(TriggerVolume& v) {
     --live_;
 }
 
+void TriggerSystem::Refresh(TriggerVolume& v) {
+    if (v.slot_ >= 0 && v.slot_ < static_cast<int>(entries_.size())) entries_[v.slot_].dirty = true;
+}
+
 void TriggerSystem::Deactivate(int slot) {
     Entry& e = entries_[slot];
     if (!e.active) return;
     Unindex(slot);
-    for (int other : e.touching) EraseValue(entries_[other].touching, slot);
-    e.touching.clear();
+    for (int other : e.mine) EraseValue(entries_[other].foundBy, slot);
+    for (int other : e.foundBy) EraseValue(entries_[other].mine, slot);
+    e.mine.clear();
+    e.foundBy.clear();
     e.active = false;
 }
 
@@ -153,11 +163,11 @@ void TriggerSystem::Index(int slot) {
     e.radius = (e.mx.x - e.mn.x) * 0.5f;
     const Vec3 half = (e.mx - e.mn) * 0.5f;
     e.large = std::max(half.x, half.z) > cellSize_ * 0.5f;
-    e.listens = Listens(*e.object);
+    ReadListeners(e);
     if (e.large) {
         large_.push_back(slot);
     } else {
-        e.cell = CellOf(e.center);
+        e.cell = CellOf(e.center, e.tag);
         cells_[e.cell].push_back(slot);
     }
 }
@@ -170,7 +180,7 @@ void TriggerSystem::Reindex(int slot) {
     const Vec3 center = (mn + mx) * 0.5f;
     const Vec3 half = (mx - mn) * 0.5f;
     const bool large = std::max(half.x, half.z) > cellSize_ * 0.5f;
-    if (large == e.large && (large || CellOf(center) == e.cell)) {
+    if (large == e.large && (large || CellOf(center, e.tag) == e.cell)) {
         e.mn = mn;
         e.mx = mx;
         e.center = center;
@@ -181,12 +191,33 @@ void TriggerSystem::Reindex(int slot) {
     Index(slot);
 }
 
-bool TriggerSystem::Listens(const GameObject& o) {
-    for (auto& c : o.components()) {
+int TriggerSystem::TagId(const std::string& tag) {
+    auto [it, added] = tagIds_.try_emplace(tag, static_cast<int>(tagIds_.size()));
+    return it->second;
+}
+
+// Whether the object listens for trigger entries, and for which tags.
+void TriggerSystem::ReadListeners(Entry& e) {
+    e.tag = TagId(e.object->tag());
+    e.listens = false;
+    e.interests.clear();
+    bool everyTag = false;
+    for (auto& c : e.object->components()) {
         if (c->destroyPending_ || c->noTrigger_) continue;
-        if (!c->classInfo() || c->classInfo()->listensToTriggers) return true;
+        const ClassInfo* info = c->classInfo();
+        if (info && !info->listensToTriggers) continue;
+        e.listens = true;
+        if (!info || info->triggerTags.empty())
+            everyTag = true;
+        else
+            for (const std::string& t : info->triggerTags) e.interests.push_back(TagId(t));
     }
-    return false;
+    if (everyTag) e.interests.clear();
+}
+
+bool TriggerSystem::Cares(const Entry& l, const Entry& o) {
+    return l.listens && (l.interests.empty() || std::find(l.interests.begin(), l.interests.end(),
+                                                          o.tag) != l.interests.end());
 }
 
 bool TriggerSystem::Overlap(const Entry& a, const Entry& b) const {
@@ -235,9 +266,10 @@ void TriggerSystem::Update() {
     }
     if (moved_.empty()) return;
     // 2. Every listening volume looks at its neighbours (the 3 x 3 cells round its own, and
-    //    the large volumes; a large listener looks at everything). Pairs where neither side
-    //    moved keep their state untested. Volumes nobody listens to are only ever found by a
-    //    listener, so a crowd of silent movers costs no neighbour search of its own.
+    //    the large volumes; a large listener looks at everything) among the tags it listens
+    //    for. Pairs where neither side moved keep their state untested. Volumes nobody listens
+    //    to are only ever found by a listener, so a crowd of silent movers costs no neighbour
+    //    search of its own.
     for (int i = 0; i < n; ++i) {
         Entry& e = entries_[i];
         if (!e.active || !e.listens) continue;
@@ -248,48 +280,53 @@ void TriggerSystem::Update() {
         } else {
             const int cx = static_cast<int>(std::floor(e.center.x / cellSize_));
             const int cz = static_cast<int>(std::floor(e.center.z / cellSize_));
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dz = -1; dz <= 1; ++dz) {
-                    auto it = cells_.find(PackCell(cx + dx, cz + dz));
-                    if (it == cells_.end()) continue;
-                    for (int j : it->second)
-                        if (j != i) candidates_.push_back(j);
-                }
+            auto gather = [&](int tag) {
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (int dz = -1; dz <= 1; ++dz) {
+                        auto it = cells_.find(PackCell(tag, cx + dx, cz + dz));
+                        if (it == cells_.end()) continue;
+                        for (int j : it->second)
+                            if (j != i) candidates_.push_back(j);
+                    }
+            };
+            if (e.interests.empty())
+                for (int tag = 0; tag < static_cast<int>(tagIds_.size()); ++tag) gather(tag);
+            else
+                for (int tag : e.interests) gather(tag);
             for (int j : large_)
                 if (j != i) candidates_.push_back(j);
         }
-        auto touching = [&](int j) {
-            return std::find(e.touching.begin(), e.touching.end(), j) != e.touching.end();
+        auto had = [&](int j) {
+            return std::find(e.mine.begin(), e.mine.end(), j) != e.mine.end();
         };
         fresh_.clear();
         for (int j : candidates_) {
             const Entry& o = entries_[j];
+            if (!Cares(e, o)) continue;
             if (!e.moved && !o.moved) {
-                if (touching(j)) fresh_.push_back(j);
+                if (had(j)) fresh_.push_back(j);
             } else if (Overlap(e, o)) {
                 fresh_.push_back(j);
             }
         }
         // Partners that did not move stay partners even when outside the searched cells.
-        for (int j : e.touching)
-            if (!entries_[j].moved && !e.moved &&
-                std::find(fresh_.begin(), fresh_.end(), j) == fresh_.end())
-                fresh_.push_back(j);
-        // New partners are entries (a pair of two listeners is reported once, by its lower
-        // slot); a silent partner's list is kept in step from here.
+        if (!e.moved)
+            for (int j : e.mine)
+                if (!entries_[j].moved &&
+                    std::find(fresh_.begin(), fresh_.end(), j) == fresh_.end())
+                    fresh_.push_back(j);
+        // New partners are entries; a pair in which each side listens for the other is found
+        // from both sides and reported once, by its lower slot.
         for (int j : fresh_) {
-            if (touching(j)) continue;
+            if (had(j)) continue;
             Entry& o = entries_[j];
-            if (!o.listens || i < j) enters.push_back({i, j});
-            if (!o.listens) o.touching.push_back(i);
+            if (!Cares(o, e) || i < j) enters.push_back({i, j});
+            o.foundBy.push_back(i);
         }
-        for (int j : e.touching) {
-            Entry& o = entries_[j];
-            if (o.listens) continue;
+        for (int j : e.mine)
             if (std::find(fresh_.begin(), fresh_.end(), j) == fresh_.end())
-                EraseValue(o.touching, i);
-        }
-        e.touching = fresh_;
+                EraseValue(entries_[j].foundBy, i);
+        e.mine = fresh_;
     }
     // 3. Events, after every test: each side's components hear of the other. An object that a
     //    handler has already destroyed takes part in no further event.
@@ -306,7 +343,13 @@ void TriggerSystem::Update() {
             for (size_t k = 0; k < nc && k < a->components().size(); ++k) {
                 Component& c = *a->components()[k];
                 if (c.noTrigger_ || c.destroyPending_ || !c.created_) continue;
-                if (c.classInfo() && !c.classInfo()->listensToTriggers) continue;
+                if (const ClassInfo* info = c.classInfo()) {
+                    if (!info->listensToTriggers) continue;
+                    const auto& tags = info->triggerTags;
+                    if (!tags.empty() &&
+                        std::find(tags.begin(), tags.end(), b->tag()) == tags.end())
+                        continue;
+                }
                 c.OnTriggerEnter(*b);
                 if (b->destroyPending()) break;
             }

@@ -2,6 +2,7 @@
 // Trigger volumes: when two shown objects' volumes start to overlap, the components of each
 // object get OnTriggerEnter(other), once per entry.
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     explicit TriggerSystem(float cellSize = 2.0f) : cellSize_(cellSize) {}
     void Add(TriggerVolume& v);
     void Remove(TriggerVolume& v);
+    // The object's tag or components changed: look at it afresh next update.
+    void Refresh(TriggerVolume& v);
     // Tests what moved and delivers enter events.
     void Update();
     size_t VolumeCount() const { return live_; }
@@ -59,25 +62,31 @@ private:
         bool large = false;
         bool moved = false;
         uint64_t cell = 0;
+        int tag = -1;                // interned tag of the object
+        std::vector<int> interests;  // tags it listens for; empty: every tag
         Vec3 center{0.0f};
         float radius = 0.0f;  // spheres
         Vec3 mn{0.0f}, mx{0.0f};
-        std::vector<int> touching;  // slots overlapping now
+        std::vector<int> mine;     // overlapping volumes this one listens for
+        std::vector<int> foundBy;  // listeners that have this one in their `mine`
     };
-    uint64_t CellOf(Vec3 p) const;
+    uint64_t CellOf(Vec3 p, int tag) const;
     void Unindex(int slot);
     void Index(int slot);
     void Reindex(int slot);
     void Deactivate(int slot);
     bool Overlap(const Entry& a, const Entry& b) const;
-    static bool Listens(const GameObject& o);
+    void ReadListeners(Entry& e);
+    int TagId(const std::string& tag);
+    static bool Cares(const Entry& listener, const Entry& other);
     std::vector<Entry> entries_;
     std::vector<int> free_;
-    std::unordered_map<uint64_t, std::vector<int>> cells_;  // small volumes by centre cell
+    std::unordered_map<uint64_t, std::vector<int>> cells_;  // small volumes by tag and centre cell
     std::vector<int> large_;
     float cellSize_;
     size_t live_ = 0;
     std::vector<int> moved_, candidates_, fresh_;
+    std::unordered_map<std::string, int> tagIds_;
 };
 
 }  // namespace glint

@@ -63,6 +63,9 @@ struct ClassInfo {
     // Whether the class (or a base between it and Component) overrides the trigger hook, so
     // the broadphase can skip pairs where neither side listens.
     bool listensToTriggers = true;
+    // The tags of the objects whose trigger entries the class reacts to; empty: every tag.
+    // Entries of other objects never reach it, and the broadphase never tests those pairs.
+    std::vector<std::string> triggerTags;
 
     const FieldInfo* Field(std::string_view n) const;
     const OperationInfo* Operation(std::string_view n) const;
@@ -104,6 +107,8 @@ public:
                                         (static_cast<T&>(c).*fn)(a.text);
                                     }});
     }
+    // Narrows OnTriggerEnter to objects with these tags (see ClassInfo::triggerTags).
+    void triggerTags(std::vector<std::string> tags) { info_.triggerTags = std::move(tags); }
     void routine(const char* name, Routine (T::*fn)()) {
         info_.routines.push_back({name, [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
     }

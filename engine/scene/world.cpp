@@ -290,6 +290,7 @@ void World::OnTagChanged(GameObject& o, const std::string& oldTag) {
     now.insert(std::upper_bound(now.begin(), now.end(), &o,
                                 [](GameObject* a, GameObject* b) { return a->id() < b->id(); }),
                &o);
+    for (TriggerVolume* v : o.GetComponents<TriggerVolume>()) triggers_->Refresh(*v);
 }
 
 void World::OnActiveChanged(GameObject&) {}

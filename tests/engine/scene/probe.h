@@ -63,6 +63,13 @@ struct Probe : Component {
     std::vector<std::string> touched, steps;
 };
 
+// Hears trigger entries of "Waypoint" objects only.
+struct WaypointProbe : Component {
+    static void Bind(Binder<WaypointProbe>& b) { b.triggerTags({"Waypoint"}); }
+    void OnTriggerEnter(GameObject& o) override { touched.push_back(o.name()); }
+    std::vector<std::string> touched;
+};
+
 struct Single : Component {
     static void Bind(Binder<Single>&) {}
     static inline Handle<Single> instance;
@@ -72,6 +79,7 @@ struct Single : Component {
 inline void RegisterProbes() {
     Registry().Register<Probe>("Probe");
     Registry().Register<Single>("Single");
+    Registry().Register<WaypointProbe>("WaypointProbe");
 }
 
 }  // namespace glint::test

@@ -218,6 +218,32 @@ TEST_F(WorldTest, TriggerEnteredOncePerEntryOnBothSides) {
     EXPECT_EQ(mp.touched.size(), 4u);
 }
 
+TEST_F(WorldTest, ATriggerListenerNarrowedToTagsHearsOnlyThose) {
+    // A walking diamond that turns at waypoints: it passes another diamond and a player, then
+    // a waypoint; the player hears the diamond (it listens for everything), the diamond only
+    // the waypoint. A tag given later counts too.
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "Walker", "tag": "Diamond", "position": [-6, 0, 0], "components": [
+            {"type": "WaypointProbe"}, {"type": "TriggerVolume"}]},
+        {"name": "Other Diamond", "tag": "Diamond", "position": [-3, 0, 0], "components": [
+            {"type": "WaypointProbe"}, {"type": "TriggerVolume"}]},
+        {"name": "Player", "position": [0, 0, 0], "components": [
+            {"type": "Probe"}, {"type": "TriggerVolume"}]},
+        {"name": "Waypoint", "tag": "Waypoint", "position": [3, 0, 0], "components": [
+            {"type": "TriggerVolume"}]},
+        {"name": "Late", "position": [6, 0, 0], "components": [{"type": "TriggerVolume"}]}]})");
+    h.Object("Late").SetTag("Waypoint");
+    GameObject& walker = h.Object("Walker");
+    for (float x = -6.0f; x <= 7.0f; x += 0.25f) {
+        walker.transform().SetPosition({x, 0, 0});
+        h.Step();
+    }
+    EXPECT_EQ(h.Get<WaypointProbe>("Walker").touched,
+              (std::vector<std::string>{"Waypoint", "Late"}));
+    EXPECT_TRUE(h.Get<WaypointProbe>("Other Diamond").touched.empty());
+    EXPECT_EQ(h.Get<Probe>("Player").touched, std::vector<std::string>{"Walker"});
+}
+
 TEST_F(WorldTest, ADestroyedPickupStaysIdentifiableInTheHandlerAndTakesNoSecondEvent) {
     h.LoadText(R"({"navigation": false, "objects": [
         {"name": "P1", "position": [-0.6, 0, 0], "components": [
