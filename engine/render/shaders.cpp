@@ -18,13 +18,13 @@ namespace {
 #define GLINT_LIGHTING                                                                        \
     "uniform vec3 uLightDir;\n"                                                               \
     "uniform vec3 uCamPos;\n"                                                                 \
-    "vec3 Light(vec3 base, vec3 n, vec3 world, float spec, float shine) {\n"                  \
+    "vec3 Light(vec3 base, vec3 n, vec3 world, float gloss, float shine) {\n"                 \
     "    float diff = max(dot(n, uLightDir), 0.0);\n"                                         \
     "    vec3 hemi = mix(vec3(0.42, 0.38, 0.36), vec3(0.62, 0.70, 0.82), n.y * 0.5 + 0.5);\n" \
     "    vec3 col = base * (hemi + diff * vec3(0.62, 0.58, 0.50));\n"                         \
     "    vec3 v = normalize(uCamPos - world);\n"                                              \
     "    vec3 h = normalize(uLightDir + v);\n"                                                \
-    "    col += spec * pow(max(dot(n, h), 0.0), shine) * vec3(1.0, 0.98, 0.92);\n"            \
+    "    col += gloss * pow(max(dot(n, h), 0.0), shine) * vec3(1.0, 0.98, 0.92);\n"           \
     "    float rim = 1.0 - max(dot(n, v), 0.0);\n"                                            \
     "    col += base * rim * rim * rim * 0.22;\n"                                             \
     "    return col;\n"                                                                       \
