@@ -325,6 +325,23 @@ const ShaderSource kUiShader = {
     "}\n",
 };
 
+namespace {
+// The driver's compile or link messages for a shader or a program.
+std::string InfoLog(GLuint object, bool program) {
+    GLint len = 0;
+    if (program)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &len);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(static_cast<size_t>(len > 0 ? len : 1), '\0');
+    if (program)
+        glGetProgramInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    else
+        glGetShaderInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    return log.data();
+}
+}  // namespace
+
 unsigned CompileProgram(const ShaderSource& source, GlFlavour flavour, std::string* error) {
     auto compile = [&](GLenum type, const char* body, const char* what) -> GLuint {
         const GLuint s = glCreateShader(type);
@@ -334,13 +351,9 @@ unsigned CompileProgram(const ShaderSource& source, GlFlavour flavour, std::stri
         GLint ok = 0;
         glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
         if (!ok) {
-            GLint len = 0;
-            glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-            std::vector<char> log(static_cast<size_t>(len > 0 ? len : 1), '\0');
-            glGetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
             if (error)
                 *error = std::string("shader '") + source.name + "' (" + what +
-                         ") does not compile: " + log.data();
+                         ") does not compile: " + InfoLog(s, false);
             glDeleteShader(s);
             return 0;
         }
@@ -362,12 +375,8 @@ unsigned CompileProgram(const ShaderSource& source, GlFlavour flavour, std::stri
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<size_t>(len > 0 ? len : 1), '\0');
-        glGetProgramInfoLog(p, static_cast<GLsizei>(log.size()), nullptr, log.data());
         if (error)
-            *error = std::string("shader '") + source.name + "' does not link: " + log.data();
+            *error = std::string("shader '") + source.name + "' does not link: " + InfoLog(p, true);
         glDeleteProgram(p);
         return 0;
     }
