@@ -230,7 +230,6 @@ public:
     }
 
     std::vector<std::unique_ptr<GameObject>> Take() { return std::move(objects_); }
-    void SetObjectForMessages(std::string name) { object_ = std::move(name); }
 
 private:
     struct PendingFields {

@@ -103,11 +103,6 @@ void NavBridge::Remove(NavAgent& a) {
     std::erase_if(agents_, [&](const Handle<NavAgent>& h) { return !h || h.get() == &a; });
 }
 
-void NavBridge::Clear() {
-    agents_.clear();
-    byId_.clear();
-}
-
 void NavBridge::Update(float dt) {
     if (agents_.empty()) return;
     NavSystem& nav = world_.nav();

@@ -66,8 +66,6 @@ public:
     // Builds the mesh from the blocks among `objects` (none walkable: no mesh, no error).
     bool BuildForScene(const std::string& sceneName, const NavBuildSettings& settings,
                        const std::vector<GameObject*>& objects, std::string* error);
-    // The world is about to drop every object: forget them.
-    void Clear();
     size_t AgentCount() const { return agents_.size(); }
 
 private:

@@ -82,7 +82,6 @@ void GameObject::UpdateActiveInHierarchy() {
     const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    if (registered_) world_.OnActiveChanged(*this);
     for (auto& c : components_)
         if (c->created_ && !c->destroyPending_) c->OnShownChanged(now);
     for (GameObject* child : children_) child->UpdateActiveInHierarchy();

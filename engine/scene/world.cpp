@@ -293,8 +293,6 @@ void World::OnTagChanged(GameObject& o, const std::string& oldTag) {
     for (TriggerVolume* v : o.GetComponents<TriggerVolume>()) triggers_->Refresh(*v);
 }
 
-void World::OnActiveChanged(GameObject&) {}
-
 void World::OnComponentCreated(Component& c) { pendingFirstFrame_.push_back(&c); }
 
 void World::CommitStaged(std::vector<std::unique_ptr<GameObject>> staged) {

@@ -25,7 +25,6 @@ class TriggerSystem;
 class TweenSystem;
 class InputRouter;
 class NavBridge;
-class SceneLoader;
 
 // The services a world runs on. Null members get silent or in-memory defaults.
 struct WorldServices {
@@ -132,7 +131,6 @@ public:
     // Internal: object and component bookkeeping used by GameObject and the loader.
     void Register(GameObject& o);
     void OnTagChanged(GameObject& o, const std::string& oldTag);
-    void OnActiveChanged(GameObject& o);
     void OnComponentCreated(Component& c);
     void CommitStaged(std::vector<std::unique_ptr<GameObject>> staged);
     uint64_t NextObjectId() { return ++lastObjectId_; }
