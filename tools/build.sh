@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${GLINT_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j"$jobs"

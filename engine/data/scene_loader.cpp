@@ -1,6 +1,7 @@
 #include "engine/data/scene_loader.h"
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -221,7 +222,7 @@ public:
             for (auto& [k, v] : p.def->items()) {
                 if (k == "type") continue;
                 field_ = k;
-                info->Field(k)->set(*p.component, v, *this);
+                info->Field(k)->set(*p.component, Resolve(v), *this);
             }
             field_.clear();
         }
@@ -230,6 +231,30 @@ public:
     }
 
     std::vector<std::unique_ptr<GameObject>> Take() { return std::move(objects_); }
+
+    // A field value of the form {"shared": "NAME"} stands for the JSON value in
+    // assets/shared/NAME.json, so several scenes can use one list (the arena scene-name stems
+    // that the chooser and the mode screens both read).
+    const json& Resolve(const json& v) {
+        if (!v.is_object() || !v.contains("shared")) return v;
+        if (v.size() != 1 || !v["shared"].is_string())
+            Fail("a shared value is written {\"shared\": \"NAME\"}");
+        const std::string name = v["shared"].get<std::string>();
+        if (name.empty() || name.find('/') != std::string::npos ||
+            name.find('\\') != std::string::npos || name.find("..") != std::string::npos)
+            Fail("'" + name + "' is not a shared value's name");
+        auto it = shared_.find(name);
+        if (it == shared_.end()) {
+            const std::string path = world_.assetsDir() + "/shared/" + name + ".json";
+            try {
+                it = shared_.emplace(name, ParseJson(path, ReadTextFile(path, "shared value")))
+                         .first;
+            } catch (const LoadError& e) {
+                Fail(e.what());
+            }
+        }
+        return it->second;
+    }
 
 private:
     struct PendingFields {
@@ -242,6 +267,7 @@ private:
     std::string object_, component_, field_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<PendingFields> pending_;
+    std::map<std::string, json> shared_;
 };
 
 void ReadNavSettings(const json& j, NavBuildSettings& s, Builder& b) {

@@ -66,6 +66,9 @@ struct ClassInfo {
     // The tags of the objects whose trigger entries the class reacts to; empty: every tag.
     // Entries of other objects never reach it, and the broadphase never tests those pairs.
     std::vector<std::string> triggerTags;
+    // Where the class's creation callbacks run within one scene load or instantiation: lower
+    // first, file order among equals (see Binder::creationOrder).
+    int creationOrder = 0;
 
     const FieldInfo* Field(std::string_view n) const;
     const OperationInfo* Operation(std::string_view n) const;
@@ -107,6 +110,10 @@ public:
                                         (static_cast<T&>(c).*fn)(a.text);
                                     }});
     }
+    // Runs this class's creation callbacks before (lower) or after (higher) those of other
+    // classes created in the same pass, whatever the file order; 0 by default. A class that
+    // creates what others look for at their creation (the player character) goes first.
+    void creationOrder(int order) { info_.creationOrder = order; }
     // Narrows OnTriggerEnter to objects with these tags (see ClassInfo::triggerTags).
     void triggerTags(std::vector<std::string> tags) { info_.triggerTags = std::move(tags); }
     void routine(const char* name, Routine (T::*fn)()) {

@@ -303,17 +303,25 @@ void World::CommitStaged(std::vector<std::unique_ptr<GameObject>> staged) {
         Register(*o);
         objects_.push_back(std::move(o));
     }
-    // Creation callbacks in file order: objects as listed (parents before children), each
-    // object's components in the order given.
-    for (GameObject* o : order) {
-        const size_t n = o->components_.size();
-        for (size_t i = 0; i < n && i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            if (c.created_) continue;
-            c.created_ = true;
-            OnComponentCreated(c);
-            c.OnCreate();
-        }
+    // Creation callbacks by the classes' declared creation order, and in file order among
+    // equals: objects as listed (parents before children), each object's components in the
+    // order given.
+    struct Pending {
+        Handle<Component> component;
+        int order;
+    };
+    std::vector<Pending> pending;
+    for (GameObject* o : order)
+        for (auto& c : o->components_)
+            if (!c->created_) pending.push_back({c.get(), c->info_ ? c->info_->creationOrder : 0});
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const Pending& a, const Pending& b) { return a.order < b.order; });
+    for (Pending& p : pending) {
+        Component* c = p.component.get();
+        if (!c || c->created_) continue;
+        c->created_ = true;
+        OnComponentCreated(*c);
+        c->OnCreate();
     }
 }
 

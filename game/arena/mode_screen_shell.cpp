@@ -1,5 +1,6 @@
 #include "game/arena/mode_screen_shell.h"
 
+#include "game/arena/modes_time.h"
 #include "game/player/audio_manager.h"
 #include "game/player/player_controller.h"
 
@@ -8,6 +9,15 @@ namespace glint {
 void EnterArenaScreen(int modeIndex) {
     AudioManager::DestroyLiveInstance();
     if (PlayerController* player = PlayerController::instance.get()) player->ModeIndex = modeIndex;
+}
+
+void HaltMatchClock(bool halted) {
+    if (ModesTime* t = ModesTime::instance.get()) {
+        if (halted)
+            t->StopTimer();
+        else
+            t->ResumeTimer();
+    }
 }
 
 }  // namespace glint

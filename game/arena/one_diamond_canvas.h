@@ -8,6 +8,8 @@ namespace glint {
 class OneDiamondCanvas : public ModeScreenShell<OneDiamondCanvas, mode::kOneDiamond> {
 public:
     static void Bind(Binder<OneDiamondCanvas>& b) { BindShell(b); }
+    // This mode has no jump button; its clock is never halted.
+    bool OffersSuperJump() const override { return false; }
 };
 
 }  // namespace glint

@@ -2,6 +2,7 @@
 
 #include "engine/scene/world.h"
 #include "engine/store/settings_store.h"
+#include "game/classic/timer_controller_2m.h"
 #include "game/menus/progress_record.h"
 #include "game/player/audio_manager.h"
 #include "game/player/player_controller.h"
@@ -16,20 +17,35 @@ void CanvasScript::Bind(Binder<CanvasScript>& b) {
 
 void CanvasScript::OnCreate() {
     ClaimInstance(Instance, this);
+    ClaimScreen(mode::kClassic, this);
     AudioManager::DestroyLiveInstance();
     if (PlayerController* player = PlayerController::instance.get())
         player->ModeIndex = mode::kClassic;
 }
 
 void CanvasScript::CollectCoin() {
-    SettingsStore& store = world().store();
-    store.SetInt(keys::kCoins, store.GetInt(keys::kCoins) + 1);
+    AddToStored(world().store(), keys::kCoins, 1);
     ++CollectedCoinsInLevel;
-    calls.push_back("CollectCoin");
 }
 
-void CanvasScript::PWRUPButtonON() { calls.push_back("PWRUPButtonON"); }
+void CanvasScript::PWRUPButtonON() {}
 
-void CanvasScript::PWRUPButtonOFF() { calls.push_back("PWRUPButtonOFF"); }
+void CanvasScript::PWRUPButtonOFF() {}
+
+void CanvasScript::PowerUpButtons(bool shown) {
+    if (shown)
+        PWRUPButtonON();
+    else
+        PWRUPButtonOFF();
+}
+
+void CanvasScript::HaltClock(bool halted) {
+    if (TimerController2M* t = TimerController2M::instance.get()) {
+        if (halted)
+            t->StopTimer();
+        else
+            t->ResumeTimer();
+    }
+}
 
 }  // namespace glint

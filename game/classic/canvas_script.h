@@ -2,16 +2,13 @@
 // The classic level screen.
 //
 // So far only its creation steps and what the player character calls exist; the panels,
-// buttons and flows come with the classic level screen. Operations still to be written note
-// their call in `calls`.
-#include <string>
-#include <vector>
-
+// buttons and flows come with the classic level screen.
 #include "engine/scene/component.h"
+#include "game/player/play_screen.h"
 
 namespace glint {
 
-class CanvasScript : public Component {
+class CanvasScript : public Component, public PlayScreen {
 public:
     static void Bind(Binder<CanvasScript>& b);
     static inline Handle<CanvasScript> Instance;
@@ -26,9 +23,11 @@ public:
     void PWRUPButtonON();
     void PWRUPButtonOFF();
 
-    int CollectedCoinsInLevel = 0;
+    // PlayScreen: the power-up buttons and the level timer for the speed boost and super jump.
+    void PowerUpButtons(bool shown) override;
+    void HaltClock(bool halted) override;
 
-    std::vector<std::string> calls;
+    int CollectedCoinsInLevel = 0;
 };
 
 }  // namespace glint

@@ -1,6 +1,8 @@
 #include "game/menus/progress_record.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace glint {
 
@@ -23,6 +25,18 @@ void WriteFirstRunDefaults(SettingsStore& store) {
     store.SetInt(keys::kSingleMode, 0);
     // Last, so that a run cut short while writing starts over next time.
     store.SetInt(keys::k1stTimeX, 1);
+}
+
+int SaturatingAdd(int a, int b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+int AddToStored(SettingsStore& store, const char* key, int delta) {
+    const int value = SaturatingAdd(store.GetInt(key), delta);
+    store.SetInt(key, value);
+    return value;
 }
 
 int ReadSkinNum(SettingsStore& store) {

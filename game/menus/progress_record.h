@@ -54,6 +54,13 @@ inline constexpr std::array<int, kListedModeCount> kModeIndexOfListed = {
 // frame.
 void WriteFirstRunDefaults(SettingsStore& store);
 
+// Adds `delta` to the stored counter `key` and writes it back at once, saturating at the ends of
+// the 32-bit range instead of overflowing (a damaged store can hold INT_MAX). Returns the value
+// written. Every read-add-write of a stored count goes through here.
+int AddToStored(SettingsStore& store, const char* key, int delta);
+// `a + b` saturated to the 32-bit range.
+int SaturatingAdd(int a, int b);
+
 // "SkinNum" as a skin index 0..3; anything else reads as skin 0, the one that is always
 // unlocked.
 int ReadSkinNum(SettingsStore& store);

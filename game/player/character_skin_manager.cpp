@@ -4,11 +4,13 @@
 #include "engine/scene/world.h"
 #include "game/menus/progress_record.h"
 #include "game/player/camera_controller.h"
+#include "game/player/creation_order.h"
 
 namespace glint {
 
 void CharacterSkinManager::Bind(Binder<CharacterSkinManager>& b) {
     b.field("Skins", &CharacterSkinManager::Skins);
+    b.creationOrder(creation::kCharacter);
 }
 
 void CharacterSkinManager::OnCreate() {

@@ -3,17 +3,11 @@
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween.h"
-#include "game/arena/catch_canvas.h"
-#include "game/arena/collect_diamonds_canvas.h"
-#include "game/arena/jumpy_canvas.h"
-#include "game/arena/modes_time.h"
-#include "game/arena/one_diamond_canvas.h"
-#include "game/arena/rain_diamonds_canvas.h"
 #include "game/classic/canvas_script.h"
 #include "game/classic/dia_nav.h"
-#include "game/classic/timer_controller_2m.h"
 #include "game/menus/progress_record.h"
 #include "game/player/camera_controller.h"
+#include "game/player/play_screen.h"
 
 namespace glint {
 
@@ -24,21 +18,6 @@ constexpr float kBoostSeconds = 5.0f;
 constexpr float kJumpHeight = 12.0f;
 constexpr float kJumpRadius = 75.0f;   // the agent's radius during the fall
 constexpr float kLandedRadius = 0.2f;  // and after the landing
-
-template <class Screen>
-void AddScoreOn(int characterIndex) {
-    if (Screen* s = Screen::Instance.get()) s->AddScore(characterIndex);
-}
-
-template <class Screen>
-void PowerUpButtonsOn(bool shown) {
-    if (Screen* s = Screen::Instance.get()) {
-        if (shown)
-            s->PWRUPButtonsON();
-        else
-            s->PWRUPButtonsOFF();
-    }
-}
 
 }  // namespace
 
@@ -155,24 +134,8 @@ void PlayerController::PickUpDiamond(GameObject& diamond) {
     if (walkingspeed == 0.0f) IdleAnim();
     const Vec3 where = diamond.transform().position();
     if (ModeIndex >= mode::kCollectDiamonds && ModeIndex <= mode::kJumpy) {
-        const int characterIndex = ReadSkinNum(world().store());
-        switch (ModeIndex) {
-            case mode::kCollectDiamonds:
-                AddScoreOn<CollectDiamondsCanvas>(characterIndex);
-                break;
-            case mode::kOneDiamond:
-                AddScoreOn<OneDiamondCanvas>(characterIndex);
-                break;
-            case mode::kCatch:
-                AddScoreOn<CatchCanvas>(characterIndex);
-                break;
-            case mode::kDiamondRain:
-                AddScoreOn<RainDiamondsCanvas>(characterIndex);
-                break;
-            case mode::kJumpy:
-                AddScoreOn<JumpyCanvas>(characterIndex);
-                break;
-        }
+        if (PlayScreen* screen = ScreenForMode(ModeIndex))
+            screen->AddScore(ReadSkinNum(world().store()));
         PlayPickupSound();
         world().Destroy(&diamond);
         ShowEffect(DiamondParticles, where);
@@ -209,59 +172,7 @@ void PlayerController::PlayPickupSound() {
 // ---- Power-up effects --------------------------------------------------------------------
 
 void PlayerController::ShowPowerUpButtons(bool shown) {
-    switch (ModeIndex) {
-        case mode::kClassic:
-            if (CanvasScript* s = CanvasScript::Instance.get()) {
-                if (shown)
-                    s->PWRUPButtonON();
-                else
-                    s->PWRUPButtonOFF();
-            }
-            break;
-        case mode::kCollectDiamonds:
-            PowerUpButtonsOn<CollectDiamondsCanvas>(shown);
-            break;
-        case mode::kOneDiamond:
-            PowerUpButtonsOn<OneDiamondCanvas>(shown);
-            break;
-        case mode::kCatch:
-            PowerUpButtonsOn<CatchCanvas>(shown);
-            break;
-        case mode::kDiamondRain:
-            PowerUpButtonsOn<RainDiamondsCanvas>(shown);
-            break;
-        case mode::kJumpy:
-            PowerUpButtonsOn<JumpyCanvas>(shown);
-            break;
-        default:
-            break;
-    }
-}
-
-void PlayerController::HaltClock(bool halted) {
-    switch (ModeIndex) {
-        case mode::kClassic:
-            if (TimerController2M* t = TimerController2M::instance.get()) {
-                if (halted)
-                    t->StopTimer();
-                else
-                    t->ResumeTimer();
-            }
-            break;
-        case mode::kCollectDiamonds:
-        case mode::kCatch:
-        case mode::kDiamondRain:
-        case mode::kJumpy:
-            if (ModesTime* t = ModesTime::instance.get()) {
-                if (halted)
-                    t->StopTimer();
-                else
-                    t->ResumeTimer();
-            }
-            break;
-        default:
-            break;  // the one-diamond mode has no jump, and its clock is not halted
-    }
+    if (PlayScreen* screen = ScreenForMode(ModeIndex)) screen->PowerUpButtons(shown);
 }
 
 NavAgent* PlayerController::Agent() const { return gameObject().GetComponent<NavAgent>(); }
@@ -280,12 +191,16 @@ Routine PlayerController::IncreaseSpeedEffect() {
 // A rise and a fall over 5.5 seconds with the clock halted. The character can still walk and
 // turn in the air; the tweens add their offsets to that movement.
 Routine PlayerController::SuperJumpEffect() {
-    const bool hasScreen = ModeIndex != mode::kOneDiamond;
+    // The one-diamond mode has no jump button: its buttons and clock are left alone.
+    auto jumpScreen = [this]() -> PlayScreen* {
+        PlayScreen* screen = ScreenForMode(ModeIndex);
+        return screen && screen->OffersSuperJump() ? screen : nullptr;
+    };
     if (NavAgent* agent = Agent()) agent->SetEnabled(false);
     if (Anim) Anim->Play("Jumping");
-    if (hasScreen) {
-        ShowPowerUpButtons(false);
-        HaltClock(true);
+    if (PlayScreen* screen = jumpScreen()) {
+        screen->PowerUpButtons(false);
+        screen->HaltClock(true);
     }
     IsJumping = true;
     co_await WaitSeconds(0.5f);
@@ -303,9 +218,9 @@ Routine PlayerController::SuperJumpEffect() {
         agent->SetEnabled(true);
         agent->SetRadius(kLandedRadius);
     }
-    if (hasScreen) {
-        ShowPowerUpButtons(true);
-        HaltClock(false);
+    if (PlayScreen* screen = jumpScreen()) {
+        screen->PowerUpButtons(true);
+        screen->HaltClock(false);
     }
 }
 

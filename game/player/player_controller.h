@@ -70,9 +70,8 @@ private:
     void PickUpCoin(GameObject& coin);
     void ShowEffect(const TemplateRef& effect, Vec3 where);
     void PlayPickupSound();
-    // The power-up buttons and the clock of the screen that ModeIndex names.
+    // The power-up buttons of the screen that ModeIndex names.
     void ShowPowerUpButtons(bool shown);
-    void HaltClock(bool halted);
     NavAgent* Agent() const;
 };
 

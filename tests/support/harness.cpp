@@ -7,6 +7,7 @@
 
 #include "engine/input/input_router.h"
 #include "game/register.h"
+#include "support/recording_screen.h"
 
 namespace glint::test {
 
@@ -14,6 +15,7 @@ void RegisterAllComponents() {
     static bool done = [] {
         RegisterEngineComponents();
         RegisterGameComponents();
+        Registry().Register<RecordingScreen>("RecordingScreen");
         return true;
     }();
     (void)done;

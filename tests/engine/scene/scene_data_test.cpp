@@ -52,6 +52,33 @@ TEST(SceneData, ErrorsNameTheFileObjectAndFieldAndNothingHalfLoadedRuns) {
     EXPECT_NE(error.find("unknown scene 'No Such Scene'"), std::string::npos);
 }
 
+TEST(SceneData, SharedValuesComeFromOneFile) {
+    RegisterProbes();
+    Harness h(GLINT_FIXTURES_DIR "/scene");
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "A", "components": [{"type": "Probe", "label": {"shared": "Greeting"}}]},
+        {"name": "B", "components": [{"type": "Probe", "label": {"shared": "Greeting"}}]}]})");
+    EXPECT_EQ(h.Get<Probe>("A").label, "hello from one place");
+    EXPECT_EQ(h.Get<Probe>("B").label, "hello from one place");
+
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"shared": "Missing"})", "Missing.json"},
+        {R"({"shared": "../scenes/x"})", "not a shared value's name"},
+        {R"({"shared": "Greeting", "extra": 1})", "is written"},
+    };
+    for (auto [value, mention] : bad) {
+        std::string error;
+        EXPECT_FALSE(h.world().LoadSceneFromText(
+            "Bad",
+            std::string(
+                R"({"objects": [{"name": "C", "components": [{"type": "Probe", "label": )") +
+                value + "}]}]}",
+            &error));
+        EXPECT_NE(error.find("field 'label'"), std::string::npos) << error;
+        EXPECT_NE(error.find(mention), std::string::npos) << error;
+    }
+}
+
 TEST(SceneData, TheSandboxLoads) {
     Harness h;
     h.Load("Sandbox");

@@ -85,5 +85,24 @@ TEST(ProgressRecord, ValuesThatIndexListsNeverLeaveTheirRange) {
     }
 }
 
+TEST(ProgressRecord, StoredCountsSaturateInsteadOfOverflowing) {
+    struct Case {
+        int stored, delta, want;
+    };
+    const Case cases[] = {
+        {5, 1, 6},
+        {INT_MAX, 1, INT_MAX},  // a damaged store clamped to the top of the range
+        {INT_MAX - 2, 7, INT_MAX},
+        {INT_MIN, -1, INT_MIN},
+        {INT_MAX, -10, INT_MAX - 10},
+    };
+    for (const Case& c : cases) {
+        MemoryStore store;
+        store.SetInt("Coins", c.stored);
+        EXPECT_EQ(AddToStored(store, "Coins", c.delta), c.want) << c.stored << " + " << c.delta;
+        EXPECT_EQ(store.GetInt("Coins"), c.want);
+    }
+}
+
 }  // namespace
 }  // namespace glint

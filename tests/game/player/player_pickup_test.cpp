@@ -3,16 +3,12 @@
 
 #include "engine/anim/animator.h"
 #include "engine/store/settings_store.h"
-#include "game/arena/catch_canvas.h"
-#include "game/arena/collect_diamonds_canvas.h"
-#include "game/arena/jumpy_canvas.h"
-#include "game/arena/one_diamond_canvas.h"
-#include "game/arena/rain_diamonds_canvas.h"
 #include "game/classic/canvas_script.h"
 #include "game/classic/dia_nav.h"
 #include "game/player/player_controller.h"
 #include "player_scene.h"
 #include "support/harness.h"
+#include "support/recording_screen.h"
 
 namespace glint::test {
 namespace {
@@ -52,7 +48,8 @@ protected:
 };
 
 TEST_F(PlayerPickupTest, ClassicDiamondIsCountedAndRemovedWithSoundAndEffect) {
-    Load(R"(,{"name": "Rules", "components": [{"type": "DiaNav"}, {"type": "CanvasScript"}]})");
+    Load(R"(,{"name": "Rules", "components": [{"type": "DiaNav"},
+                                              {"type": "RecordingScreen", "mode": 0}]})");
     PlayerController& pc = h.Get<PlayerController>("Player");
     EXPECT_EQ(pc.ModeIndex, mode::kClassic);
     pc.RunningAnim();  // walked there by the guide: running with walking speed 0
@@ -65,7 +62,7 @@ TEST_F(PlayerPickupTest, ClassicDiamondIsCountedAndRemovedWithSoundAndEffect) {
     // The guide's list is told while the diamond is still identifiable.
     EXPECT_EQ(DiaNav::instance->calls,
               (Calls{"CollectDiamond", "DiaListRemover Diamond", "StopAgent"}));
-    EXPECT_TRUE(CanvasScript::Instance->calls.empty());
+    EXPECT_TRUE(h.Get<RecordingScreen>("Rules").calls.empty());  // a classic diamond is not scored
 
     GameObject* fx = h.world().FindByName("Diamond Particles");
     ASSERT_NE(fx, nullptr);
@@ -86,29 +83,18 @@ TEST_F(PlayerPickupTest, DiamondTouchedWhileWalkingKeepsTheRunningAnimation) {
 }
 
 TEST_F(PlayerPickupTest, ArenaDiamondScoresForTheStoredSkinOnTheModesScreen) {
-    struct Case {
-        const char* screen;
-        int modeIndex;
-        Calls* (*calls)();
-    };
-    const Case cases[] = {
-        {"CollectDiamondsCanvas", 1, [] { return &CollectDiamondsCanvas::Instance->calls; }},
-        {"OneDiamondCanvas", 2, [] { return &OneDiamondCanvas::Instance->calls; }},
-        {"CatchCanvas", 3, [] { return &CatchCanvas::Instance->calls; }},
-        {"RainDiamondsCanvas", 4, [] { return &RainDiamondsCanvas::Instance->calls; }},
-        {"JumpyCanvas", 5, [] { return &JumpyCanvas::Instance->calls; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.screen);
+    for (int modeIndex = mode::kCollectDiamonds; modeIndex <= mode::kJumpy; ++modeIndex) {
+        SCOPED_TRACE(modeIndex);
         h.store().SetInt("SkinNum", 2);
         // The screen comes after the player start, as in every play scene; the guide's rules
         // are there too but must not be called.
         Load(std::string(R"(,{"name": "Rules", "components": [{"type": "DiaNav"}]})") +
-             R"(,{"name": "Screen", "components": [{"type": ")" + c.screen + R"("}]})");
-        EXPECT_EQ(h.Get<PlayerController>("Player").ModeIndex, c.modeIndex);
+             R"(,{"name": "Screen", "components": [{"type": "RecordingScreen", "mode": )" +
+             std::to_string(modeIndex) + "}]}");
+        EXPECT_EQ(h.Get<PlayerController>("Player").ModeIndex, modeIndex);
         Handle<GameObject> diamond = Touch("Diamond");
         EXPECT_FALSE(diamond);
-        EXPECT_EQ(*c.calls(), (Calls{"AddScore 2"}));
+        EXPECT_EQ(h.Get<RecordingScreen>("Screen").calls, (Calls{"AddScore 2"}));
         EXPECT_TRUE(DiaNav::instance->calls.empty());
         EXPECT_EQ(h.audio().PlayCount(), audioBefore + 1);
         EXPECT_EQ(Count("Diamond Particles"), 1u);

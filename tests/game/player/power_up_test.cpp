@@ -4,15 +4,11 @@
 
 #include "engine/anim/animator.h"
 #include "engine/nav/nav_agent.h"
-#include "game/arena/catch_canvas.h"
-#include "game/arena/modes_time.h"
-#include "game/arena/one_diamond_canvas.h"
-#include "game/classic/canvas_script.h"
 #include "game/classic/dia_nav.h"
-#include "game/classic/timer_controller_2m.h"
 #include "game/player/player_controller.h"
 #include "player_scene.h"
 #include "support/harness.h"
+#include "support/recording_screen.h"
 
 namespace glint::test {
 namespace {
@@ -20,8 +16,7 @@ namespace {
 using Calls = std::vector<std::string>;
 
 constexpr const char* kClassic = R"(
-    ,{"name": "Level", "components": [{"type": "DiaNav"}, {"type": "CanvasScript"},
-                                      {"type": "TimerController2M"}]})";
+    ,{"name": "Level", "components": [{"type": "DiaNav"}, {"type": "RecordingScreen", "mode": 0}]})";
 
 TEST(PowerUpTest, SpeedBoostHidesTheButtonsForFiveSecondsUnlessTheGuideWalks) {
     for (bool guideWalking : {false, true}) {
@@ -30,15 +25,15 @@ TEST(PowerUpTest, SpeedBoostHidesTheButtonsForFiveSecondsUnlessTheGuideWalks) {
         h.LoadText(PlayScene(kClassic));
         h.Step();
         h.Get<PlayerController>("Player").IncreaseSpeedPowerUp();
-        Calls& calls = CanvasScript::Instance->calls;
-        EXPECT_EQ(calls, (Calls{"PWRUPButtonOFF"}));
+        Calls& calls = h.Get<RecordingScreen>("Level").calls;
+        EXPECT_EQ(calls, (Calls{"PowerUpButtons off"}));
         h.StepSeconds(4.9);
         EXPECT_EQ(calls.size(), 1u);
         DiaNav::instance->AgentWorking = guideWalking;
         h.StepSeconds(0.1);
         EXPECT_EQ(h.Get<PlayerController>("Player").speedMultiplier(), 1.0f);
-        const Calls want =
-            guideWalking ? Calls{"PWRUPButtonOFF"} : Calls{"PWRUPButtonOFF", "PWRUPButtonON"};
+        const Calls want = guideWalking ? Calls{"PowerUpButtons off"}
+                                        : Calls{"PowerUpButtons off", "PowerUpButtons on"};
         EXPECT_EQ(calls, want);
     }
 }
@@ -55,8 +50,8 @@ TEST(PowerUpTest, SuperJumpRisesFallsAndHaltsTheLevelClock) {
     pc.SuperJumpPowerUp();
     EXPECT_TRUE(pc.IsJumping);
     EXPECT_FALSE(agent.enabled());
-    EXPECT_TRUE(TimerController2M::instance->StopTime);
-    EXPECT_EQ(CanvasScript::Instance->calls, (Calls{"PWRUPButtonOFF"}));
+    Calls& calls = h.Get<RecordingScreen>("Level").calls;
+    EXPECT_EQ(calls, (Calls{"PowerUpButtons off", "HaltClock on"}));
     EXPECT_EQ(h.Get<Animator>("Player").state(), "Jumping");
 
     // Steering in the air moves the character but the animation stays.
@@ -75,7 +70,7 @@ TEST(PowerUpTest, SuperJumpRisesFallsAndHaltsTheLevelClock) {
     EXPECT_EQ(agent.Radius(), 75.0f);
     h.StepSeconds(2.9);
     EXPECT_TRUE(pc.IsJumping);
-    EXPECT_TRUE(TimerController2M::instance->StopTime);
+    EXPECT_EQ(calls.size(), 2u);
 
     h.StepSeconds(0.1);
     EXPECT_FALSE(pc.IsJumping);
@@ -83,44 +78,43 @@ TEST(PowerUpTest, SuperJumpRisesFallsAndHaltsTheLevelClock) {
     EXPECT_EQ(pc.walkingSpeed(), 0.0f);  // stands although forward is still held
     EXPECT_TRUE(agent.enabled());
     EXPECT_EQ(agent.Radius(), 0.2f);
-    EXPECT_FALSE(TimerController2M::instance->StopTime);
-    EXPECT_EQ(CanvasScript::Instance->calls, (Calls{"PWRUPButtonOFF", "PWRUPButtonON"}));
+    EXPECT_EQ(calls,
+              (Calls{"PowerUpButtons off", "HaltClock on", "PowerUpButtons on", "HaltClock off"}));
     // Without a navigation mesh nothing settles the last 12 x 2^-5 of the fall.
     EXPECT_NEAR(player.position().y - ground, -12.0f / 32.0f, 0.05f);
 }
 
 TEST(PowerUpTest, ArenaScreensAndTheMatchClockByMode) {
     struct Case {
-        const char* screen;
+        int mode;
+        bool screenHasJump;
         bool jump;
         Calls want;
-        bool clockHalted;  // in the middle of the effect
     };
     const Case cases[] = {
-        {"CatchCanvas", true, {"PWRUPButtonsOFF", "PWRUPButtonsON"}, true},
-        {"OneDiamondCanvas", true, {}, false},  // no jump there: nothing is called
-        {"OneDiamondCanvas", false, {"PWRUPButtonsOFF", "PWRUPButtonsON"}, false},
-        {"CatchCanvas", false, {"PWRUPButtonsOFF", "PWRUPButtonsON"}, false},
+        {mode::kCatch,
+         true,
+         true,
+         {"PowerUpButtons off", "HaltClock on", "PowerUpButtons on", "HaltClock off"}},
+        {mode::kOneDiamond, false, true, {}},  // no jump there: nothing is called
+        {mode::kOneDiamond, false, false, {"PowerUpButtons off", "PowerUpButtons on"}},
+        {mode::kCatch, true, false, {"PowerUpButtons off", "PowerUpButtons on"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.screen) + (c.jump ? " jump" : " boost"));
+        SCOPED_TRACE(std::to_string(c.mode) + (c.jump ? " jump" : " boost"));
         Harness h;
-        h.LoadText(PlayScene(std::string(R"(,{"name": "Screen", "components": [{"type": ")") +
-                             c.screen + R"("}, {"type": "ModesTime"}]})"));
+        h.LoadText(PlayScene(R"(,{"name": "Screen", "components": [{"type": "RecordingScreen", )"
+                             R"("mode": )" +
+                             std::to_string(c.mode) +
+                             ", \"jump\": " + (c.screenHasJump ? "true" : "false") + "}]}"));
         h.Step();
         PlayerController& pc = h.Get<PlayerController>("Player");
         if (c.jump)
             pc.SuperJumpPowerUp();
         else
             pc.IncreaseSpeedPowerUp();
-        h.StepSeconds(2.0);
-        EXPECT_EQ(ModesTime::instance->StopTime, c.clockHalted);
-        h.StepSeconds(4.0);
-        EXPECT_FALSE(ModesTime::instance->StopTime);
-        const Calls& got = std::string(c.screen) == "CatchCanvas"
-                               ? CatchCanvas::Instance->calls
-                               : OneDiamondCanvas::Instance->calls;
-        EXPECT_EQ(got, c.want);
+        h.StepSeconds(6.0);
+        EXPECT_EQ(h.Get<RecordingScreen>("Screen").calls, c.want);
     }
 }
 
