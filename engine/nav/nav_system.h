@@ -81,6 +81,15 @@ public:
     // The nearest point on the walkable surface below or around `p` (or `p` itself).
     virtual glm::vec3 SnapToSurface(glm::vec3 p) = 0;
 
+    // A path over the walkable surface from `from` to `to` (both snapped onto the mesh), as
+    // its corners from start to end. Returns whether it reaches `to`; an unreachable target
+    // gives the path to the reachable point nearest it and false. Without a mesh the path is
+    // the straight line, and reaches.
+    virtual bool FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) {
+        corners = {from, to};
+        return true;
+    }
+
     // For the debug view: the mesh as triangles and each agent's path corners.
     virtual void DebugTriangles(std::vector<glm::vec3>& out) const = 0;
     virtual void DebugPaths(std::vector<std::vector<glm::vec3>>& out) const = 0;

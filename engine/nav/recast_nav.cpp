@@ -736,6 +736,42 @@ glm::vec3 RecastNav::SnapToSurface(glm::vec3 p) {
     return on;
 }
 
+bool RecastNav::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) {
+    corners.clear();
+    Impl& m = *impl_;
+    if (!m.mesh) return NavSystem::FindPath(from, to, corners);
+    glm::vec3 start, end;
+    const dtPolyRef startRef = m.Snap(from, true, start);
+    const dtPolyRef endRef = m.Snap(to, true, end);
+    if (!startRef || !endRef) return false;
+    constexpr int kMaxPolys = 4096;
+    std::vector<dtPolyRef> polys(kMaxPolys);
+    int npolys = 0;
+    const dtStatus status = m.query->findPath(startRef, endRef, F(start), F(end), &m.filter,
+                                              polys.data(), &npolys, kMaxPolys);
+    if (dtStatusFailed(status) || npolys == 0) return false;
+    // A partial path ends at the polygon nearest the target: head for the point on it.
+    glm::vec3 goal = end;
+    const bool complete =
+        polys[static_cast<size_t>(npolys - 1)] == endRef && !(status & DT_PARTIAL_RESULT);
+    if (!complete) {
+        float closest[3];
+        if (dtStatusFailed(m.query->closestPointOnPoly(polys[static_cast<size_t>(npolys - 1)],
+                                                       F(end), closest, nullptr)))
+            return false;
+        goal = V(closest);
+    }
+    std::vector<float> straight(static_cast<size_t>(kMaxPolys) * 3);
+    int ncorners = 0;
+    if (dtStatusFailed(m.query->findStraightPath(F(start), F(goal), polys.data(), npolys,
+                                                 straight.data(), nullptr, nullptr, &ncorners,
+                                                 kMaxPolys)))
+        return false;
+    corners.reserve(static_cast<size_t>(ncorners));
+    for (int i = 0; i < ncorners; ++i) corners.push_back(V(&straight[static_cast<size_t>(i) * 3]));
+    return complete;
+}
+
 void RecastNav::DebugTriangles(std::vector<glm::vec3>& out) const {
     out.clear();
     const Impl& m = *impl_;

@@ -67,6 +67,7 @@ public:
     // reachable point nearest `to`. Far from any mesh it returns `to`.
     glm::vec3 MoveAlongSurface(glm::vec3 from, glm::vec3 to) override;
     glm::vec3 SnapToSurface(glm::vec3 p) override;
+    bool FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) override;
 
     void DebugTriangles(std::vector<glm::vec3>& out) const override;
     void DebugPaths(std::vector<std::vector<glm::vec3>>& out) const override;

@@ -373,6 +373,28 @@ TEST_F(NavArena, MoveAlongSurfaceStopsAtWallsAndSlidesAlongThem) {
     EXPECT_EQ(nav_.SnapToSurface({500, 0, 500}), glm::vec3(500, 0, 500));  // nothing near
 }
 
+TEST_F(NavArena, PathsGoAroundTheObstacleUpTheRampAndStopShortOfTheClosedRoom) {
+    std::vector<glm::vec3> path;
+    // Across the obstacle: the route bends round it and is longer than the straight line.
+    ASSERT_TRUE(nav_.FindPath({-6, 0, 0.5f}, {6, 0, 0.5f}, path));
+    ASSERT_GE(path.size(), 3u);
+    float length = 0.0f;
+    for (size_t i = 1; i < path.size(); ++i) {
+        length += glm::distance(path[i - 1], path[i]);
+        const glm::vec3 mid = (path[i - 1] + path[i]) * 0.5f;
+        EXPECT_FALSE(InObstacle(mid)) << mid.x << ", " << mid.z;
+    }
+    EXPECT_GT(length, 12.0f);
+    EXPECT_LT(glm::distance(path.back(), glm::vec3(6, 0, 0.5f)), 0.3f);
+    // Onto the platform by the ramp.
+    ASSERT_TRUE(nav_.FindPath({0, 0, -10}, {-10, 1.5f, -10}, path));
+    EXPECT_NEAR(path.back().y, 1.5f, 0.25f);
+    // The closed room cannot be reached: the route ends outside its walls.
+    EXPECT_FALSE(nav_.FindPath({-6, 0, 0}, kRoom, path));
+    ASSERT_FALSE(path.empty());
+    EXPECT_GT(glm::distance(path.back(), kRoom), 2.0f);
+}
+
 TEST(NavNoMeshTest, SurfaceQueriesPassPointsThrough) {
     RecastNav nav;
     EXPECT_EQ(nav.MoveAlongSurface({0, 0, 0}, {3, 1, 2}), glm::vec3(3, 1, 2));
@@ -380,6 +402,9 @@ TEST(NavNoMeshTest, SurfaceQueriesPassPointsThrough) {
     std::vector<glm::vec3> tris{{1, 1, 1}};
     nav.DebugTriangles(tris);
     EXPECT_TRUE(tris.empty());
+    std::vector<glm::vec3> path;
+    EXPECT_TRUE(nav.FindPath({0, 0, 0}, {3, 0, 4}, path));
+    EXPECT_EQ(path, (std::vector<glm::vec3>{{0, 0, 0}, {3, 0, 4}}));
 }
 
 TEST(NavCrowdTest, AFullCrowdRefusesAgentsAndFreedIdsAreReused) {
