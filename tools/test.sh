@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the normal build, then the
-# AddressSanitizer + UndefinedBehaviorSanitizer build. The window tests run the real binary
+# Installs what is missing, then builds and runs every test: the normal build, a clang build
+# (as phones build; warnings are errors there), then the AddressSanitizer +
+# UndefinedBehaviorSanitizer build. The window tests run the real binary
 # under a virtual X server with software OpenGL.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,9 @@ echo "== build (default)"
 bash tools/build.sh default
 echo "== tests (default)"
 ctest --preset default
+
+echo "== build (clang, warnings as errors)"
+bash tools/build.sh clang
 
 echo "== build (asan)"
 bash tools/build.sh asan

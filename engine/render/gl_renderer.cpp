@@ -511,8 +511,9 @@ struct GlRenderer::Impl {
             GameObject& o = *owned;
             if (!o.activeInHierarchy() || o.destroyPending()) continue;
             for (const auto& c : o.components()) {
-                if (c->destroyPending()) continue;
-                const std::type_info& type = typeid(*c);
+                const Component& comp = *c;
+                if (comp.destroyPending()) continue;
+                const std::type_info& type = typeid(comp);
                 if (type == typeid(MeshRenderer)) {
                     meshList.push_back(static_cast<MeshRenderer*>(c.get()));
                 } else if (type == typeid(Block)) {

@@ -95,9 +95,11 @@ public:
     std::vector<T*> ComponentsOfType() const {
         std::vector<T*> out;
         for (auto& o : objects_)
-            for (auto& c : o->components())
-                if (typeid(*c) == typeid(T) && !c->destroyPending())
+            for (auto& c : o->components()) {
+                const Component& comp = *c;
+                if (typeid(comp) == typeid(T) && !comp.destroyPending())
                     out.push_back(static_cast<T*>(c.get()));
+            }
         return out;
     }
     // The templates loaded so far (and loads one by name; nullptr with a message if broken).

@@ -63,6 +63,7 @@ private:
 // co_await WaitSeconds(s): resumes at the first routine step at which s seconds of game time
 // have passed since the wait began; never in the same frame step (a wait of 0 is one frame).
 struct WaitSeconds {
+    explicit WaitSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {
