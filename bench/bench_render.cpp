@@ -19,6 +19,7 @@
 #include "engine/render/meshes.h"
 #include "engine/scene/binding.h"
 #include "engine/scene/world.h"
+#include "game/art/art.h"
 
 namespace glint {
 namespace {
@@ -134,6 +135,7 @@ private:
         display = OpenWindowDisplay(o, &error);
         if (!display) return;
         RegisterEngineComponents();
+        RegisterGameArt();
         WorldServices s;
         s.screenSize = display->PixelSize();
         world = std::make_unique<World>(s);

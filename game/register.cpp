@@ -1,6 +1,7 @@
 #include "game/register.h"
 
 #include "engine/scene/binding.h"
+#include "game/art/art.h"
 #include "game/arena/catch_canvas.h"
 #include "game/arena/collect_diamonds_canvas.h"
 #include "game/arena/jumpy_canvas.h"
@@ -21,6 +22,7 @@
 namespace glint {
 
 void RegisterGameComponents() {
+    RegisterGameArt();
     ComponentRegistry& r = Registry();
     // Player character and arena view.
     r.Register<PlayerController>("PlayerController");

@@ -1,15 +1,23 @@
 #pragma once
-// Pictures drawn in code: the icons of the game's buttons and images (sound, lock, tick,
-// rank badges, the four arrows, pause/play, coin, diamond, ...). Each is a few signed-distance
-// shapes rasterised with smooth edges into a square RGBA cell at start; no image files.
+// The picture library: pictures drawn in code, registered by name (the game registers its
+// icons at start, before the window opens), and rasterised by the renderer into square RGBA
+// cells. Image::picture and Button::picture name them.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/render/picture_canvas.h"
+
 namespace glint {
 
-// The names the game may use for Image::picture and Button::picture.
+using PicturePainter = std::function<void(paint::PictureCanvas&)>;
+
+// Adds the picture `name`, or replaces the one of that name.
+void RegisterPicture(const std::string& name, PicturePainter painter);
+
+// The names registered so far, in registration order.
 const std::vector<std::string>& PictureNames();
 bool IsKnownPicture(std::string_view name);
 

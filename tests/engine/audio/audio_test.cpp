@@ -12,6 +12,7 @@
 #include "engine/audio/clips.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/sdl_audio.h"
+#include "engine/audio/synth.h"
 
 namespace glint {
 namespace {
@@ -43,73 +44,18 @@ TEST(SilentAudio, TracksVoicesAsTheRealBackEndWould) {
 
 // ---- Clips
 
-double Energy(const std::vector<float>& s, std::size_t from, std::size_t to) {
-    double e = 0;
-    for (std::size_t i = from; i < to; ++i) e += double(s[i]) * s[i];
-    return e;
-}
-
-float LargestStep(const std::vector<float>& s) {
-    float step = 0;
-    for (std::size_t i = 1; i < s.size(); ++i) step = std::max(step, std::fabs(s[i] - s[i - 1]));
-    return step;
-}
-
-TEST(Clips, AreAudibleInRangeAndOfTheirLength) {
-    struct Case {
-        const char* name;
-        double minSeconds, maxSeconds;
-    };
-    for (const Case& c : {Case{"pickup", 0.3, 0.4}, Case{"coin", 0.1, 0.3}, Case{"music", 8, 16}}) {
-        const auto& clip = Clip(c.name);
-        const double seconds = double(clip.size()) / kAudioSampleRate;
-        EXPECT_GE(seconds, c.minSeconds) << c.name;
-        EXPECT_LE(seconds, c.maxSeconds) << c.name;
-        ASSERT_FALSE(clip.empty()) << c.name;
-        const auto [lo, hi] = std::minmax_element(clip.begin(), clip.end());
-        EXPECT_GE(*lo, -1.0f) << c.name;
-        EXPECT_LE(*hi, 1.0f) << c.name;
-        EXPECT_GT(*hi - *lo, 0.5f) << c.name << " is too quiet";
-        EXPECT_EQ(&Clip(c.name), &clip) << c.name << " is made once";
-        EXPECT_TRUE(
-            std::all_of(clip.begin(), clip.end(), [](float s) { return std::isfinite(s); }));
-    }
-}
-
-TEST(Clips, SoundEffectsStartAndEndInSilence) {
-    for (const char* name : {"pickup", "coin"}) {
-        const auto& clip = Clip(name);
-        ASSERT_GT(clip.size(), 100u);
-        EXPECT_LT(std::fabs(clip.front()), 0.01f) << name << " starts with a click";
-        EXPECT_LT(std::fabs(clip.back()), 0.01f) << name << " ends with a click";
-    }
-}
-
-TEST(Clips, PickupHasItsEnergyAtTheStart) {
-    const auto& pickup = Clip("pickup");
-    const double total = Energy(pickup, 0, pickup.size());
-    EXPECT_GT(Energy(pickup, 0, pickup.size() * 4 / 10), 0.75 * total);
-    // Its loudest moment comes while its notes strike (the first 0.12 s): it does not swell.
-    const auto peak = std::max_element(
-        pickup.begin(), pickup.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
-    EXPECT_LT(double(peak - pickup.begin()), 0.12 * kAudioSampleRate);
-}
-
-TEST(Clips, MusicLoopsWithoutAClick) {
-    const auto& music = Clip("music");
-    ASSERT_GT(music.size(), 2u);
-    // The step from the last sample back to the first is no bigger than steps inside.
-    const float seam = std::fabs(music.front() - music.back());
-    EXPECT_LE(seam, LargestStep(music)) << "seam step " << seam;
-    EXPECT_LT(seam, 0.05f);
-    // And the music is music: not silent in any of its bars.
-    const std::size_t bar = music.size() / 8;
-    for (int b = 0; b < 8; ++b) {
-        EXPECT_GT(Energy(music, b * bar, (b + 1) * bar) / double(bar), 1e-3) << "bar " << b;
-    }
-}
-
-TEST(Clips, UnknownNamesAreSilent) {
+TEST(Clips, RegisteredClipsAreMadeOnceAndUnknownNamesAreSilent) {
+    int made = 0;
+    RegisterClip("test-tone", [&made] {
+        ++made;
+        return synth::Silence(0.1);
+    });
+    const auto& tone = Clip("test-tone");
+    EXPECT_EQ(tone.size(), static_cast<size_t>(0.1 * kAudioSampleRate));
+    EXPECT_EQ(&Clip("test-tone"), &tone);
+    EXPECT_EQ(made, 1);
+    const auto names = ClipNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "test-tone"), names.end());
     EXPECT_TRUE(Clip("no-such-clip").empty());
     EXPECT_EQ(&Clip("no-such-clip"), &Clip("another-missing-one"));
 }
@@ -245,14 +191,16 @@ TEST(SdlAudio, PlaysStopsAndEndsVoicesOnTheDummyDevice) {
     auto audio = SdlAudio::Open(&message);
     ASSERT_TRUE(audio) << message;
     EXPECT_GT(audio->BufferFrames(), 0);
+    RegisterClip("test-loop", [] { return std::vector<float>(48000, 0.1f); });
+    RegisterClip("test-blip", [] { return std::vector<float>(10560, 0.1f); });
 
-    audio->Play(1, "music", true, 0.4f);
-    audio->Play(2, "coin", false, 1.0f);
+    audio->Play(1, "test-loop", true, 0.4f);
+    audio->Play(2, "test-blip", false, 1.0f);
     EXPECT_TRUE(audio->IsPlaying(1));
     EXPECT_TRUE(audio->IsPlaying(2));
     audio->Play(3, "no-such-clip", false, 1.0f);  // silence, and soon over
 
-    // The coin is 0.22 s long: the device's callback must run it to its end.
+    // The blip is 0.22 s long: the device's callback must run it to its end.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while ((audio->IsPlaying(2) || audio->IsPlaying(3)) &&
            std::chrono::steady_clock::now() < deadline) {
@@ -264,7 +212,7 @@ TEST(SdlAudio, PlaysStopsAndEndsVoicesOnTheDummyDevice) {
 
     audio->Stop(1);
     EXPECT_FALSE(audio->IsPlaying(1));
-    audio->Play(1, "music", true, 0.4f);  // the same voice again, from the top
+    audio->Play(1, "test-loop", true, 0.4f);  // the same voice again, from the top
     EXPECT_TRUE(audio->IsPlaying(1));
 
     audio->SetMasterVolume(2.0f);

@@ -1,0 +1,10 @@
+#include "game/art/art.h"
+
+namespace glint {
+
+void RegisterGameArt() {
+    RegisterGamePictures();
+    RegisterGameSounds();
+}
+
+}  // namespace glint

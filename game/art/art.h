@@ -1,0 +1,14 @@
+#pragma once
+// The game's own art, made in code and registered into the engine's libraries by name at start
+// (before the first scene loads and the window opens): scene data names it as it names any
+// picture, mesh or sound.
+namespace glint {
+
+// Everything below.
+void RegisterGameArt();
+// Icons for images and buttons.
+void RegisterGamePictures();
+// Sound effects and music.
+void RegisterGameSounds();
+
+}  // namespace glint
