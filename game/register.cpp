@@ -1,16 +1,25 @@
 #include "game/register.h"
 
 #include "engine/scene/binding.h"
-#include "game/art/art.h"
+#include "game/ads/after_level_ad_inter.h"
+#include "game/ads/inter_add_time.h"
+#include "game/ads/inter_dummy.h"
+#include "game/ads/rewarded_ad_double_coins.h"
+#include "game/ads/rewarded_ad_power_up.h"
+#include "game/ads/rewarded_ad_unlock_skin.h"
 #include "game/arena/catch_canvas.h"
 #include "game/arena/collect_diamonds_canvas.h"
 #include "game/arena/jumpy_canvas.h"
 #include "game/arena/modes_time.h"
 #include "game/arena/one_diamond_canvas.h"
 #include "game/arena/rain_diamonds_canvas.h"
+#include "game/art/art.h"
 #include "game/classic/canvas_script.h"
 #include "game/classic/dia_nav.h"
 #include "game/classic/timer_controller_2m.h"
+#include "game/menus/level_choose_manager.h"
+#include "game/menus/shop_script.h"
+#include "game/menus/skins_script.h"
 #include "game/player/audio_manager.h"
 #include "game/player/camera_controller.h"
 #include "game/player/character_skin_manager.h"
@@ -46,6 +55,17 @@ void RegisterGameComponents() {
     r.Register<CatchCanvas>("CatchCanvas");
     r.Register<RainDiamondsCanvas>("RainDiamondsCanvas");
     r.Register<JumpyCanvas>("JumpyCanvas");
+    // Menus.
+    r.Register<LevelChooseManager>("LevelChooseManager");
+    r.Register<ShopScript>("ShopScript");
+    r.Register<SkinsScript>("SkinsScript");
+    // Advertising placements.
+    r.Register<AfterLevelAdINTER>("AfterLevelAdINTER");
+    r.Register<INTERAddTime>("INTERAddTime");
+    r.Register<INTERDummy>("INTERDummy");
+    r.Register<RewardedAdDoubleCoins>("RewardedAdDoubleCoins");
+    r.Register<RewardedAdPowerUp>("RewardedAdPowerUp");
+    r.Register<RewardedAdUnlockSkin>("RewardedAdUnlockSkin");
 }
 
 }  // namespace glint

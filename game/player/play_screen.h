@@ -31,6 +31,9 @@ public:
     virtual void AddPowerUps(float /*rewardTime*/) {}
     // The add-time ad closed: the extra time is granted.
     virtual void RewardTime() {}
+    // The add-time ad the player asked for could not be shown, or never reported closing: the
+    // offer ends as if its wait had run out, so the screen never stays without a panel.
+    virtual void RewardTimeFailed() {}
     // The dummy ad closed: the next match gets the dummy (arena modes).
     virtual void DummyRewardSuccess() {}
     // The double-reward ad was earned: coins (classic) or experience (arena) are paid again.

@@ -1,0 +1,24 @@
+#pragma once
+// The after-level interstitial: shown when a level or match ends and when the player restarts or
+// leaves from the pause menu; it grants nothing.
+//
+// So far a shell with what the screens call: the ad layer and the grants come with the ads.
+#include "engine/scene/component.h"
+
+namespace glint {
+
+class AfterLevelAdINTER : public Component {
+public:
+    static void Bind(Binder<AfterLevelAdINTER>& b);
+    static inline Handle<AfterLevelAdINTER> instance;
+
+    void OnCreate() override;
+
+    // Shows the ad if it has loaded and was not shown yet in this scene; otherwise nothing.
+    void ShowVideoAd();
+    // Whether ShowVideoAd() would show an ad now. Screens that wait for an ad's close to go on
+    // treat "cannot show" as they treat "no network": the tap does nothing.
+    bool CanShowVideoAd() const;
+};
+
+}  // namespace glint

@@ -1,0 +1,24 @@
+#pragma once
+// The double-reward rewarded ad: an earned reward pays the coins of a level or the experience of a
+// match a second time.
+//
+// So far a shell with what the screens call: the ad layer and the grants come with the ads.
+#include "engine/scene/component.h"
+
+namespace glint {
+
+class RewardedAdDoubleCoins : public Component {
+public:
+    static void Bind(Binder<RewardedAdDoubleCoins>& b);
+    static inline Handle<RewardedAdDoubleCoins> instance;
+
+    void OnCreate() override;
+
+    // Shows the ad if one has loaded; otherwise starts a new load and shows nothing.
+    void ShowVideoAd();
+    // Whether ShowVideoAd() would show an ad now. Screens that wait for an ad's close to go on
+    // treat "cannot show" as they treat "no network": the tap does nothing.
+    bool CanShowVideoAd() const;
+};
+
+}  // namespace glint
