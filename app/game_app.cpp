@@ -128,13 +128,17 @@ int RunGame(const Options& o) {
             const bool visible = display->Visible();
             if (!visible) {
                 // In the background: game time and sound stand still.
-                if (wasVisible) audio->SetPaused(true);
+                if (wasVisible) {
+                    audio->SetPaused(true);
+                    world.SetInBackground(true);
+                }
                 wasVisible = false;
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 continue;
             }
             if (!wasVisible) {
                 audio->SetPaused(false);
+                world.SetInBackground(false);
                 wasVisible = true;
                 dt = kHeadlessFrame;  // the first frame back does not jump
             }

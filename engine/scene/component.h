@@ -10,6 +10,8 @@
 //   OnTriggerEnter  when another object's trigger volume starts to overlap its object's
 //   OnPointerDown/Up  a pointer (finger, mouse, mapped key) pressed or released on its widget
 //   OnEnd           just before the component is destroyed (with its object, its scene, or alone)
+//   OnAppBackground when the app goes to the background (minimised, another app in front, a
+//                   full-screen ad) and when it returns; shown and hidden objects alike
 // A hidden object's components get no per-frame callbacks, no trigger and no pointer events;
 // their routines, repeating calls and tweens run on.
 #include <string>
@@ -67,6 +69,8 @@ public:
     virtual void OnEnd() {}
     // Called when the object goes from shown to hidden or back.
     virtual void OnShownChanged(bool /*shown*/) {}
+    // Called when the app goes to the background (true) and comes back (false).
+    virtual void OnAppBackground(bool /*inBackground*/) {}
 
 private:
     friend class GameObject;

@@ -156,6 +156,18 @@ void World::RunAfterFrames() {
     RunHookList(afterFrameList_, &Component::noAfterFrame_, [](Component& c) { c.OnAfterFrame(); });
 }
 
+void World::SetInBackground(bool inBackground) {
+    if (inBackground == inBackground_) return;
+    inBackground_ = inBackground;
+    // A snapshot: handlers may create and destroy objects.
+    std::vector<Handle<Component>> all;
+    for (auto& o : objects_)
+        for (auto& c : o->components_)
+            if (c->created_ && !c->destroyPending_) all.emplace_back(c.get());
+    for (auto& h : all)
+        if (Component* c = h.get(); c && !c->destroyPending_) c->OnAppBackground(inBackground);
+}
+
 // ---- Routines and repeating calls -------------------------------------------------------
 
 void World::StartRoutine(Component& owner, std::string_view name) {

@@ -58,6 +58,13 @@ public:
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s < 0.0f ? 0.0f : s; }
 
+    // ---- The app in the foreground or not -----------------------------------------------
+    // The main loop reports the app going to the background (minimised, hidden, a full-screen
+    // ad in front) and coming back; every live component hears OnAppBackground. Repeated
+    // reports of the same state are ignored.
+    void SetInBackground(bool inBackground);
+    bool inBackground() const { return inBackground_; }
+
     // ---- Scenes ------------------------------------------------------------------------
     // Loads a scene by name, replacing the current one, after the current frame step.
     void LoadScene(const std::string& name);
@@ -181,6 +188,7 @@ private:
     float deltaTime_ = 0.0f;
     float unscaledDt_ = 0.0f;
     float timeScale_ = 1.0f;
+    bool inBackground_ = false;
     double gameTime_ = 0.0;
     double unscaledTime_ = 0.0;
     uint64_t frameCount_ = 0;

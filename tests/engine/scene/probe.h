@@ -34,6 +34,7 @@ struct Probe : Component {
         }
     }
     void OnEnd() override { ++*ends(); }
+    void OnAppBackground(bool inBackground) override { background.push_back(inBackground); }
     void Tick() { ++ticks; }
     void Add(int n) { ticks += n; }
     Routine Sequence() {
@@ -61,6 +62,7 @@ struct Probe : Component {
     int creates = 0, frames = 0, afterFrames = 0, ticks = 0, firstFrameAt = -1;
     bool stillThereInHandler = false;
     std::vector<std::string> touched, steps;
+    std::vector<bool> background;
 };
 
 // Hears trigger entries of "Waypoint" objects only.

@@ -287,6 +287,18 @@ TEST_F(WorldTest, ButtonsClickOnDownAndUpWhileInteractableAndKeysPressThem) {
     EXPECT_EQ(p.ticks, 33);
 }
 
+TEST_F(WorldTest, EveryComponentHearsTheAppGoToTheBackgroundOnceEachWay) {
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "A", "components": [{"type": "Probe"}]},
+        {"name": "B", "shown": false, "components": [{"type": "Probe"}]}]})");
+    h.Step();
+    h.world().SetInBackground(true);
+    h.world().SetInBackground(true);  // the same state again: nothing new
+    h.world().SetInBackground(false);
+    for (const char* name : {"A", "B"})
+        EXPECT_EQ(h.Get<Probe>(name).background, (std::vector<bool>{true, false})) << name;
+}
+
 TEST_F(WorldTest, TemplatesInstantiateAtAPositionWithNoRotation) {
     h.LoadText(R"({"navigation": false, "objects": [
         {"name": "Maker", "components": [{"type": "Probe", "spawn": "Diamond"}]}]})");
