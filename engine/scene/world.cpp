@@ -65,6 +65,7 @@ World::~World() {
     // Every component ends, kept objects included.
     for (auto& o : objects_) o->keepAcrossLoads_ = false;
     UnloadScene();
+    while (!systems_.empty()) systems_.pop_back();
 }
 
 // =========================================================================================

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,14 @@ class TriggerSystem;
 class TweenSystem;
 class InputRouter;
 class NavBridge;
+
+// A per-world service that a module keeps alongside the world (the renderer's draw lists, the ad
+// layer's state): made on first use by World::System<T>() with T(World&), destroyed with the
+// world after every object has ended.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+};
 
 // The services a world runs on. Null members get silent or in-memory defaults.
 struct WorldServices {
@@ -128,6 +137,23 @@ public:
     Vec2 screenSize() const { return screenSize_; }
     void SetScreenSize(Vec2 s) { screenSize_ = s; }
 
+    // The world's system of type T (a WorldSystem with a T(World&) constructor), made on first
+    // use; FindSystem does not make it.
+    template <class T>
+    T& System() {
+        if (T* t = FindSystem<T>()) return *t;
+        auto made = std::make_unique<T>(*this);
+        T& ref = *made;
+        systems_.emplace_back(std::type_index(typeid(T)), std::move(made));
+        return ref;
+    }
+    template <class T>
+    T* FindSystem() const {
+        for (auto& [type, system] : systems_)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+        return nullptr;
+    }
+
     // ---- Routines and repeating calls (used through Component) --------------------------
     void StartRoutine(Component& owner, std::string_view name);
     void StopRoutine(Component& owner, std::string_view name);
@@ -165,6 +191,8 @@ private:
     bool LoadParsed(const std::string& sceneName, const std::string& file, const std::string& text,
                     std::string* error);
 
+    // Module systems, in the order they were made (destroyed in reverse, after the objects).
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
     // Services and their owned defaults.
     std::unique_ptr<SettingsStore> ownedStore_;
     std::unique_ptr<AudioBackend> ownedAudio_;

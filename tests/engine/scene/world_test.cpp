@@ -299,6 +299,27 @@ TEST_F(WorldTest, EveryComponentHearsTheAppGoToTheBackgroundOnceEachWay) {
         EXPECT_EQ(h.Get<Probe>(name).background, (std::vector<bool>{true, false})) << name;
 }
 
+struct CountingSystem : WorldSystem {
+    explicit CountingSystem(World& w) : world(w) { ++made; }
+    ~CountingSystem() override { ++gone; }
+    World& world;
+    static inline int made = 0, gone = 0;
+};
+
+TEST(WorldSystems, AreMadeOnceOnFirstUseAndGoWithTheirWorld) {
+    CountingSystem::made = CountingSystem::gone = 0;
+    {
+        Harness h;
+        EXPECT_EQ(h.world().FindSystem<CountingSystem>(), nullptr);
+        CountingSystem& a = h.world().System<CountingSystem>();
+        EXPECT_EQ(&h.world().System<CountingSystem>(), &a);
+        EXPECT_EQ(h.world().FindSystem<CountingSystem>(), &a);
+        EXPECT_EQ(&a.world, &h.world());
+        EXPECT_EQ(CountingSystem::made, 1);
+    }
+    EXPECT_EQ(CountingSystem::gone, 1);
+}
+
 TEST_F(WorldTest, TemplatesInstantiateAtAPositionWithNoRotation) {
     h.LoadText(R"({"navigation": false, "objects": [
         {"name": "Maker", "components": [{"type": "Probe", "spawn": "Diamond"}]}]})");
