@@ -355,17 +355,21 @@ def levels_card():
           "markerColor": "#c3cbe3", "currentMarkerColor": BLUE}],
         pages,
     )
+    return section(
+        "Levels", "Classic Levels", place((0, 0), (0.58, 1), (0, 0), (24, 136), (-36, -160)),
+        portrait(1.6, anchorMin=(0, 0), anchorMax=(1, 0.56), pivot=(0, 0), position=(24, 200),
+                 size=(-48, -212)),
+        [view, pager])
+
+
+def section(name, heading, layout, upright, children):
+    """One of the chooser's two white cards, with its heading."""
     return obj(
-        "Levels Card",
-        [panel(place((0, 0), (0.58, 1), (0, 0), (24, 136), (-36, -160)), CARD, radius=34),
-         portrait(1.6, anchorMin=(0, 0), anchorMax=(1, 0.56), pivot=(0, 0), position=(24, 200),
-                  size=(-48, -212))],
-        [
-            obj("Levels Heading", [label(place((0, 0), (1, 0), (0.5, 0), (0, 10), (-40, 60)),
-                                         "Classic Levels", 42, INK, bold=True)]),
-            view,
-            pager,
-        ],
+        f"{name} Card",
+        [panel(layout, CARD, radius=34), upright],
+        [obj(f"{name} Heading", [label(place((0, 0), (1, 0), (0.5, 0), (0, 10), (-40, 60)),
+                                       heading, 42, INK, bold=True)]),
+         *children],
     )
 
 
@@ -412,18 +416,12 @@ def modes_card(names):
     random_click = [dict(offer[0], arg=len(names)), offer[1]]
     entries.append(obj("Mode Random", [button(row(len(names)), YELLOW, random_click, "dice",
                                               "Random Mode", 36)]))
-    return obj(
-        "Modes Card",
-        [panel(place((0.58, 0), (1, 1), (0, 0), (12, 136), (-36, -160)), CARD, radius=34),
-         portrait(1.6, anchorMin=(0, 0.56), anchorMax=(1, 1), pivot=(0, 0), position=(24, 12),
-                  size=(-48, -36))],
-        [
-            obj("Modes Heading", [label(place((0, 0), (1, 0), (0.5, 0), (0, 10), (-40, 60)),
-                                        "Arena Modes", 42, INK, bold=True)]),
-            obj("Mode List", [panel(place((0, 0), (1, 1), (0.5, 0), (0, 80), (-36, -96)),
-                                    "#00000000")], entries),
-        ],
-    )
+    return section(
+        "Modes", "Arena Modes", place((0.58, 0), (1, 1), (0, 0), (12, 136), (-36, -160)),
+        portrait(1.6, anchorMin=(0, 0.56), anchorMax=(1, 1), pivot=(0, 0), position=(24, 12),
+                 size=(-48, -36)),
+        [obj("Mode List", [panel(place((0, 0), (1, 1), (0.5, 0), (0, 80), (-36, -96)),
+                                 "#00000000")], entries)])
 
 
 def dummy_offer():

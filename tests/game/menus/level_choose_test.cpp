@@ -4,10 +4,9 @@
 
 #include <set>
 
-#include "engine/platform/main_loop_queue.h"
 #include "game/menus/level_choose_manager.h"
 #include "game/menus/progress_record.h"
-#include "menu_assets.h"
+#include "menu_support.h"
 #include "support/harness.h"
 
 namespace glint::test {
@@ -20,14 +19,9 @@ const char* const kStems[] = {"Collect Diamonds ", "Catch ", "Diamond Rain ", "O
 
 class ChooserTest : public ::testing::Test {
 protected:
-    // Opens the screen over a fresh record with these values.
     void Open(int currentLevel, int unlockedModes) {
-        h.store().SetInt("1stTimeX", 0);
-        WriteFirstRunDefaults(h.store());
-        h.store().SetInt("CurrentLevel", currentLevel);
-        h.store().SetInt("UnlockedModes", unlockedModes);
-        h.Load("Level Choose");
-        h.Step();
+        OpenOnFreshRecord(h, "Level Choose",
+                          {{"CurrentLevel", currentLevel}, {"UnlockedModes", unlockedModes}});
     }
     bool Shown(const std::string& o) { return h.Object(o).activeInHierarchy(); }
     void Press(const std::string& key) {

@@ -9,7 +9,7 @@
 #include "game/menus/main_menu_manager.h"
 #include "game/menus/progress_record.h"
 #include "game/player/audio_manager.h"
-#include "menu_assets.h"
+#include "menu_support.h"
 #include "support/harness.h"
 
 namespace glint::test {

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/store/sqlite_store.h"
-#include "menu_assets.h"
+#include "menu_support.h"
 
 namespace glint::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/input/input_router.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/widgets.h"
-#include "menu_assets.h"
+#include "menu_support.h"
 #include "support/harness.h"
 
 namespace glint::test {

@@ -2,10 +2,9 @@
 // of a purchase, and the rewarded power-up in either order of the ad's two events.
 #include <gtest/gtest.h>
 
-#include "engine/platform/main_loop_queue.h"
 #include "game/menus/progress_record.h"
 #include "game/menus/shop_script.h"
-#include "menu_assets.h"
+#include "menu_support.h"
 #include "support/harness.h"
 
 namespace glint::test {
@@ -23,14 +22,7 @@ constexpr Item kItems[] = {{"Speed", "SpeedOwned", "SpeedText"},
 
 class ShopTest : public ::testing::Test {
 protected:
-    // Opens the screen over a fresh record with these values.
-    void Open(int coins) {
-        h.store().SetInt("1stTimeX", 0);
-        WriteFirstRunDefaults(h.store());
-        h.store().SetInt("Coins", coins);
-        h.Load("Shop");
-        h.Step();
-    }
+    void Open(int coins) { OpenOnFreshRecord(h, "Shop", {{"Coins", coins}}); }
     // The price bound on an item's purchase button in the scene.
     int Price(const Item& item) {
         const auto& click = h.Get<Button>(std::string("Buy ") + item.id).onClick;
@@ -40,12 +32,9 @@ protected:
     std::string Text(const char* o) { return h.Get<TextLabel>(o).text; }
     // Both ad events, handled in one frame as the ad layer delivers them, in the given order.
     void AdEvents(bool rewardFirst, bool earned = true) {
-        auto reward = [] { ShopScript::Instance->RewardPWRUPSuccess(); };
-        auto closed = [] { ShopScript::Instance->FailedRewardedPWRUP(); };
-        if (rewardFirst && earned) h.world().queue().Post(reward);
-        h.world().queue().Post(closed);
-        if (!rewardFirst && earned) h.world().queue().Post(reward);
-        h.Step(2);
+        DeliverRewardedAd(
+            h, [] { ShopScript::Instance->RewardPWRUPSuccess(); },
+            [] { ShopScript::Instance->FailedRewardedPWRUP(); }, rewardFirst, earned);
     }
     Harness h{MenuAssets()};
 };

@@ -5,13 +5,12 @@
 #include <set>
 
 #include "engine/anim/animator.h"
-#include "engine/platform/main_loop_queue.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/widgets.h"
 #include "game/menus/progress_record.h"
 #include "game/menus/skins_script.h"
 #include "game/player/player_controller.h"
-#include "menu_assets.h"
+#include "menu_support.h"
 #include "support/harness.h"
 
 namespace glint::test {
@@ -23,14 +22,8 @@ const char* const kControls[] = {"CH1Use",        "CH2Use",        "CH3Use",    
 
 class SkinsTest : public ::testing::Test {
 protected:
-    // Opens the screen over a fresh record with these values.
     void Open(int skin, int unlocked) {
-        h.store().SetInt("1stTimeX", 0);
-        WriteFirstRunDefaults(h.store());
-        h.store().SetInt("SkinNum", skin);
-        h.store().SetInt("UnlockedSkins", unlocked);
-        h.Load("Skins");
-        h.Step();
+        OpenOnFreshRecord(h, "Skins", {{"SkinNum", skin}, {"UnlockedSkins", unlocked}});
     }
     std::set<std::string> ShownControls() {
         std::set<std::string> out;
@@ -39,12 +32,9 @@ protected:
         return out;
     }
     void AdEvents(bool rewardFirst, bool earned = true) {
-        auto reward = [] { SkinsScript::Instance->RewardSkinSuccess(); };
-        auto closed = [] { SkinsScript::Instance->FailedRewardedSkin(); };
-        if (rewardFirst && earned) h.world().queue().Post(reward);
-        h.world().queue().Post(closed);
-        if (!rewardFirst && earned) h.world().queue().Post(reward);
-        h.Step(2);
+        DeliverRewardedAd(
+            h, [] { SkinsScript::Instance->RewardSkinSuccess(); },
+            [] { SkinsScript::Instance->FailedRewardedSkin(); }, rewardFirst, earned);
     }
     Harness h{MenuAssets()};
 };
