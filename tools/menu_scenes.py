@@ -298,7 +298,9 @@ def level_button(n, column, row):
     lock = obj(
         f"Lock {n}",
         [panel(place((0, 0), (1, 1), (0.5, 0), (0, 0), (0, 6)), LOCKED, radius=24)],
-        [obj(f"Lock Picture {n}", [image(place((0.5, 0.5), size=(64, 64)), "lock")])],
+        [obj(f"Lock Picture {n}", [image(place((0.5, 0.5), pos=(0, -9), size=(54, 54)), "lock")]),
+         obj(f"Lock Number {n}", [label(place((0.5, 1), pos=(0, -2), size=(100, 28)), str(n), 22,
+                                        "#ffffffd0", bold=True)])],
     )
     return obj(
         f"Level {n} Button",
