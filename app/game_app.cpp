@@ -18,6 +18,7 @@
 #include "engine/render/display.h"
 #include "engine/scene/world.h"
 #include "engine/store/sqlite_store.h"
+#include "engine/store/store_trace.h"
 #include "game/register.h"
 
 namespace glint {
@@ -96,6 +97,16 @@ bool GameApp::Start() {
     if (!s_->store) {
         std::fprintf(stderr, "glint: %s\n", storeMessage.c_str());
         s_->store = std::make_unique<MemoryStore>();
+    }
+    if (!o.storeTraceFile.empty()) {
+        std::string error;
+        auto traced = TracedStore::Open(std::move(s_->store), o.storeTraceFile, &error);
+        if (!traced) {
+            std::fprintf(stderr, "glint: %s\n", error.c_str());
+            status_ = 2;
+            return false;
+        }
+        s_->store = std::move(traced);
     }
 
     // Sound: real output in a window, silent headless or without a device.

@@ -26,6 +26,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--script", o.scriptFile, "Timed input, one 'TIME ACTION TARGET' a line");
     app.add_option("--dump-state", o.dumpStateFile, "At exit, write the game's state as JSON");
     app.add_option("--screenshot", o.screenshotFile, "At exit, write the last frame as a PNG");
+    app.add_option("--store-trace", o.storeTraceFile,
+                   "Append a line to this file for every stored write (time, value, key)");
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(160, 16384));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 16384));
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");

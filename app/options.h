@@ -19,6 +19,8 @@ struct Options {
     std::string scriptFile;
     std::string dumpStateFile;
     std::string screenshotFile;
+    std::string
+        storeTraceFile;  // --store-trace: log every stored write (engine/store/store_trace.h)
     int width = 1280;
     int height = 720;
     bool fullscreen = false;

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (the `fuzz` preset: clang, ASan + UBSan) and runs each one for
+# SECONDS (default 30) on its seed corpus, plus what earlier runs in this build folder found.
+#   tools/fuzz.sh [SECONDS] [TARGET...]      e.g. tools/fuzz.sh 600 store
+# Targets: scene_file scene_object script options store. Prints inputs executed per target;
+# a crash stops that target, leaves its input in build/fuzz/artifacts/TARGET/ and fails the
+# script. Keep a crash as a regression case: copy the input to tests/fuzz/regressions/TARGET/
+# (the normal test suite runs every file there) and fix the fault.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-30}"
+shift || true
+targets=("$@")
+if [[ ${#targets[@]} -eq 0 ]]; then
+  targets=(scene_file scene_object script options store)
+fi
+
+bash tools/build.sh fuzz
+out=build/fuzz
+status=0
+for t in "${targets[@]}"; do
+  dict=()
+  case "$t" in
+    scene_file | scene_object) dict=(-dict="$out/dict/json.dict") ;;
+    options) dict=(-dict="$out/dict/options.dict") ;;
+  esac
+  mkdir -p "$out/work/$t" "$out/artifacts/$t"
+  log="$out/artifacts/$t.log"
+  # New inputs go to work/ (kept between runs); the seeds are read only. Leaks are checked
+  # (-detect_leaks is on by default). The game's own warnings about bad input go to the log.
+  set +e
+  "$out/tests/fuzz/fuzz_$t" "$out/work/$t" "$out/corpus/$t" "${dict[@]}" \
+    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=65536 \
+    -print_final_stats=1 -artifact_prefix="$out/artifacts/$t/" >"$log" 2>&1
+  code=$?
+  set -e
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  crashes=$(find "$out/artifacts/$t" -type f | wc -l)
+  corpus=$(find "$out/work/$t" -type f | wc -l)
+  echo "fuzz $t: ${execs:-0} inputs in ${seconds} s (${speed:-0}/s), corpus $corpus, crash files $crashes, exit $code"
+  if [[ $code -ne 0 ]]; then
+    status=1
+    grep -E "ERROR|SUMMARY|runtime error|Test unit written" "$log" | head -10 || true
+  fi
+done
+exit $status
