@@ -8,6 +8,8 @@
 
 #include "app/script.h"
 #include "app/state_dump.h"
+#include "engine/ads/ads.h"
+#include "engine/ads/house_ads.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/system_audio.h"
 #include "engine/core/log.h"
@@ -33,6 +35,20 @@ bool WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
     return static_cast<bool>(out);
+}
+
+// The house-ad provider as the command line asks; headless, an ad closes by itself.
+ads::HouseAdOptions HouseAdOptionsOf(const Options& o, uint64_t seed) {
+    ads::HouseAdOptions h;
+    h.fill = o.ads == "none"   ? ads::HouseFill::NoFill
+             : o.ads == "fail" ? ads::HouseFill::LoadError
+             : o.ads == "slow" ? ads::HouseFill::Slow
+                               : ads::HouseFill::Fill;
+    h.rewardedShowFails = o.adsShowFail;
+    h.adSeconds = static_cast<float>(o.adSeconds);
+    h.closesByItself = o.headless;
+    h.seed = seed;
+    return h;
 }
 
 }  // namespace
@@ -96,6 +112,7 @@ int RunGame(const Options& o) {
     }
 
     World world(services);
+    ads::UseProvider(world, ads::MakeHouseAdProvider(world, HouseAdOptionsOf(o, services.seed)));
     const std::string scene = o.scene.empty() ? DefaultStartScene(services.assetsDir) : o.scene;
     std::string error;
     if (!world.LoadSceneNow(scene, &error)) {

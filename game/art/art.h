@@ -10,5 +10,7 @@ void RegisterGameArt();
 void RegisterGamePictures();
 // Sound effects and music.
 void RegisterGameSounds();
+// The pictures of the house-ad cards.
+void RegisterAdPictures();
 
 }  // namespace glint
