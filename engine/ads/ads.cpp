@@ -129,78 +129,39 @@ void AdBase::ShowAd() {
     if (ad_) ad_->Show();
 }
 
-void AdBase::LogEvent(const char* format, const ProviderEvent& e) const {
+detail::Alive AdBase::Delivering(const char* format, const ProviderEvent& e) const {
     std::string line = std::string(format) + " '" + adUnitId_ + "' " + KindName(e.kind);
     if (e.kind == AdEventKind::FailedToLoad || e.kind == AdEventKind::FailedToShow)
         line += ": " + e.error.message;
     LogInfo("ads", line);
+    return {link_};
 }
+
+bool detail::Alive::operator()() const { return link->ad != nullptr; }
 
 // ---- The two kinds of ad ------------------------------------------------------------------
 
 InterstitialAd::InterstitialAd(World& world, std::string adUnitId)
-    : AdBase(world, AdFormat::Interstitial, std::move(adUnitId)) {}
+    : FullScreenAd(world, AdFormat::Interstitial, std::move(adUnitId)) {}
 
 InterstitialAd::~InterstitialAd() = default;
 
 void InterstitialAd::Deliver(const ProviderEvent& e) {
-    LogEvent("interstitial", e);
-    // A copy: a handler may destroy this ad, and the link then says so.
-    const std::shared_ptr<detail::AdLink> link = link_;
-    auto alive = [&link] { return link->ad != nullptr; };
-    switch (e.kind) {
-        case AdEventKind::Loaded:
-            OnAdLoaded.Raise(*this, {}, alive);
-            break;
-        case AdEventKind::FailedToLoad:
-            OnAdFailedToLoad.Raise(*this, {e.error}, alive);
-            break;
-        case AdEventKind::Opening:
-            OnAdOpening.Raise(*this, {}, alive);
-            break;
-        case AdEventKind::Closed:
-            OnAdClosed.Raise(*this, {}, alive);
-            break;
-        case AdEventKind::LeavingApplication:
-            OnAdLeavingApplication.Raise(*this, {}, alive);
-            break;
-        case AdEventKind::FailedToShow:
-        case AdEventKind::UserEarnedReward:
-            break;  // not events of an interstitial
-    }
+    const detail::Alive alive = Delivering("interstitial", e);
+    if (!RaiseShared(e, alive) && e.kind == AdEventKind::LeavingApplication)
+        OnAdLeavingApplication.Raise(*this, {}, alive);
 }
 
 RewardedAd::RewardedAd(World& world, std::string adUnitId)
-    : AdBase(world, AdFormat::Rewarded, std::move(adUnitId)) {}
+    : FullScreenAd(world, AdFormat::Rewarded, std::move(adUnitId)) {}
 
 RewardedAd::~RewardedAd() = default;
 
 void RewardedAd::Deliver(const ProviderEvent& e) {
-    LogEvent("rewarded", e);
-    const std::shared_ptr<detail::AdLink> link = link_;
-    auto alive = [&link] { return link->ad != nullptr; };
-    switch (e.kind) {
-        case AdEventKind::Loaded:
-            OnAdLoaded.Raise(*this, {}, alive);
-            break;
-        case AdEventKind::FailedToLoad:
-            OnAdFailedToLoad.Raise(*this, {e.error}, alive);
-            break;
-        case AdEventKind::Opening:
-            OnAdOpening.Raise(*this, {}, alive);
-            break;
-        case AdEventKind::FailedToShow:
-            OnAdFailedToShow.Raise(*this, {e.error}, alive);
-            break;
-        case AdEventKind::UserEarnedReward:
-            OnUserEarnedReward.Raise(*this, e.reward, alive);
-            break;
-        case AdEventKind::Closed:
-            OnAdClosed.Raise(*this, {}, alive);
-            break;
-        case AdEventKind::LeavingApplication:
-            break;  // not an event of a rewarded ad
-    }
+    const detail::Alive alive = Delivering("rewarded", e);
+    if (RaiseShared(e, alive)) return;
+    if (e.kind == AdEventKind::FailedToShow) OnAdFailedToShow.Raise(*this, {e.error}, alive);
+    if (e.kind == AdEventKind::UserEarnedReward) OnUserEarnedReward.Raise(*this, e.reward, alive);
 }
 
 // ---- World-wide calls ---------------------------------------------------------------------

@@ -41,7 +41,15 @@ struct AdErrorEventArgs {
 
 namespace detail {
 struct AdLink;
-}
+// Whether the ad behind a link still exists (a handler may have destroyed it).
+struct Alive {
+    std::shared_ptr<AdLink> link;
+    bool operator()() const;
+};
+}  // namespace detail
+
+template <class Self>
+class FullScreenAd;
 
 // One event of an ad: handlers are called with the ad that raised it and the event's
 // arguments, in the order they subscribed.
@@ -54,9 +62,9 @@ public:
 
 private:
     friend Sender;
-    // Stops early when a handler destroyed the sender (`alive` turns false).
-    template <class Alive>
-    void Raise(const Sender& sender, const Args& args, const Alive& alive) {
+    friend class FullScreenAd<Sender>;
+    // Stops early when a handler destroyed the sender.
+    void Raise(const Sender& sender, const Args& args, const detail::Alive& alive) {
         for (size_t i = 0; alive() && i < handlers_.size(); ++i) {
             const Handler handler = handlers_[i];  // a copy: it may destroy this event's ad
             handler(sender, args);
@@ -80,33 +88,62 @@ protected:
     void ShowAd();
     // Delivers one event to the handlers, on the main thread.
     virtual void Deliver(const ProviderEvent& event) = 0;
-    void LogEvent(const char* format, const ProviderEvent& event) const;
-
-    // Shared with queued events; its `ad` reads null once this ad is destroyed.
-    std::shared_ptr<detail::AdLink> link_;
+    // Logs the event and returns the check that stops its handlers if one destroys this ad.
+    detail::Alive Delivering(const char* format, const ProviderEvent& event) const;
 
 private:
     friend struct detail::AdLink;
+    std::shared_ptr<detail::AdLink> link_;  // shared with queued events
     World& world_;
     std::string adUnitId_;
     std::shared_ptr<AdEventSink> sink_;
     std::unique_ptr<ProviderAd> ad_;
 };
 
+// The events and calls both kinds of ad have.
+template <class Self>
+class FullScreenAd : public AdBase {
+public:
+    AdEvent<Self, AdEventArgs> OnAdLoaded;
+    AdEvent<Self, AdFailedToLoadEventArgs> OnAdFailedToLoad;
+    AdEvent<Self, AdEventArgs> OnAdOpening;
+    AdEvent<Self, AdEventArgs> OnAdClosed;
+
+    void LoadAd(const AdRequest& request) { Load(request); }
+    void Show() { ShowAd(); }
+
+protected:
+    FullScreenAd(World& world, AdFormat format, std::string adUnitId)
+        : AdBase(world, format, std::move(adUnitId)) {}
+    // Raises the event if it is one of these four; false for the others.
+    bool RaiseShared(const ProviderEvent& e, const detail::Alive& alive) {
+        const Self& self = static_cast<const Self&>(*this);
+        switch (e.kind) {
+            case AdEventKind::Loaded:
+                OnAdLoaded.Raise(self, {}, alive);
+                return true;
+            case AdEventKind::FailedToLoad:
+                OnAdFailedToLoad.Raise(self, {e.error}, alive);
+                return true;
+            case AdEventKind::Opening:
+                OnAdOpening.Raise(self, {}, alive);
+                return true;
+            case AdEventKind::Closed:
+                OnAdClosed.Raise(self, {}, alive);
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
 // A full-screen ad shown at a natural pause; it grants nothing itself.
-class InterstitialAd final : public AdBase {
+class InterstitialAd final : public FullScreenAd<InterstitialAd> {
 public:
     InterstitialAd(World& world, std::string adUnitId);
     ~InterstitialAd() override;
 
-    AdEvent<InterstitialAd, AdEventArgs> OnAdLoaded;
-    AdEvent<InterstitialAd, AdFailedToLoadEventArgs> OnAdFailedToLoad;
-    AdEvent<InterstitialAd, AdEventArgs> OnAdOpening;
-    AdEvent<InterstitialAd, AdEventArgs> OnAdClosed;
     AdEvent<InterstitialAd, AdEventArgs> OnAdLeavingApplication;
-
-    void LoadAd(const AdRequest& request) { Load(request); }
-    void Show() { ShowAd(); }
 
 private:
     void Deliver(const ProviderEvent& event) override;
@@ -114,20 +151,13 @@ private:
 
 // A full-screen ad the user watches for a reward: "earned" and "closed" are separate events,
 // in whichever order the provider raises them.
-class RewardedAd final : public AdBase {
+class RewardedAd final : public FullScreenAd<RewardedAd> {
 public:
     RewardedAd(World& world, std::string adUnitId);
     ~RewardedAd() override;
 
-    AdEvent<RewardedAd, AdEventArgs> OnAdLoaded;
-    AdEvent<RewardedAd, AdFailedToLoadEventArgs> OnAdFailedToLoad;
-    AdEvent<RewardedAd, AdEventArgs> OnAdOpening;
     AdEvent<RewardedAd, AdErrorEventArgs> OnAdFailedToShow;
     AdEvent<RewardedAd, Reward> OnUserEarnedReward;
-    AdEvent<RewardedAd, AdEventArgs> OnAdClosed;
-
-    void LoadAd(const AdRequest& request) { Load(request); }
-    void Show() { ShowAd(); }
 
 private:
     void Deliver(const ProviderEvent& event) override;

@@ -26,12 +26,23 @@ namespace fs = std::filesystem;
 
 const std::string kAdAssets = GLINT_FIXTURES_DIR "/ads/assets";
 
+// A screenshot as colours in 0..1, row by row from the top.
 struct Picture {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
+    std::vector<Vec3> pixels;
+
+    static Picture Read(const fs::path& png) {
+        Picture p;
+        int channels = 0;
+        unsigned char* data = stbi_load(png.string().c_str(), &p.width, &p.height, &channels, 3);
+        if (!data) return p;
+        for (int i = 0; i < p.width * p.height; ++i)
+            p.pixels.push_back(Vec3(data[3 * i], data[3 * i + 1], data[3 * i + 2]) / 255.0f);
+        stbi_image_free(data);
+        return p;
+    }
     Vec3 operator()(float x, float y) const {
-        const size_t at = (static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 3;
-        return Vec3(rgb[at], rgb[at + 1], rgb[at + 2]) / 255.0f;
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
     }
     // How many pixels of `r` are within `tolerance` of `colour`, and how many colours it holds.
     std::pair<int, size_t> Survey(const Rect& r, Vec3 colour, float tolerance) const {
@@ -41,9 +52,8 @@ struct Picture {
             for (int x = static_cast<int>(r.x0); x < static_cast<int>(r.x1); ++x) {
                 const Vec3 c = (*this)(static_cast<float>(x), static_cast<float>(y));
                 near += glm::length(c - colour) < tolerance;
-                colours.insert(static_cast<uint32_t>(c.x * 255) << 16 |
-                               static_cast<uint32_t>(c.y * 255) << 8 |
-                               static_cast<uint32_t>(c.z * 255));
+                const glm::uvec3 bytes(c * 255.0f);
+                colours.insert(bytes.x << 16 | bytes.y << 8 | bytes.z);
             }
         return {near, colours.size()};
     }
@@ -86,13 +96,7 @@ TEST(AdsWindowTest, AHouseAdCoversTheGameWithItsCardCountdownAndCloseButton) {
         (dir / "data").string() + "' > '" + (dir / "log").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    Picture shot;
-    int channels = 0;
-    unsigned char* data =
-        stbi_load((dir / "shot.png").string().c_str(), &shot.width, &shot.height, &channels, 3);
-    ASSERT_NE(data, nullptr);
-    shot.rgb.assign(data, data + static_cast<size_t>(shot.width) * shot.height * 3);
-    stbi_image_free(data);
+    const Picture shot = Picture::Read(dir / "shot.png");
     ASSERT_EQ(shot.width, 1280);
     ASSERT_EQ(shot.height, 720);
 

@@ -73,6 +73,14 @@ struct HouseWorld {
         for (int i = 0; i < 60 * 20 && events.size() == before; ++i) Step();
         return world->unscaledTime() - start;
     }
+    // Loads `ad`, shows it once it has loaded and returns the game time it was shown at.
+    template <class Ad>
+    double ShowWhenLoaded(Ad& ad) {
+        LoadAndWait(ad);
+        const double at = world->time();
+        ad.Show();
+        return at;
+    }
     GameObject* Part(const char* name) const { return world->FindByName(name); }
 
     PauseRecordingAudio audio;
@@ -125,9 +133,7 @@ TEST(HouseAdsTest, AShownAdFreezesTheGameAndItsSoundUntilItClosesByItself) {
     ads::HouseAdOptions o;
     o.adSeconds = 5.0f;
     HouseWorld w(o);
-    w.LoadAndWait(*w.rewarded);
-    const double gameTime = w.world->time();
-    w.rewarded->Show();
+    const double gameTime = w.ShowWhenLoaded(*w.rewarded);
     EXPECT_FALSE(w.rewarded->IsLoaded()) << "a shown ad is used up";
     EXPECT_TRUE(w.audio.paused);
     EXPECT_TRUE(w.world->inBackground());
@@ -168,8 +174,7 @@ TEST(HouseAdsTest, InAWindowThePlayerClosesTheAdAndClosingEarlyEarnsNothing) {
         o.adSeconds = 5.0f;
         o.closesByItself = false;
         HouseWorld w(o);
-        w.LoadAndWait(*w.rewarded);
-        w.rewarded->Show();
+        w.ShowWhenLoaded(*w.rewarded);
         w.StepSeconds(c.closeAt);
         ASSERT_NE(w.Part(ads::kHouseAdBackdrop), nullptr) << "still up: nobody closed it";
         EXPECT_TRUE(w.world->inBackground());
@@ -215,9 +220,7 @@ TEST(HouseAdsTest, ASceneLoadedBehindTheAdStaysFrozenUntilTheAdCloses) {
     ads::HouseAdOptions o;
     o.adSeconds = 2.0f;
     HouseWorld w(o);
-    w.LoadAndWait(*w.interstitial);
-    const double gameTime = w.world->time();
-    w.interstitial->Show();
+    const double gameTime = w.ShowWhenLoaded(*w.interstitial);
     std::string error;
     ASSERT_TRUE(w.world->LoadSceneFromText("Next", R"({"objects": [{"name": "Menu"}]})", &error))
         << error;
