@@ -18,7 +18,7 @@ void INTERAddTime::OnCreate() {
 void INTERAddTime::ShowVideoAd() {
     if (waiting_) return;  // asked already: that ask's close or failure ends the offer
     waiting_ = true;
-    waitingSince_ = world().unscaledTime();
+    waitedSeconds_ = 0.0;
     if (ShowIfLoaded()) return;
     // Nothing to show, so no close will come: the offer ends at the next frame instead of
     // never, once the screen's own tap handler has finished.
@@ -34,7 +34,9 @@ void INTERAddTime::HandleOnAdClosed(const ads::InterstitialAd&, const ads::AdEve
 }
 
 void INTERAddTime::OnFrame() {
-    if (waiting_ && world().unscaledTime() - waitingSince_ >= kCloseWaitSeconds) EndOffer(false);
+    if (!waiting_ || world().inBackground()) return;
+    waitedSeconds_ += world().unscaledDeltaTime();
+    if (waitedSeconds_ >= kCloseWaitSeconds) EndOffer(false);
 }
 
 void INTERAddTime::EndOffer(bool granted) {

@@ -4,7 +4,9 @@
 //
 // The screen hides its extra-time offer before it asks, so the offer always ends: with the extra
 // time when the ad closes, and with RewardTimeFailed (as if the offer's wait had run out) when no
-// ad could be shown or the ad never reported closing within kCloseWaitSeconds.
+// ad could be shown, or when the game has been back in the foreground for kCloseWaitSeconds
+// without the ad reporting its close. Time behind a full-screen ad does not count, so however
+// long an ad plays, only a close that went missing ends the offer.
 #include "game/ads/ad_placement.h"
 
 namespace glint {
@@ -14,8 +16,9 @@ public:
     static void Bind(Binder<INTERAddTime>& b);
     static inline Handle<INTERAddTime> instance;
 
-    // How long (unscaled seconds) an ad that started may take to report closing.
-    static constexpr double kCloseWaitSeconds = 60.0;
+    // How long (unscaled seconds in the foreground) an ad that was asked for may take to report
+    // closing.
+    static constexpr double kCloseWaitSeconds = 10.0;
 
     void OnCreate() override;
     void OnFrame() override;
@@ -33,7 +36,7 @@ private:
     // Ends the screen's offer, with the extra time or without, once per ask.
     void EndOffer(bool granted);
     bool waiting_ = false;
-    double waitingSince_ = 0.0;
+    double waitedSeconds_ = 0.0;  // in the foreground, since the ask
 };
 
 }  // namespace glint

@@ -390,6 +390,18 @@ TEST(AdPlacementsTest, AnAddTimeAdThatNeverReportsClosingStillEndsTheOfferInBoun
     EXPECT_EQ(f.ScreenCalls(), Calls{"RewardTimeFailed"});
 }
 
+TEST(AdPlacementsTest, AnAddTimeAdThatPlaysLongerThanTheWaitStillGrantsTheTime) {
+    Harness h(kAssets);
+    ads::HouseAdOptions o;
+    o.adSeconds = static_cast<float>(INTERAddTime::kCloseWaitSeconds) * 3;
+    ads::UseProvider(h.world(), ads::MakeHouseAdProvider(h.world(), o));
+    h.LoadText(Scene(mode::kClassic, "INTERAddTime"));
+    h.StepSeconds(1.0);
+    h.Get<INTERAddTime>("Ads").ShowVideoAd();
+    h.StepSeconds(o.adSeconds + 1.0);  // the ad covers the game all that while
+    EXPECT_EQ(h.Get<RecordingScreen>("Screen").calls, Calls{"RewardTime"});
+}
+
 TEST(AdPlacementsTest, AnEventAfterItsSceneEndedReachesNoComponentAndGrantsNothing) {
     struct Case {
         const char* name;
