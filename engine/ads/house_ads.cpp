@@ -4,6 +4,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -38,13 +39,22 @@ ProviderEvent Event(AdEventKind kind, int code = kErrorInternal, std::string mes
 }
 
 // The provider's own thread: it raises the events it is handed, in order, and the main loop
-// waits until they are raised, so they join the main-loop queue at a fixed frame.
+// waits until they are raised, so they join the main-loop queue at a fixed frame. Where no
+// thread can be started (a browser build without threads) the events are raised at once.
 class ProviderThread {
 public:
     using Batch = std::vector<std::pair<std::shared_ptr<AdEventSink>, ProviderEvent>>;
 
-    ProviderThread() : thread_([this] { Run(); }) {}
+    ProviderThread() {
+        try {
+            thread_ = std::thread([this] { Run(); });
+        } catch (const std::system_error& e) {
+            LogWarning("ads", std::string("no provider thread (") + e.what() +
+                                  "): ad events are raised on the main thread");
+        }
+    }
     ~ProviderThread() {
+        if (!thread_.joinable()) return;
         {
             std::lock_guard lock(mutex_);
             quit_ = true;
@@ -55,6 +65,7 @@ public:
 
     void RaiseAll(Batch batch) {
         if (batch.empty()) return;
+        if (!thread_.joinable()) return RaiseNow(batch);
         std::unique_lock lock(mutex_);
         batch_ = std::move(batch);
         pending_ = true;
@@ -63,6 +74,10 @@ public:
     }
 
 private:
+    static void RaiseNow(const Batch& batch) {
+        for (auto& [sink, event] : batch) sink->Raise(event);
+    }
+
     void Run() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -70,7 +85,7 @@ private:
             if (pending_) {
                 Batch batch = std::move(batch_);
                 lock.unlock();
-                for (auto& [sink, event] : batch) sink->Raise(event);
+                RaiseNow(batch);
                 lock.lock();
                 pending_ = false;
                 done_.notify_all();
@@ -85,7 +100,7 @@ private:
     Batch batch_;
     bool pending_ = false;
     bool quit_ = false;
-    std::thread thread_;  // last: starts once the rest exists
+    std::thread thread_;
 };
 
 struct HouseAdState {

@@ -30,13 +30,16 @@ using Calls = std::vector<std::string>;
 const std::string kAssets = GLINT_FIXTURES_DIR "/ads/assets";
 constexpr int kChooser = -1, kShop = -2, kSkins = -3;  // menu scenes instead of a ModeIndex
 
-// A play scene of `mode` (a player character and a recording screen) or a menu scene with its
-// recording screen, and the placements.
+// A play scene of `mode` (a player character, the recording screen of its mode and one of
+// another mode, which nothing may call) or a menu scene with its recording screen, and the
+// placements.
 std::string Scene(int mode, const std::string& placements) {
     std::string screen;
     if (mode >= 0)
         screen =
             R"({"name": "Player", "tag": "Player", "components": [{"type": "PlayerController"}]},
+                    {"name": "Other", "components": [{"type": "RecordingScreen", "mode": )" +
+            std::to_string((mode + 1) % 6) + R"(}]},
                     {"name": "Screen", "components": [{"type": "RecordingScreen", "mode": )" +
             std::to_string(mode) + "}]}";
     else
@@ -313,6 +316,7 @@ TEST(AdPlacementsTest, EachOutcomeGrantsWhatItShouldThroughEachPlacement) {
         EXPECT_EQ(play ? screenCalls : MenuCalls(), c.screen);
         if (play) {
             EXPECT_TRUE(MenuCalls().empty());
+            EXPECT_TRUE(f.h.Get<RecordingScreen>("Other").calls.empty());
         }
         EXPECT_EQ(f.script.all()[ad].shows, c.shows);
         EXPECT_EQ(f.script.all()[ad].loads, c.loads);
