@@ -12,5 +12,7 @@ void RegisterGamePictures();
 void RegisterGameSounds();
 // The pictures of the house-ad cards.
 void RegisterAdPictures();
+// The menus' icons (game/art/menu_pictures.cpp).
+void RegisterMenuPictures();
 
 }  // namespace glint
