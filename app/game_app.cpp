@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -149,9 +150,10 @@ bool GameApp::Frame() {
 // Headless frames are 1/60 s each and run as fast as the machine goes.
 bool GameApp::StepHeadless() {
     const Options& o = options_;
-    const long long frames = o.seconds >= 0 ? static_cast<long long>(o.seconds * 60.0 + 0.5) : -1;
+    // --seconds is at most kMaxSeconds, so this fits easily.
+    const long long frames = o.seconds >= 0 ? std::llround(o.seconds * 60.0) : -1;
+    // Without --seconds a headless run goes on until it is asked to stop (a signal).
     if (frames >= 0 && frames_ >= frames) return false;
-    if (frames < 0 && frames_ > 60LL * 60 * 60) return false;  // a headless run without --seconds
     clock_ = frames_ * static_cast<double>(kHeadlessFrame);
     s_->script->Due(*s_->world, clock_);
     s_->world->Step(kHeadlessFrame);

@@ -50,6 +50,14 @@ TEST(Cli, BadInvocationsSayWhatIsWrongAndFail) {
     const fs::path dir = TempDir("bad");
     const fs::path badScript = dir / "bad.txt";
     std::ofstream(badScript) << "0.5 key-down w\nsoon click Go\n";
+    const fs::path nanScript = dir / "nan.txt";
+    std::ofstream(nanScript) << "0.5 key-down w\nnan key-up w\n";
+    const fs::path binaryScript = dir / "binary.txt";
+    std::ofstream(binaryScript, std::ios::binary) << "1 key-down w\n\x7f"
+                                                     "ELF\x02\x01\x01"
+                                                  << '\0';
+    const std::string seconds = "expected a number of seconds from 0 to 1000000, not ";
+    const std::string seed = "expected a whole number from 0 to 18446744073709551615, not ";
     const Case cases[] = {
         {"--headless --bogus", "--bogus"},
         {"--headless --scene 'No Such Scene' --data-dir " + dir.string(),
@@ -57,11 +65,23 @@ TEST(Cli, BadInvocationsSayWhatIsWrongAndFail) {
         {"--headless --network wifi", "--network"},
         {"--headless --script " + (dir / "missing.txt").string(), "cannot read the script"},
         {"--headless --script " + badScript.string(), "bad.txt:2"},
+        {"--headless --script " + nanScript.string(), "nan.txt:2: 'nan' is not a time"},
+        {"--headless --script " + binaryScript.string(),
+         "binary.txt:2: not text (control byte 0x7f"},
+        {"--headless --script " + dir.string(), dir.string() + ": is a folder"},
+        {"--headless --seconds 1e300", seconds + "'1e300'"},
+        {"--headless --seconds nan", seconds + "'nan'"},
+        {"--headless --seconds inf", seconds + "'inf'"},
+        {"--headless --seconds -2", seconds + "'-2'"},
+        {"--headless --seed -5", seed + "'-5'"},
+        {"--headless --seed 100000000000000000000", seed + "'100000000000000000000'"},
+        {"--headless --seed 7.5", seed + "'7.5'"},
     };
     for (const Case& c : cases) {
         const RunResult r = RunGlint(c.args);
-        EXPECT_NE(r.status, 0) << c.args;
+        EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_LT(r.output.size(), 400u) << c.args << "\n" << r.output;  // one short message
     }
 }
 
@@ -130,9 +150,17 @@ TEST(Script, ParsesActionsAndRejectsBadLines) {
     EXPECT_EQ(actions[0].action, "key-down");
     EXPECT_EQ(actions[1].target, "Next Button");  // sorted by time; names may hold spaces
     EXPECT_DOUBLE_EQ(actions[2].time, 2.5);
-    for (const char* bad : {"x key-down w", "1 jump w", "1 key-down q", "1 click", "-1 click A"}) {
+    for (const std::string& bad : std::vector<std::string>{
+             "x key-down w", "1 jump w", "1 key-down q", "1 click", "-1 click A", "inf click A",
+             "-inf click A", "nan click A", "1e300 click A",
+             "1 click A\x01"
+             "B",
+             "1 click \xff\xfe", std::string("1 click A\0", 10)}) {
         EXPECT_THROW(ParseScript(bad, "s.txt"), std::runtime_error) << bad;
     }
+    // Names are UTF-8 text.
+    EXPECT_EQ(ParseScript("1 click Bouton \xc3\xa9t\xc3\xa9", "s.txt").at(0).target,
+              "Bouton \xc3\xa9t\xc3\xa9");
 }
 
 }  // namespace
