@@ -7,6 +7,9 @@
 #include <random>
 #include <thread>
 
+#include "app/display_check.h"
+#include "app/frame_pacer.h"
+#include "app/quit_signals.h"
 #include "app/script.h"
 #include "app/state_dump.h"
 #include "engine/audio/audio_backend.h"
@@ -99,21 +102,8 @@ bool GameApp::Start() {
         s_->store = std::make_unique<MemoryStore>();
     }
 
-    // Sound: real output in a window, silent headless or without a device.
-    if (!o.headless) s_->audio = OpenSystemAudio();
-    if (!s_->audio) s_->audio = std::make_unique<SilentAudio>();
-
-    s_->nav = MakeNavSystem();
-
     WorldServices services;
-    services.store = s_->store.get();
-    services.audio = s_->audio.get();
-    services.nav = s_->nav.get();
-    services.queue = &s_->queue;
-    services.assetsDir = o.assetsDir.empty() ? std::string(GLINT_ASSETS_DIR) : o.assetsDir;
-    services.network = o.network ? *o.network : ReadReachability();
-    services.seed = o.seedGiven ? o.seed : std::random_device{}();
-
+    // The window before the sound: a run that cannot show one stops before anything plays.
     if (!o.headless) {
         WindowOptions wo;
         wo.width = o.width;
@@ -121,13 +111,29 @@ bool GameApp::Start() {
         wo.fullscreen = o.fullscreen;
         std::string error;
         s_->display = OpenWindowDisplay(wo, &error);
-        if (!s_->display) {
+        if (s_->display) error = WindowNotOnADisplay();
+        if (!error.empty()) {
+            s_->display.reset();
             std::fprintf(stderr, "glint: cannot open a window: %s\n", error.c_str());
             status_ = 1;
             return false;
         }
         services.screenSize = s_->display->PixelSize();
     }
+
+    // Sound: real output in a window, silent headless or without a device.
+    if (!o.headless) s_->audio = OpenSystemAudio();
+    if (!s_->audio) s_->audio = std::make_unique<SilentAudio>();
+
+    s_->nav = MakeNavSystem();
+
+    services.store = s_->store.get();
+    services.audio = s_->audio.get();
+    services.nav = s_->nav.get();
+    services.queue = &s_->queue;
+    services.assetsDir = o.assetsDir.empty() ? std::string(GLINT_ASSETS_DIR) : o.assetsDir;
+    services.network = o.network ? *o.network : ReadReachability();
+    services.seed = o.seedGiven ? o.seed : std::random_device{}();
 
     s_->world = std::make_unique<World>(services);
     const std::string scene = o.scene.empty() ? DefaultStartScene(services.assetsDir) : o.scene;
@@ -139,6 +145,7 @@ bool GameApp::Start() {
     }
     lastNow_ = seams_.now();
     running_ = true;
+    LogInfo("app", "running scene '" + scene + "'");
     return true;
 }
 
@@ -223,12 +230,27 @@ int GameApp::Stop() {
     return status_;
 }
 
+double GameApp::RefreshRate() const { return s_ && s_->display ? WindowRefreshRate() : 0.0; }
+
 int RunGame(const Options& options) {
+    // Before SDL starts: it then leaves these signals to us, in a window as headless.
+    CatchQuitSignals();
     GameApp app(options);
     if (app.Start()) {
-        while (app.Frame()) {
-            if (app.Hidden()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto sleep = [](double s) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(s));
+        };
+        FramePacer pacer(app.RefreshRate(), SteadySeconds, sleep);
+        while (!QuitSignal() && app.Frame()) {
+            if (app.Headless()) continue;  // as fast as the machine goes
+            if (app.Hidden()) {
+                sleep(0.05);  // nothing is drawn: look for the way back now and then
+            } else {
+                pacer.Wait();
+            }
         }
+        if (const int signal = QuitSignal())
+            std::fprintf(stderr, "glint: %s: ending the run\n", QuitSignalName(signal));
     }
     return app.Stop();
 }

@@ -1,6 +1,9 @@
 // The glint command line, run as a real process.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <sstream>
 
 #include "app/script.h"
+#include "engine/store/settings_store.h"
 #include "engine/store/sqlite_store.h"
 
 namespace glint {
@@ -21,8 +25,9 @@ struct RunResult {
     std::string output;
 };
 
-RunResult RunGlint(const std::string& args) {
-    const std::string cmd = std::string(GLINT_BINARY) + " " + args + " 2>&1";
+// Runs glint through the shell; `env` goes before it (for example "env -u DISPLAY").
+RunResult RunGlint(const std::string& args, const std::string& env = "") {
+    const std::string cmd = env + " " + std::string(GLINT_BINARY) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -141,6 +146,145 @@ TEST(Cli, WalkingIntoAWallForTwentySecondsStaysInsideTheArena) {
         }
         EXPECT_EQ(players, 1);
     }
+}
+
+// A glint started in the background with its output on a pipe.
+class Running {
+public:
+    // `env` holds extra NAME=VALUE entries; the names in `drop` are removed.
+    Running(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::vector<std::string>& drop = {}) {
+        int fds[2];
+        EXPECT_EQ(::pipe(fds), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::vector<std::string> argv{GLINT_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> envp = env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (std::find(drop.begin(), drop.end(), name) == drop.end()) envp.push_back(entry);
+        }
+        auto pointers = [](std::vector<std::string>& v) {
+            std::vector<char*> p;
+            for (auto& x : v) p.push_back(x.data());
+            p.push_back(nullptr);
+            return p;
+        };
+        auto a = pointers(argv), e = pointers(envp);
+        EXPECT_EQ(posix_spawn(&pid_, GLINT_BINARY, &actions, nullptr, a.data(), e.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+    ~Running() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(out_);
+    }
+    // Reads the output until it holds `text` (blocking on the pipe); false at its end.
+    bool WaitFor(const std::string& text) {
+        char buf[4096];
+        while (output_.find(text) == std::string::npos) {
+            const ssize_t n = ::read(out_, buf, sizeof buf);
+            if (n <= 0) return false;
+            output_.append(buf, static_cast<size_t>(n));
+        }
+        return true;
+    }
+    void Signal(int signal) { ::kill(pid_, signal); }
+    // Waits for the process to end; its exit status, or -signal when a signal ended it.
+    int Wait() {
+        WaitFor("\x01never\x01");  // the rest of the output, up to the pipe's end
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+    const std::string& output() const { return output_; }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string output_;
+};
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// In the sanitizer build the leak checker cannot follow the software OpenGL driver's threads.
+const std::vector<std::string> kWindowEnv = {"ASAN_OPTIONS=detect_leaks=0"};
+
+TEST(Cli, SigintAndSigtermEndTheRunCleanlyWithTheDumpAndTheStoreClosed) {
+    struct Case {
+        const char* name;
+        bool window;  // drawn offscreen: the window's loop without a display
+        int signal;
+    };
+    for (const Case c : {Case{"headless-int", false, SIGINT}, Case{"headless-term", false, SIGTERM},
+                         Case{"window-int", true, SIGINT}, Case{"window-term", true, SIGTERM}}) {
+        const fs::path dir = TempDir(std::string("signal-") + c.name);
+        {
+            std::string msg;
+            auto store = SqliteStore::Open(dir, &msg);
+            ASSERT_TRUE(store) << msg;
+            store->SetInt("Coins", 42);
+        }
+        std::vector<std::string> args = {"--scene",
+                                         "Sandbox",
+                                         "--verbose",
+                                         "--data-dir",
+                                         dir.string(),
+                                         "--dump-state",
+                                         (dir / "state.json").string()};
+        std::vector<std::string> env = kWindowEnv;
+        if (c.window)
+            env.push_back("SDL_VIDEODRIVER=offscreen");
+        else
+            args.push_back("--headless");
+        Running game(args, env);
+        ASSERT_TRUE(game.WaitFor("running scene 'Sandbox'")) << c.name << "\n" << game.output();
+        game.Signal(c.signal);
+        EXPECT_EQ(game.Wait(), 0) << c.name << "\n" << game.output();
+        EXPECT_NE(game.output().find("ending the run"), std::string::npos) << game.output();
+        ASSERT_TRUE(fs::exists(dir / "state.json")) << c.name;
+        const auto state = ReadJson(dir / "state.json");
+        EXPECT_EQ(state["scene"], "Sandbox") << c.name;
+        EXPECT_EQ(state["store"]["Coins"], 42) << c.name;
+        // A store that was closed has folded its log into the database and removed it.
+        const fs::path wal = dir / "progress.db-wal";
+        EXPECT_TRUE(!fs::exists(wal) || fs::file_size(wal) == 0) << c.name;
+    }
+}
+
+TEST(Cli, AWindowWithoutADisplayFailsWithOneMessageAndOffscreenIsThereWhenAsked) {
+    const fs::path dir = TempDir("display");
+    const std::string run = "--scene Sandbox --seconds 0.2 --data-dir " + dir.string();
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+    for (const std::string& env :
+         {noDisplay, noDisplay + " DISPLAY=:9876", noDisplay + " WAYLAND_DISPLAY=no-such"}) {
+        const RunResult r = RunGlint(run + " --dump-state " + (dir / "none.json").string(),
+                                     env + " ASAN_OPTIONS=detect_leaks=0");
+        EXPECT_EQ(r.status, 1) << env << "\n" << r.output;
+        EXPECT_EQ(Count(r.output, "glint: cannot open a window"), 1u) << env << "\n" << r.output;
+        EXPECT_NE(r.output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(dir / "none.json")) << env;
+    }
+    const fs::path shot = dir / "shot.png";
+    const RunResult r =
+        RunGlint(run + " --screenshot " + shot.string(),
+                 noDisplay + " SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::exists(shot)) << r.output;
 }
 
 TEST(Script, ParsesActionsAndRejectsBadLines) {
