@@ -95,12 +95,9 @@ bool GameApp::Start() {
     std::filesystem::path dataDir = seams_.dataDir;
     if (dataDir.empty())
         dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
-    std::string storeMessage;
-    s_->store = SqliteStore::Open(dataDir, &storeMessage);
-    if (!s_->store) {
-        std::fprintf(stderr, "glint: %s\n", storeMessage.c_str());
-        s_->store = std::make_unique<MemoryStore>();
-    }
+    // Open prints what went wrong, once, including that progress will not be saved.
+    s_->store = SqliteStore::Open(dataDir, nullptr);
+    if (!s_->store) s_->store = std::make_unique<MemoryStore>();
 
     WorldServices services;
     // The window before the sound: a run that cannot show one stops before anything plays.

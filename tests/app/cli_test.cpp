@@ -199,6 +199,7 @@ public:
         return true;
     }
     void Signal(int signal) { ::kill(pid_, signal); }
+    pid_t pid() const { return pid_; }
     // Waits for the process to end; its exit status, or -signal when a signal ended it.
     int Wait() {
         WaitFor("\x01never\x01");  // the rest of the output, up to the pipe's end
@@ -264,6 +265,41 @@ TEST(Cli, SigintAndSigtermEndTheRunCleanlyWithTheDumpAndTheStoreClosed) {
         const fs::path wal = dir / "progress.db-wal";
         EXPECT_TRUE(!fs::exists(wal) || fs::file_size(wal) == 0) << c.name;
     }
+}
+
+TEST(Cli, StoreTroubleIsToldOnceAndTheRunGoesOn) {
+    const fs::path dir = TempDir("store-once");
+    std::ofstream(dir / "plain-file") << "x";
+    const RunResult r = RunGlint("--headless --scene Sandbox --seconds 0.1 --data-dir " +
+                                 (dir / "plain-file" / "glint").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(Count(r.output, "progress will not be saved"), 1u) << r.output;
+}
+
+TEST(Cli, ASecondCopyOnTheSameDataFolderSaysSoAndSavesNothing) {
+    const fs::path dir = TempDir("two-copies");
+    {
+        std::string msg;
+        auto store = SqliteStore::Open(dir, &msg);
+        ASSERT_TRUE(store) << msg;
+        store->SetInt("Coins", 42);
+    }
+    Running first({"--headless", "--scene", "Sandbox", "--verbose", "--data-dir", dir.string()},
+                  {});
+    ASSERT_TRUE(first.WaitFor("running scene")) << first.output();
+    const fs::path out = dir / "second.json";
+    const RunResult second = RunGlint("--headless --scene Sandbox --seconds 0.1 --data-dir " +
+                                      dir.string() + " --dump-state " + out.string());
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(Count(second.output,
+                    "another copy of the game (process " + std::to_string(first.pid()) + ")"),
+              1u)
+        << second.output;
+    EXPECT_EQ(Count(second.output, "progress will not be saved"), 1u) << second.output;
+    EXPECT_EQ(ReadJson(out)["store"]["Coins"], 42);  // it played with the stored progress
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0) << first.output();
+    EXPECT_EQ(first.output().find("another copy"), std::string::npos) << first.output();
 }
 
 TEST(Cli, AWindowWithoutADisplayFailsWithOneMessageAndOffscreenIsThereWhenAsked) {
