@@ -86,32 +86,21 @@ void NavAgent::SetEnabled(bool e) {
     }
 }
 
-void NavAgent::SetRadius(float r) {
-    radius_ = r;
+void NavAgent::SetParam(float NavAgent::*field, void (NavSystem::*set)(NavAgentId, float),
+                        float value) {
+    this->*field = value;
     if (id_ < 0) return;
-    world().nav().SetRadius(id_, r);
+    (world().nav().*set)(id_, value);
     TakeParamsInForce();
 }
 
-void NavAgent::SetSpeed(float s) {
-    speed_ = s;
-    if (id_ < 0) return;
-    world().nav().SetSpeed(id_, s);
-    TakeParamsInForce();
-}
-
+void NavAgent::SetRadius(float r) { SetParam(&NavAgent::radius_, &NavSystem::SetRadius, r); }
+void NavAgent::SetSpeed(float s) { SetParam(&NavAgent::speed_, &NavSystem::SetSpeed, s); }
 void NavAgent::SetAcceleration(float a) {
-    acceleration_ = a;
-    if (id_ < 0) return;
-    world().nav().SetAcceleration(id_, a);
-    TakeParamsInForce();
+    SetParam(&NavAgent::acceleration_, &NavSystem::SetAcceleration, a);
 }
-
 void NavAgent::SetStoppingDistance(float d) {
-    stoppingDistance_ = d;
-    if (id_ < 0) return;
-    world().nav().SetStoppingDistance(id_, d);
-    TakeParamsInForce();
+    SetParam(&NavAgent::stoppingDistance_, &NavSystem::SetStoppingDistance, d);
 }
 
 float NavAgent::RemainingDistance() const {

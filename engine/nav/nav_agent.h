@@ -49,6 +49,8 @@ private:
     friend class NavBridge;
     // Reads back what the navigation system holds.
     void TakeParamsInForce();
+    // Sets one parameter here and in the navigation system, then reads back what is in force.
+    void SetParam(float NavAgent::*field, void (NavSystem::*set)(NavAgentId, float), float value);
 
     float speed_ = 3.5f;
     float acceleration_ = 8.0f;

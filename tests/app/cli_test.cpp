@@ -43,6 +43,16 @@ fs::path TempDir(const std::string& name) {
     return d;
 }
 
+// A fresh folder with a store that holds 42 coins, as an earlier run left it.
+fs::path TempDirWithCoins(const std::string& name) {
+    const fs::path dir = TempDir(name);
+    std::string msg;
+    auto store = SqliteStore::Open(dir, &msg);
+    EXPECT_TRUE(store) << msg;
+    if (store) store->SetInt("Coins", 42);
+    return dir;
+}
+
 nlohmann::json ReadJson(const fs::path& p) {
     std::ifstream in(p);
     return nlohmann::json::parse(in);
@@ -91,13 +101,7 @@ TEST(Cli, BadInvocationsSayWhatIsWrongAndFail) {
 }
 
 TEST(Cli, HeadlessRunDumpsStateAndTheStoreSurvivesARestart) {
-    const fs::path dir = TempDir("dump");
-    {
-        std::string msg;
-        auto store = SqliteStore::Open(dir, &msg);
-        ASSERT_TRUE(store) << msg;
-        store->SetInt("Coins", 42);
-    }
+    const fs::path dir = TempDirWithCoins("dump");
     const fs::path out = dir / "out.json";
     for (int run = 0; run < 2; ++run) {
         const RunResult r =
@@ -233,13 +237,7 @@ TEST(Cli, SigintAndSigtermEndTheRunCleanlyWithTheDumpAndTheStoreClosed) {
     };
     for (const Case c : {Case{"headless-int", false, SIGINT}, Case{"headless-term", false, SIGTERM},
                          Case{"window-int", true, SIGINT}, Case{"window-term", true, SIGTERM}}) {
-        const fs::path dir = TempDir(std::string("signal-") + c.name);
-        {
-            std::string msg;
-            auto store = SqliteStore::Open(dir, &msg);
-            ASSERT_TRUE(store) << msg;
-            store->SetInt("Coins", 42);
-        }
+        const fs::path dir = TempDirWithCoins(std::string("signal-") + c.name);
         std::vector<std::string> args = {"--scene",
                                          "Sandbox",
                                          "--verbose",
@@ -277,13 +275,7 @@ TEST(Cli, StoreTroubleIsToldOnceAndTheRunGoesOn) {
 }
 
 TEST(Cli, ASecondCopyOnTheSameDataFolderSaysSoAndSavesNothing) {
-    const fs::path dir = TempDir("two-copies");
-    {
-        std::string msg;
-        auto store = SqliteStore::Open(dir, &msg);
-        ASSERT_TRUE(store) << msg;
-        store->SetInt("Coins", 42);
-    }
+    const fs::path dir = TempDirWithCoins("two-copies");
     Running first({"--headless", "--scene", "Sandbox", "--verbose", "--data-dir", dir.string()},
                   {});
     ASSERT_TRUE(first.WaitFor("running scene")) << first.output();
