@@ -603,11 +603,16 @@ TEST(SqliteStore, ASecondStoreOnTheSameFolderReadsButNeverWrites) {
 TEST(SqliteStore, TwoProcessesOnOneFolderNeverOverwriteEachOther) {
     TempDir tmp;
     constexpr int kWrites = 5000;
-    auto writer = OpenOk(tmp.path());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    // Forked before this process opens a store, so the second copy starts with no SQLite
+    // connection or writer thread of the first in its memory.
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // The second copy: it must open read-only, and its counting must never reach the disk.
+        ::close(ready[1]);
+        char go = 0;
+        if (::read(ready[0], &go, 1) != 1) ::_exit(12);  // the first copy holds the folder
         std::string message;
         auto store = SqliteStore::Open(tmp.path(), &message);
         if (!store || !store->ReadOnly()) ::_exit(10);
@@ -616,6 +621,10 @@ TEST(SqliteStore, TwoProcessesOnOneFolderNeverOverwriteEachOther) {
         store.reset();
         ::_exit(0);
     }
+    ::close(ready[0]);
+    auto writer = OpenOk(tmp.path());
+    EXPECT_EQ(::write(ready[1], "g", 1), 1);
+    ::close(ready[1]);
     for (int i = 0; i < kWrites; ++i) writer->SetInt("Coins", writer->GetInt("Coins") + 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
