@@ -7,6 +7,9 @@
 
 namespace glint {
 
+// The longest run --seconds asks for: about eleven and a half days.
+constexpr double kMaxSeconds = 1e6;
+
 struct Options {
     bool headless = false;
     std::string scene;  // empty: the default first scene
@@ -15,16 +18,21 @@ struct Options {
     uint64_t seed = 0;
     bool seedGiven = false;
     std::optional<Reachability> network;
-    double seconds = -1.0;  // < 0: run until the window closes
+    double seconds = -1.0;  // < 0: run until the window closes or a signal ends it
     std::string scriptFile;
     std::string dumpStateFile;
     std::string screenshotFile;
-    std::string
-        storeTraceFile;  // --store-trace: log every stored write (engine/store/store_trace.h)
+    // --store-trace: a line for every stored write (engine/store/store_trace.h).
+    std::string storeTraceFile;
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
     bool verbose = false;
+    // The house-ad provider: how loads turn out, whether rewarded ads fail to show, how long
+    // an ad plays.
+    std::string ads = "fill";  // fill, none, fail or slow
+    bool adsShowFail = false;
+    double adSeconds = 5.0;
 };
 
 struct ParseResult {

@@ -73,6 +73,9 @@ json ParseJson(const std::string& file, const std::string& text) {
         return json::parse(text);
     } catch (const json::parse_error& e) {
         throw LoadError(file + ": malformed JSON: " + e.what());
+    } catch (const json::exception& e) {
+        // A number past what a double holds (1e400) is out_of_range, not a parse_error.
+        throw LoadError(file + ": malformed JSON: " + e.what());
     }
 }
 

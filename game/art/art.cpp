@@ -6,6 +6,7 @@ void RegisterGameArt() {
     RegisterGamePictures();
     RegisterMenuPictures();
     RegisterGameSounds();
+    RegisterAdPictures();
 }
 
 }  // namespace glint
