@@ -17,6 +17,9 @@ fi
 
 bash tools/build.sh fuzz
 out=build/fuzz
+# The store target writes a database for every input: on a memory file system its syncs
+# cost nothing.
+if [[ -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
 status=0
 for t in "${targets[@]}"; do
   dict=()

@@ -12,7 +12,8 @@ PACKAGES=(
   python3  # content tools in tools/ (scene generators and their checks)
 )
 # Extra packages for the window tests (a virtual X server and software OpenGL).
-TEST_PACKAGES=(xvfb xauth mesa-utils libgl1-mesa-dri libglx-mesa0)
+TEST_PACKAGES=(xvfb xauth mesa-utils libgl1-mesa-dri libglx-mesa0
+  libclang-rt-14-dev)  # libFuzzer and clang's sanitizer runtimes, for the fuzz build
 
 want=("${PACKAGES[@]}")
 if [[ "${1:-}" == "--with-test-tools" ]]; then
