@@ -82,6 +82,14 @@ J Picture(J ui, const char* picture) {
     return ui;
 }
 
+// A backdrop panel that lets touches through to what lies behind it.
+J Backdrop(J ui, const char* color, double radius = 0) {
+    ui["color"] = color;
+    if (radius > 0) ui["cornerRadius"] = radius;
+    ui["raycastTarget"] = false;
+    return ui;
+}
+
 J Bind(const char* target, const char* component, const char* operation) {
     return J{{"target", target}, {"component", component}, {"operation", operation}};
 }
@@ -204,14 +212,11 @@ J RankingPanel() {
     J rows = J::array();
     for (int i = 0; i < 4; ++i) {
         const std::string n = std::to_string(i);
-        J row = Ui("Panel", V2(0, 0), V2(0, 0), V2(8, RankSlotY(3 - i)), V2(224, kRowHeight));
-        row["color"] = "#1d2433d0";
-        row["cornerRadius"] = 12;
-        row["raycastTarget"] = false;
-        J stripe = Ui("Panel", V2(0, 0.5), V2(0, 0.5), V2(0, 0), V2(10, kRowHeight));
-        stripe["color"] = kCharacterColors[i];
-        stripe["cornerRadius"] = 5;
-        stripe["raycastTarget"] = false;
+        J row =
+            Backdrop(Ui("Panel", V2(0, 0), V2(0, 0), V2(8, RankSlotY(3 - i)), V2(224, kRowHeight)),
+                     "#1d2433d0", 12);
+        J stripe = Backdrop(Ui("Panel", V2(0, 0.5), V2(0, 0.5), V2(0, 0), V2(10, kRowHeight)),
+                            kCharacterColors[i], 5);
         rows.push_back(Object(
             "Row " + n, J::array({row}),
             J::array({
@@ -224,18 +229,13 @@ J RankingPanel() {
                                                             "0", 32, true, nullptr, "right")})),
             })));
     }
-    J panel = Ui("Panel", V2(0, 0), V2(0, 0), V2(16, 16), V2(240, RankSlotY(4)));
-    panel["color"] = "#00000040";
-    panel["cornerRadius"] = 16;
-    panel["raycastTarget"] = false;
+    J panel = Backdrop(Ui("Panel", V2(0, 0), V2(0, 0), V2(16, 16), V2(240, RankSlotY(4))),
+                       "#00000040", 16);
     return Object("Ranking", J::array({panel}), rows);
 }
 
 J CountBadge(const std::string& name) {
-    J badge = Ui("Panel", V2(1, 0), V2(0.5, 0.5), V2(-10, 10), V2(46, 46));
-    badge["color"] = "#e63946";
-    badge["cornerRadius"] = 23;
-    badge["raycastTarget"] = false;
+    J badge = Backdrop(Ui("Panel", V2(1, 0), V2(0.5, 0.5), V2(-10, 10), V2(46, 46)), "#e63946", 23);
     return Object(
         name + " Badge", J::array({badge}),
         J::array({Object(name, J::array({Label(FullScreen("TextLabel"), "0", 28, true)}))}));
@@ -246,10 +246,8 @@ J PlayingCanvas(const Mode& m) {
     if (m.scored) children.push_back(RankingPanel());
     // The hint and the diamonds left, under the ranking (or in its place).
     const double belowRanking = m.scored ? RankSlotY(4) + 28 : 16;
-    J diamonds = Ui("Panel", V2(0, 0), V2(0, 0), V2(16, belowRanking), V2(160, 56));
-    diamonds["color"] = "#00000040";
-    diamonds["cornerRadius"] = 16;
-    diamonds["raycastTarget"] = false;
+    J diamonds = Backdrop(Ui("Panel", V2(0, 0), V2(0, 0), V2(16, belowRanking), V2(160, 56)),
+                          "#00000040", 16);
     children.push_back(Object(
         "Diamonds Panel", J::array({diamonds}),
         J::array(
@@ -259,19 +257,15 @@ J PlayingCanvas(const Mode& m) {
              Object("Diamonds Left",
                     J::array({Label(Ui("TextLabel", V2(1, 0.5), V2(1, 0.5), V2(-14, 0), V2(90, 44)),
                                     "0", 34, true, nullptr, "right")}))})));
-    J goal = Ui("Panel", V2(0, 0), V2(0, 0), V2(16, belowRanking + 64), V2(380, 36));
-    goal["color"] = "#1d2433b0";
-    goal["cornerRadius"] = 14;
-    goal["raycastTarget"] = false;
+    J goal = Backdrop(Ui("Panel", V2(0, 0), V2(0, 0), V2(16, belowRanking + 64), V2(380, 36)),
+                      "#1d2433b0", 14);
     children.push_back(
         Object("Goal", J::array({goal}),
                J::array({Object("Goal Text", J::array({Label(FullScreen("TextLabel"), m.goal, 22,
                                                              false, "#fff3b0")}))})));
     // The match clock and the countdown to the next reward, top centre.
-    J clock = Ui("Panel", V2(0.5, 0), V2(0.5, 0), V2(0, 16), V2(230, 64));
-    clock["color"] = "#1d2433d0";
-    clock["cornerRadius"] = 20;
-    clock["raycastTarget"] = false;
+    J clock =
+        Backdrop(Ui("Panel", V2(0.5, 0), V2(0.5, 0), V2(0, 16), V2(230, 64)), "#1d2433d0", 20);
     children.push_back(Object(
         "Clock", J::array({clock}),
         J::array({Object("Clock Icon", J::array({Picture(Ui("Image", V2(0, 0.5), V2(0, 0.5),
@@ -291,10 +285,7 @@ J PlayingCanvas(const Mode& m) {
     J mute = ButtonUi(Ui("Button", V2(1, 0), V2(1, 0), V2(-372, 24), V2(80, 80)), "#3a86ffe0",
                       "sound_on", nullptr, m.screen, "MuteButton");
     children.push_back(Object("Mute Button", J::array({mute})));
-    J map = Ui("Panel", V2(1, 0), V2(1, 0), V2(-24, 24), V2(170, 80));
-    map["color"] = "#1d2433b0";
-    map["cornerRadius"] = 20;
-    map["raycastTarget"] = false;
+    J map = Backdrop(Ui("Panel", V2(1, 0), V2(1, 0), V2(-24, 24), V2(170, 80)), "#1d2433b0", 20);
     children.push_back(Object(
         "Map Button", J::array({map}),
         J::array(
@@ -318,9 +309,7 @@ J PlayingCanvas(const Mode& m) {
         children.push_back(Object("Jump Button", J::array({jump, Keys({"enter"})}),
                                   J::array({CountBadge("Jump Count")})));
     }
-    J canvas = FullScreen("Panel");
-    canvas["color"] = "#00000000";
-    canvas["raycastTarget"] = false;
+    J canvas = Backdrop(FullScreen("Panel"), "#00000000");
     return Object("Playing Canvas", J::array({canvas}), children);
 }
 
@@ -463,9 +452,7 @@ J ScreenTemplate(const Mode& m) {
                                   {"EnemiesDummies", 1}},
                                 J{{"type", "AfterLevelAdINTER"}}, J{{"type", "INTERAddTime"}},
                                 J{{"type", "INTERDummy"}}, J{{"type", "RewardedAdDoubleCoins"}}}));
-    J canvas = FullScreen("Panel");
-    canvas["color"] = "#00000000";
-    canvas["raycastTarget"] = false;
+    J canvas = Backdrop(FullScreen("Panel"), "#00000000");
     J panels = Object("Arena Canvas", J::array({canvas}),
                       J::array({PlayingCanvas(m), PauseCanvas(m), IncreaseTimeCanvas(m),
                                 CompletedCanvas(m), NextCanvas(m)}));
@@ -531,6 +518,13 @@ bool OpenFloor(const Layout& a, double x, double z, double margin) {
     return true;
 }
 
+// A character starting there would pick the diamond up before anyone moved.
+bool NearSpawn(const Layout& a, double x, double z) {
+    for (const P3& p : a.spawns)
+        if (std::hypot(x - p.x, z - p.z) < 2.5) return true;
+    return false;
+}
+
 // The diamonds of the collect-diamonds arena: a regular grid over the open floor, then those
 // up on the platforms.
 std::vector<P3> CollectDiamonds(const Layout& a, double spacing) {
@@ -541,7 +535,7 @@ std::vector<P3> CollectDiamonds(const Layout& a, double spacing) {
         for (int ix = 0; ix <= nx; ++ix) {
             const double x = -(nx * spacing) / 2 + ix * spacing;
             const double z = -(nz * spacing) / 2 + iz * spacing;
-            if (OpenFloor(a, x, z, 1.2)) out.push_back({x, 0, z});
+            if (OpenFloor(a, x, z, 1.2) && !NearSpawn(a, x, z)) out.push_back({x, 0, z});
         }
     for (const P3& p : a.extraDiamonds) out.push_back(p);
     return out;
@@ -634,7 +628,7 @@ std::vector<Layout> Layouts() {
                    {{0, 1, -10}, {1, 2, 4}}};
     c.platforms = {{{13, 0.4, 13}, {8, 0.8, 8}}, {{-13, 0.5, 13}, {8, 1.0, 8}}};
     c.ramps = {{{13, 0, 4}, {13, 0.8, 9}, 3}, {{-4, 0, 13}, {-9, 1.0, 13}, 3}};
-    c.spawns = {{-13, 0, -6}, {-3, 0, -5}, {3, 0, -5}, {13, 0, -6}};
+    c.spawns = {{-13, 0, -6}, {-4, 0, -5}, {4, 0, -5}, {13, 0, -6}};
     c.destinations = {{-15, 0, -15}, {15, 0, -15}, {13, 0.8, 13}, {-13, 1.0, 13}, {-4, 0, 4},
                       {4, 0, 4},     {0, 0, -3},   {-15, 0, 5},   {15, 0, -2}};
     c.diamondLocations = {{-14, 1.0, 14}, {14, 0.8, 14}, {-6, 0, -13}, {6, 0, -13}, {-3, 0, 3},
