@@ -376,9 +376,9 @@ J CompletedCanvas(const Mode& m) {
     }
     content.push_back(CenteredText("EXP Label", "EXP won", 28, 26, "#c9d1ff"));
     content.push_back(CenteredText("Finish EXP", "0", 78, 60, "#ffd23f", true));
-    content.push_back(CenteredButton("Double EXP Button", -170, 185, 250, 86, "#ff9f1c", "ad",
+    content.push_back(CenteredButton("Double EXP Button", -160, 185, 290, 86, "#ff9f1c", "ad",
                                      "Double EXP", m, "DoubleRewardsBTN"));
-    content.push_back(CenteredButton("Next Button", 95, 185, 220, 86, "#2ecc71", "next", "Next", m,
+    content.push_back(CenteredButton("Next Button", 108, 185, 200, 86, "#2ecc71", "next", "Next", m,
                                      "NextButton", J::array({Keys({"enter"})})));
     content.push_back(CenteredButton("Home Button", 258, 185, 86, 86, "#8d99ae", "home", nullptr, m,
                                      "HomeButton"));
