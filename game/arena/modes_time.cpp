@@ -1,7 +1,7 @@
 #include "game/arena/modes_time.h"
 
 #include "engine/scene/world.h"
-#include "game/arena/countdown_steps.h"
+#include "game/player/countdown.h"
 #include "game/player/play_screen.h"
 #include "game/player/player_controller.h"
 
@@ -41,12 +41,10 @@ void ModesTime::OnCreate() {
 // The frame step. While halted nothing moves and the texts stay as they are; while paused the
 // frame time is 0, so the step runs without moving anything.
 void ModesTime::OnFrame() {
-    if (StopTime) return;
-    if (CountdownAtZero(MinutesLeft, SecondsLeft)) TimeIsUp();
-    // The frame of time-up runs on, so the seconds end just below zero.
+    // The countdown, shared with the classic level timer; the frame of time-up runs on, so the
+    // seconds end just below zero and the reward counters still move.
     const float dt = world().deltaTime();
-    SecondsLeft -= dt;
-    DisplayTime();
+    if (!StepCountdown(*this, dt)) return;
     RewardSecondsCounter += dt;
     RewardDisplayCountdown -= dt;
     if (RewardingSeconds.empty()) return;
@@ -63,7 +61,7 @@ void ModesTime::TimeIsUp() {
 }
 
 void ModesTime::DisplayTime() {
-    if (TimerText) TimerText->SetText(CountdownText(MinutesLeft, SecondsLeft));
+    if (TimerText) TimerText->SetText(ClockText(MinutesLeft, SecondsLeft));
 }
 
 void ModesTime::AddOneMinuite() {

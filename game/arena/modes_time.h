@@ -4,6 +4,9 @@
 // reward at each mark of elapsed match time (AddPowerUps) while the device reports network
 // access. It knows nothing of scores or rivals; the screens halt it when a match is won early
 // and give it one more minute after an add-time ad, and the super jump halts it for the jump.
+//
+// Its countdown is the classic level timer's (game/player/countdown.h); what differs is the
+// start (30 seconds in the first minute, not 60) and the rewards stepped after it.
 #include <string>
 #include <vector>
 
@@ -17,7 +20,7 @@ public:
     static void Bind(Binder<ModesTime>& b);
     static inline Handle<ModesTime> instance;
 
-    static constexpr float kStartSeconds = 30.0f;
+    static constexpr float kStartSeconds = 30.0f;  // a match is MinutesLeft minutes and 30 s
     static constexpr const char* kRewardsAfter = "Power Ups After: ";
     static constexpr const char* kNoNetworkNotice = "Connect To The Internet to Recieve Rewards";
 

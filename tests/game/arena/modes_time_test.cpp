@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/arena/countdown_steps.h"
 #include "game/player/player_scene.h"
 #include "support/harness.h"
 #include "support/recording_screen.h"
@@ -13,19 +12,6 @@ namespace glint::test {
 namespace {
 
 using Calls = std::vector<std::string>;
-
-TEST(ModesTimeTest, ClockTextPadsTheSecondsAndDropsTheirFraction) {
-    struct Case {
-        int minutes;
-        float seconds;
-        const char* text;
-    } cases[] = {{1, 5.7f, "1 : 05"},
-                 {0, 45.2f, "0 : 45"},
-                 {2, 10.0f, "2 : 10"},
-                 {2, 9.99f, "2 : 09"},
-                 {0, -0.02f, "0 : 00"}};
-    for (const Case& c : cases) EXPECT_EQ(CountdownText(c.minutes, c.seconds), c.text);
-}
 
 // A match clock beside a recording screen for `mode` (and the player character that tells the
 // clock the mode).
