@@ -1,5 +1,5 @@
-// The arena screens' icons: the four characters' faces for the live ranking, the clock, home,
-// the "watch an ad" mark and the next-match arrow.
+// The arena screens' icons: the four characters' faces for the live ranking, the clock, home
+// and the next-match arrow.
 #include "engine/render/pictures.h"
 #include "game/art/art.h"
 
@@ -65,13 +65,6 @@ void RegisterArenaPictures() {
                                      Box(p, {0.0f, -0.32f}, {0.56f, 0.44f}, 0.04f));
         c.Outlined(house, kWhite);
         c.Paint(Box(p, {0.0f, -0.44f}, {0.16f, 0.32f}, 0.05f), Rgb(0xff9f1c));
-    });
-    RegisterPicture("ad", [](PictureCanvas& c) {
-        // A screen with a play mark: "watch a video".
-        const P p = c.p();
-        c.Outlined(Box(p, {0.0f, 0.06f}, {0.78f, 0.56f}, 0.12f), kWhite);
-        c.Paint(Polygon(p, {{-0.2f, 0.36f}, {0.34f, 0.06f}, {-0.2f, -0.24f}}), Rgb(0xff5a5a));
-        c.Outlined(Box(p, {0.0f, -0.68f}, {0.34f, 0.06f}, 0.04f), kWhite);
     });
     RegisterPicture("next", [](PictureCanvas& c) {
         const P p = c.p();

@@ -8,9 +8,11 @@ namespace glint {
 void RegisterGameArt();
 // Icons for images and buttons.
 void RegisterGamePictures();
-// The arena screens' icons (faces of the ranking, clock, home, ad, next).
+// The arena screens' icons (faces of the ranking, clock, home, next).
 void RegisterArenaPictures();
 // Sound effects and music.
 void RegisterGameSounds();
+// The menus' icons (game/art/menu_pictures.cpp).
+void RegisterMenuPictures();
 
 }  // namespace glint

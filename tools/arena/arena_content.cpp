@@ -360,8 +360,8 @@ J IncreaseTimeCanvas(const Mode& m) {
     return Modal(
         "Increase Time Canvas", 640, 420, "Time's Up!", -135,
         J::array({CenteredText("Offer Text", "Watch a short ad to play one more minute.", -45, 28),
-                  CenteredButton("Add Time Button", 0, 60, 420, 96, "#ff9f1c", "ad", "+1 Minute", m,
-                                 "AddTimeBTN"),
+                  CenteredButton("Add Time Button", 0, 60, 420, 96, "#ff9f1c", "video_ad",
+                                 "+1 Minute", m, "AddTimeBTN"),
                   CenteredText("Offer Small Print", "Or wait: the match ends in a moment.", 150, 22,
                                "#c9d1ff")}));
 }
@@ -376,7 +376,7 @@ J CompletedCanvas(const Mode& m) {
     }
     content.push_back(CenteredText("EXP Label", "EXP won", 28, 26, "#c9d1ff"));
     content.push_back(CenteredText("Finish EXP", "0", 78, 60, "#ffd23f", true));
-    content.push_back(CenteredButton("Double EXP Button", -160, 185, 290, 86, "#ff9f1c", "ad",
+    content.push_back(CenteredButton("Double EXP Button", -160, 185, 290, 86, "#ff9f1c", "video_ad",
                                      "Double EXP", m, "DoubleRewardsBTN"));
     content.push_back(CenteredButton("Next Button", 108, 185, 200, 86, "#2ecc71", "next", "Next", m,
                                      "NextButton", J::array({Keys({"enter"})})));
@@ -393,8 +393,8 @@ J NextCanvas(const Mode& m) {
                   CenteredText("Dummy Explained",
                                "It collects diamonds for you. Watch a short ad to bring one.", 30,
                                22, "#c9d1ff"),
-                  CenteredButton("Dummy Yes Button", -140, 125, 240, 90, "#2ecc71", "ad", "Yes", m,
-                                 "ChooseYesForDummy"),
+                  CenteredButton("Dummy Yes Button", -140, 125, 240, 90, "#2ecc71", "video_ad",
+                                 "Yes", m, "ChooseYesForDummy"),
                   CenteredButton("Dummy No Button", 140, 125, 240, 90, "#e63946", nullptr, "No", m,
                                  "ChooseNoForDummy")}));
 }
