@@ -75,6 +75,15 @@ void ArenaScreen::OnFirstFrame() {
     world().audio().SetMasterVolume(static_cast<float>(ReadMute(world().store())));
 }
 
+void ArenaScreen::OnFrame() {
+    if (offerUp_) ShowOfferSeconds();
+}
+
+void ArenaScreen::OnAppBackground(bool inBackground) {
+    const bool playing = PlayingCanvas && PlayingCanvas->activeSelf() && !completed_;
+    if (inBackground && playing) PauseButton();
+}
+
 // ---- Scoring -------------------------------------------------------------------------------
 
 float* ArenaScreen::ScoreOf(int i) {
@@ -351,19 +360,29 @@ void ArenaScreen::TimeUsIp() {
 Routine ArenaScreen::AddTimeOfferOrder() {
     Show(PlayingCanvas, false);
     Show(IncreaseTimeCanvas, true);
+    offerUp_ = true;
+    offerEndsAt_ = world().time() + kOfferSeconds;
+    ShowOfferSeconds();
     EndLevel();
     co_await WaitSeconds(kOfferSeconds);
     LevelCompleted();
 }
 
+void ArenaScreen::ShowOfferSeconds() {
+    const float left =
+        std::clamp(static_cast<float>(offerEndsAt_ - world().time()), 0.0f, kOfferSeconds);
+    SetText(OfferSecondsText, std::to_string(static_cast<int>(std::ceil(left))));
+    if (Image* ring = OfferRing.get()) ring->fillAmount = left / kOfferSeconds;
+}
+
 // Without network, or with no ad ready to show, the tap does nothing: the offer stays up and
 // completes the match when its time runs out, so the screen never stands without a panel.
 void ArenaScreen::AddTimeBTN() {
-    if (world().RunningRoutines(*this, "AddTimeOfferOrder") == 0) return;
-    if (!NetworkReachable(world())) return;
+    if (!offerUp_ || !NetworkReachable(world())) return;
     INTERAddTime* ad = INTERAddTime::instance.get();
     if (!ad || !ad->CanShowVideoAd()) return;
     StopRoutine("AddTimeOfferOrder");
+    offerUp_ = false;
     CanContinue = false;
     Show(IncreaseTimeCanvas, false);
     awaitingExtraTime_ = true;
@@ -394,6 +413,7 @@ void ArenaScreen::LevelCompleted() {
     if (completed_) return;
     completed_ = true;
     StopRoutine("AddTimeOfferOrder");
+    offerUp_ = false;
     EndLevel();
     RankToEXP();
     IncreaseExp(GainedEXP);

@@ -28,6 +28,11 @@ public:
     static constexpr int kNoWinner = 555;  // WinnerIndex before anyone took the diamond
 
     void OnFirstFrame() override;
+    // While the add-time offer is up: its seconds left.
+    void OnFrame() override;
+    // Leaving the foreground in the middle of play pauses the match, so the player comes back
+    // to the pause panel rather than into a running match.
+    void OnAppBackground(bool inBackground) override;
 
     // ---- Scoring ---------------------------------------------------------------------------
     // One diamond taken by the character `CharacterIndex` (0 to 3; any other value scores for
@@ -101,6 +106,9 @@ public:
     Handle<GameObject> PlayingCanvas, IncreaseTimeCanvas, CompletedCanvas, PauseCanvas, NextCanvas;
     Handle<GameObject> MuteBTN, MapBTN, MiniMap, DoubleExpBTN;
     std::vector<std::string> MuteVisuals;  // pictures: sound off, sound on
+    // The add-time offer's seconds left, as a number and as a ring that empties.
+    Handle<TextLabel> OfferSecondsText;
+    Handle<Image> OfferRing;
 
     // ---- The match's own state (not scene data) ----------------------------------------------
     // The offsets keep scores apart: at equal diamonds the higher character index ranks higher.
@@ -129,11 +137,14 @@ private:
     void StartRepeatingCalls();
     void ForEachRival(void (ArenaRival::*step)());
     void SetDiamondsText();
+    void ShowOfferSeconds();
 
     const ArenaMode& mode_;
     bool completed_ = false;          // LevelCompleted has run: the match is over
     bool awaitingExtraTime_ = false;  // the add-time ad was asked for and has not closed
     bool arenaStopped_ = false;       // EndLevel has stopped the arena; ResumeLevel restarts it
+    bool offerUp_ = false;            // the add-time offer is counting down
+    double offerEndsAt_ = 0.0;        // in game time
 };
 
 // The class of one mode's screen: its own `Instance` and its bindings.
@@ -190,6 +201,8 @@ void ArenaScreen::BindArenaScreen(Binder<T>& b, const ArenaMode& m) {
     b.template field<Object>("MiniMap", &T::MiniMap);
     b.template field<Object>("DoubleExpBTN", &T::DoubleExpBTN);
     b.template field<Texts>("MuteVisuals", &T::MuteVisuals);
+    b.template field<Label>("OfferSecondsText", &T::OfferSecondsText);
+    b.template field<Handle<Image>>("OfferRing", &T::OfferRing);
 
     b.operation("MuteButton", &T::MuteButton);
     b.operation("PauseButton", &T::PauseButton);

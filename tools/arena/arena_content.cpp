@@ -356,10 +356,24 @@ J PauseCanvas(const Mode& m) {
                                  "PauseHomeButton")}));
 }
 
+// The seconds the offer has left, as a number on a ring that empties.
+J OfferTimer() {
+    J back = Backdrop(FullScreen("Image"), "#ece6f7", 40);
+    J ring = Backdrop(FullScreen("Image"), "#ff9f1c", 40);
+    ring["fill"] = "radial";
+    J seconds = Label(FullScreen("TextLabel"), "6", 40, true, "#24305e");
+    return Object("Offer Timer",
+                  J::array({Backdrop(Centered("Panel", 250, -140, 80, 80), "#00000000")}),
+                  J::array({Object("Offer Ring Back", J::array({back})),
+                            Object("Offer Ring", J::array({ring})),
+                            Object("Offer Seconds", J::array({seconds}))}));
+}
+
 J IncreaseTimeCanvas(const Mode& m) {
     return Modal(
         "Increase Time Canvas", 640, 420, "Time's Up!", -135,
-        J::array({CenteredText("Offer Text", "Watch a short ad to play one more minute.", -45, 28),
+        J::array({OfferTimer(),
+                  CenteredText("Offer Text", "Watch a short ad to play one more minute.", -45, 28),
                   CenteredButton("Add Time Button", 0, 60, 420, 96, "#ff9f1c", "video_ad",
                                  "+1 Minute", m, "AddTimeBTN"),
                   CenteredText("Offer Small Print", "Or wait: the match ends in a moment.", 150, 22,
@@ -432,6 +446,8 @@ J ScreenComponent(const Mode& m) {
     s["MiniMap"] = "MiniMap";
     s["DoubleExpBTN"] = "Double EXP Button";
     s["MuteVisuals"] = {"sound_off", "sound_on"};
+    s["OfferSecondsText"] = "Offer Seconds";
+    s["OfferRing"] = "Offer Ring";
     return s;
 }
 

@@ -295,6 +295,21 @@ TEST_F(ArenaScreenTest, PauseFreezesTheMatchAndContinueGoesOnWhereItStood) {
     EXPECT_TRUE(h.world().HasPendingLoad());
 }
 
+TEST_F(ArenaScreenTest, LeavingTheForegroundInPlayPausesTheMatch) {
+    Load();
+    h.world().SetInBackground(true);
+    h.world().SetInBackground(false);
+    EXPECT_EQ(ShownPanels(), (Panels{"Pause Canvas"}));
+    EXPECT_EQ(h.world().timeScale(), 0.0f);
+    // Not behind the completion panel: the after-level ad takes the foreground there.
+    h.Click("Continue Button");
+    screen().LevelCompleted();
+    h.world().SetInBackground(true);
+    h.world().SetInBackground(false);
+    EXPECT_EQ(ShownPanels(), (Panels{"Completed Canvas"}));
+    EXPECT_EQ(h.world().timeScale(), 1.0f);
+}
+
 TEST_F(ArenaScreenTest, TheSoundButtonTogglesTheStoredSwitchAndTheVolume) {
     Load();
     h.Click("Mute Button");
@@ -322,7 +337,12 @@ TEST_F(ArenaScreenTest, TimeUpOffersExtraTimeForSixSecondsThenCompletes) {
     h.Click("Add Time Button");
     EXPECT_EQ(ShownPanels(), (Panels{"Increase Time Canvas"}));
     EXPECT_TRUE(screen().CanContinue);
-    EXPECT_NEAR(SecondsUntil([&] { return screen().completed(); }), 6.0, 0.02);
+    // The offer counts its seconds down on a ring that empties.
+    EXPECT_EQ(Text("Offer Seconds"), "6");
+    h.StepSeconds(3.5);
+    EXPECT_EQ(Text("Offer Seconds"), "3");
+    EXPECT_NEAR(h.Get<Image>("Offer Ring").fillAmount, 2.5f / 6.0f, 0.02f);
+    EXPECT_NEAR(SecondsUntil([&] { return screen().completed(); }), 2.5, 0.05);
     EXPECT_EQ(ShownPanels(), (Panels{"Completed Canvas"}));
     // The after-level ad is asked for 4.8 s later.
     EXPECT_NEAR(
