@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -168,22 +169,28 @@ TEST(ArenaScenesTest, AWholeCollectDiamondsMatchEndsWithTheCompletionPanelAndThe
     EXPECT_EQ(run.h.Get<TextLabel>("Finish EXP").text, std::to_string(award));
 }
 
-// The glint binary, headless, on an arena: the match runs to its completion panel by time
-// (nobody steers) with three rivals, and the record holds the experience.
-TEST(ArenaScenesTest, TheBinaryPlaysAMatchToItsCompletionPanel) {
-    const fs::path dir = fs::temp_directory_path() / ("glint-arena-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string cmd =
-        std::string(GLINT_BINARY) +
-        " --headless --scene 'Collect Diamonds 1' --seconds 100 --seed 3 --data-dir " +
-        (dir / "data").string() + " --dump-state " + (dir / "out.json").string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string output;
+// Runs the glint binary headless with `args`; false when it did not exit with 0.
+bool RunGlint(const std::string& args, std::string& output) {
+    FILE* p = popen((std::string(GLINT_BINARY) + " --headless " + args + " 2>&1").c_str(), "r");
     char buf[4096];
     while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
     const int rc = pclose(p);
-    ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << output;
+    return WIFEXITED(rc) && WEXITSTATUS(rc) == 0;
+}
+
+// The glint binary, headless, after a first run through the main menu has written the record:
+// an arena match runs to its completion panel by time (nobody steers) against three rivals, and
+// the record holds the experience of the player's rank.
+TEST(ArenaScenesTest, TheBinaryPlaysAMatchToItsCompletionPanel) {
+    const fs::path dir = fs::temp_directory_path() / ("glint-arena-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    const std::string data = " --data-dir " + (dir / "data").string();
+    std::string output;
+    ASSERT_TRUE(RunGlint("--scene 'Main Menu' --seconds 0.5" + data, output)) << output;
+    ASSERT_TRUE(RunGlint("--scene 'Collect Diamonds 1' --seconds 100 --seed 3" + data +
+                             " --dump-state " + (dir / "out.json").string(),
+                         output))
+        << output;
     std::ifstream in(dir / "out.json");
     const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
     fs::remove_all(dir);
@@ -196,8 +203,17 @@ TEST(ArenaScenesTest, TheBinaryPlaysAMatchToItsCompletionPanel) {
     }
     EXPECT_TRUE(shown["Completed Canvas"]);
     EXPECT_EQ(rivals, 3);
-    EXPECT_TRUE(state["store"].contains("EXPLevel"));
-    EXPECT_TRUE(state["store"].contains("CurrentEXP"));
+    // The player (skin 0) ranks below every character with more diamonds and every other one
+    // with as many.
+    std::map<std::string, int> counts;
+    for (const auto& t : state["texts"])
+        counts[t["object"].get<std::string>()] = std::atoi(t["text"].get<std::string>().c_str());
+    int rank = 0;
+    for (int i = 1; i < 4; ++i)
+        rank += counts["Ch" + std::to_string(i) + " Score"] >= counts["Ch0 Score"];
+    const int award = std::vector<int>{10, 6, 3, 1}[static_cast<size_t>(rank)];
+    EXPECT_EQ(state["store"]["EXPLevel"], award >= 10 ? 2 : 1);
+    EXPECT_EQ(state["store"]["CurrentEXP"], award >= 10 ? award - 10 : award);
 }
 
 }  // namespace
