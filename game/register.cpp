@@ -2,6 +2,7 @@
 
 #include "engine/scene/binding.h"
 #include "game/ads/after_level_ad_inter.h"
+#include "game/ads/house_ad_cards.h"
 #include "game/ads/inter_add_time.h"
 #include "game/ads/inter_dummy.h"
 #include "game/ads/rewarded_ad_double_coins.h"
@@ -87,6 +88,7 @@ void RegisterGameComponents() {
     r.Register<RewardedAdDoubleCoins>("RewardedAdDoubleCoins");
     r.Register<RewardedAdPowerUp>("RewardedAdPowerUp");
     r.Register<RewardedAdUnlockSkin>("RewardedAdUnlockSkin");
+    RegisterHouseAdCards();
 }
 
 }  // namespace glint

@@ -7,6 +7,7 @@ void RegisterGameArt() {
     RegisterArenaPictures();
     RegisterMenuPictures();
     RegisterGameSounds();
+    RegisterAdPictures();
 }
 
 }  // namespace glint

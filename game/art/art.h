@@ -12,6 +12,8 @@ void RegisterGamePictures();
 void RegisterArenaPictures();
 // Sound effects and music.
 void RegisterGameSounds();
+// The pictures of the house-ad cards.
+void RegisterAdPictures();
 // The menus' icons (game/art/menu_pictures.cpp).
 void RegisterMenuPictures();
 

@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "engine/ads/ad_settings.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/nav/nav_agent.h"
@@ -16,12 +17,22 @@
 #include "game/player/player_controller.h"
 #include "match_scene.h"
 #include "support/harness.h"
+#include "support/scripted_ad_provider.h"
 
 namespace glint::test {
 namespace {
 
 class ArenaScreenTest : public ::testing::Test {
 protected:
+    // No ad fills unless a test fills it.
+    ArenaScreenTest() { ads.InstallIn(h.world()); }
+    // The ad of the placement `name`, filled: ready to show.
+    ScriptedAds::Ad& ReadyAd(const char* name) {
+        ScriptedAds::Ad& ad = ads.Latest(ads::AdUnitFor(h.world(), name));
+        ScriptedAds::Fill(ad);
+        h.Step();  // the loaded event reaches the placement
+        return ad;
+    }
     void Load(const std::string& stem = "Collect Diamonds", int diamonds = 20, int minutes = 1,
               const std::string& marks = "[20, 40, 50, 60]") {
         WriteFirstRunDefaults(h.store());
@@ -67,6 +78,7 @@ protected:
                h.Get<Animator>("Player").state() == "Winning";
     }
     Harness h;
+    ScriptedAds ads;
 };
 
 using Panels = std::vector<std::string>;
@@ -356,6 +368,64 @@ TEST_F(ArenaScreenTest, TimeUpOffersExtraTimeForSixSecondsThenCompletes) {
     EXPECT_EQ(ShownPanels(), (Panels{"Completed Canvas"}));
 }
 
+TEST_F(ArenaScreenTest, TheAddTimeAdGrantsOneMoreMinuteAndTheNextTimeUpCompletesAtOnce) {
+    Load("Collect Diamonds", 20, 0);
+    h.world().SetNetwork(Reachability::ReachableViaCarrierDataNetwork);
+    ScriptedAds::Ad& ad = ReadyAd("INTERAddTime");
+    SecondsUntil([&] { return Shown("Increase Time Canvas"); });
+    h.Click("Add Time Button");
+    EXPECT_EQ(ad.shows, 1);
+    EXPECT_TRUE(ShownPanels().empty());  // the ad covers the game
+    EXPECT_FALSE(screen().CanContinue);
+    ScriptedAds::Raise(ad, ads::AdEventKind::Closed);
+    h.Step();
+    EXPECT_EQ(ShownPanels(), (Panels{"Playing Canvas"}));
+    h.Step();
+    EXPECT_EQ(Text("Timer Text"), "0 : 59");
+    // The arena runs again: rivals, ranking, camera, and the character turned back.
+    for (GameObject* rival : h.world().FindAllWithTag("Enemy")) {
+        EXPECT_FALSE(rival->GetComponent<NavAgent>()->isStopped());
+        EXPECT_EQ(rival->GetComponent<Animator>()->state(), "Running");
+    }
+    EXPECT_TRUE(screen().IsInvoking("UpdateRanking"));
+    EXPECT_FALSE(CameraController::Instance->StopCam);
+    EXPECT_EQ(h.Get<Animator>("Player").state(), "Idle");
+    // The offer's six seconds did not complete the match behind the extra minute.
+    h.StepSeconds(7.0);
+    EXPECT_FALSE(screen().completed());
+    EXPECT_NEAR(SecondsUntil([&] { return screen().completed(); }), 60.0 - 7.0, 0.1);
+    EXPECT_EQ(ShownPanels(), (Panels{"Completed Canvas"}));
+}
+
+TEST_F(ArenaScreenTest, AnAddTimeAdThatNeverClosesEndsTheMatchInsteadOfLeavingNoPanel) {
+    Load("Collect Diamonds", 20, 0);
+    h.world().SetNetwork(Reachability::ReachableViaLocalAreaNetwork);
+    ReadyAd("INTERAddTime");
+    SecondsUntil([&] { return Shown("Increase Time Canvas"); });
+    h.Click("Add Time Button");
+    EXPECT_TRUE(ShownPanels().empty());
+    SecondsUntil([&] { return screen().completed(); });
+    EXPECT_TRUE(screen().completed());
+    EXPECT_EQ(ShownPanels(), (Panels{"Completed Canvas"}));
+}
+
+TEST_F(ArenaScreenTest, TheDoubleRewardButtonShowsItsAdOnceAndOnlyWhenOneIsReady) {
+    Load();
+    h.store().SetInt(keys::kRequiredEXP, 100);
+    screen().LevelCompleted();
+    h.Click("Double EXP Button");  // nothing ready: the button stays
+    EXPECT_TRUE(Shown("Double EXP Button"));
+    ScriptedAds::Ad& ad = ReadyAd("RewardedAdDoubleCoins");
+    h.Click("Double EXP Button");
+    EXPECT_EQ(ad.shows, 1);
+    EXPECT_FALSE(Shown("Double EXP Button"));
+    ScriptedAds::Raise(ad, ads::AdEventKind::UserEarnedReward);
+    ScriptedAds::Raise(ad, ads::AdEventKind::Closed);
+    h.Step();
+    EXPECT_EQ(Text("Finish EXP"), "2");  // last place: 1, twice
+    EXPECT_EQ(Stored(keys::kCurrentEXP), 2);
+}
+
 TEST_F(ArenaScreenTest, WithoutTheOfferTimeUpCompletesAtOnce) {
     Load("Collect Diamonds", 20, 0);
     screen().CanContinue = false;
@@ -398,9 +468,21 @@ TEST_F(ArenaScreenTest, TheDummyAnswerIsStoredBeforeTheNextArenaLoads) {
     EXPECT_EQ(Stored(keys::kSpawnDummy), 0);
     h.Step();
     EXPECT_EQ(h.world().activeSceneName().rfind("Collect Diamonds ", 0), 0u);
-    // The dummy ad's close writes 1 first.
-    screen().DummyRewardSuccess();
+    EXPECT_TRUE(h.world().FindAllWithTag("Friend").empty());
+    // With network, "yes" shows the dummy ad; its close writes 1, and the next arena brings
+    // the dummy.
+    h.world().SetNetwork(Reachability::ReachableViaLocalAreaNetwork);
+    h.Step();  // the new arena's placements make their ads
+    ScriptedAds::Ad& ad = ReadyAd("INTERDummy");
+    screen().LevelCompleted();
+    h.Click("Next Button");
+    h.Click("Dummy Yes Button");
+    EXPECT_EQ(ad.shows, 1);
+    ScriptedAds::Raise(ad, ads::AdEventKind::Closed);
+    h.Step();
     EXPECT_EQ(Stored(keys::kSpawnDummy), 1);
+    h.Step();
+    EXPECT_EQ(h.world().FindAllWithTag("Friend").size(), 1u);
 }
 
 TEST_F(ArenaScreenTest, TheNextArenaIsVariantOneToFour) {
