@@ -334,10 +334,9 @@ int Main(int argc, char** argv) {
     soak.Step(2 * kFps);
     soak.Measure("Main Menu");
     soak.Menus();
-    if (bot && !soak.Failed()) {
-        soak.Classic(levels);
-        if (!soak.Failed() && perMode > 0) soak.Arenas(perMode);
-    }
+    if (bot && !soak.Failed()) soak.Classic(levels);
+    // Without the bot the player stands still in a match and the rivals play it out.
+    if (!soak.Failed() && perMode > 0) soak.Arenas(perMode);
     if (!soak.Failed()) soak.Menus();
     const int status = app.Stop();
     fs::remove_all(data);
@@ -351,7 +350,7 @@ int Main(int argc, char** argv) {
     }
     std::printf("soak --ads %s: %d levels (%d timed up), %zu arena scenes, %lld frames%s\n",
                 ads.c_str(), soak.levels(), soak.timeUps(), soak.arenas().size(), soak.frames(),
-                bot ? "" : "; no --autoplay in this build: levels and matches not played");
+                bot ? "" : "; no --autoplay in this build: no levels, the player idles in matches");
     if (!soak.missing().empty())
         std::printf("  not in the assets yet: %zu scenes (first: %s)\n", soak.missing().size(),
                     soak.missing().front().c_str());
