@@ -2,13 +2,20 @@
 # Builds the libFuzzer targets (the `fuzz` preset: clang, ASan + UBSan) and runs each one for
 # SECONDS (default 30) on its seed corpus, plus what earlier runs in this build folder found.
 #   tools/fuzz.sh [SECONDS] [TARGET...]      e.g. tools/fuzz.sh 600 store
+#   tools/fuzz.sh --runs N [TARGET...]       N inputs a target instead (the long run: 1000000)
 # Targets: scene_file scene_object script options store. Prints inputs executed per target;
 # a crash stops that target, leaves its input in build/fuzz/artifacts/TARGET/ and fails the
 # script. Keep a crash as a regression case: copy the input to tests/fuzz/regressions/TARGET/
 # (the normal test suite runs every file there) and fix the fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-30}"
+budget=(-max_total_time="${1:-30}")
+what="${1:-30} s"
+if [[ "${1:-}" == "--runs" ]]; then
+  budget=(-runs="$2")
+  what="a budget of $2 inputs"
+  shift
+fi
 shift || true
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
@@ -33,7 +40,7 @@ for t in "${targets[@]}"; do
   # (-detect_leaks is on by default). The game's own warnings about bad input go to the log.
   set +e
   "$out/tests/fuzz/fuzz_$t" "$out/work/$t" "$out/corpus/$t" "${dict[@]}" \
-    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=65536 \
+    "${budget[@]}" -timeout=20 -rss_limit_mb=4096 -max_len=65536 \
     -print_final_stats=1 -artifact_prefix="$out/artifacts/$t/" >"$log" 2>&1
   code=$?
   set -e
@@ -41,7 +48,8 @@ for t in "${targets[@]}"; do
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   crashes=$(find "$out/artifacts/$t" -type f | wc -l)
   corpus=$(find "$out/work/$t" -type f | wc -l)
-  echo "fuzz $t: ${execs:-0} inputs in ${seconds} s (${speed:-0}/s), corpus $corpus, crash files $crashes, exit $code"
+  took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
+  echo "fuzz $t: ${execs:-0} inputs (${what}${took:+, ${took} s}; ${speed:-0}/s), corpus $corpus, crash files $crashes, exit $code"
   if [[ $code -ne 0 ]]; then
     status=1
     grep -E "ERROR|SUMMARY|runtime error|Test unit written" "$log" | head -10 || true

@@ -5,7 +5,7 @@
 #   tools/soak.sh            the whole set: levels 1 to 100 and every arena scene
 #   tools/soak.sh --sample   what CI runs: levels 1 to 5 and one arena scene per mode
 # Fails on any sanitizer report (leaks included), a screen that never reaches its end panel,
-# or a live heap at the end more than 10% above the one after the first level. Memory
+# or a live heap after the last level or match more than 25% above the one after the first. Memory
 # samples (one a level or match) go to build/asan/soak/ADS.csv.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -286,7 +286,7 @@ void PrepareRecord(const fs::path& dir) {
 int Main(int argc, char** argv) {
     std::string ads = "fill", csv, arenas = "all";
     int levels = 100;
-    double margin = 10.0;  // percent of the live heap after the first level
+    double margin = 25.0;  // percent of the live heap after the first level
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i], value = argv[i + 1];
         if (flag == "--ads")
@@ -358,18 +358,28 @@ int Main(int argc, char** argv) {
         std::printf("  loaded by name after the chooser's draws missed them: %zu\n",
                     soak.drawnMissed().size());
     if (s.size() >= 2) {
-        // The baseline is the first level's sample (the main menu's comes before any scene
-        // with a navigation mesh and the bot).
-        const Sample& first = s.size() > 2 ? s[1] : s[0];
+        // Like against like: the live heap at the end panel of the first level (or match) and
+        // at the end panel of the last one. Scenes differ in size and the world keeps the
+        // templates it has read, so a margin; a leak or a list that grows with every level
+        // grows with the hundred levels and passes it. Leaks proper are LeakSanitizer's (at exit).
+        const Sample* firstPlay = nullptr;
+        const Sample* lastPlay = nullptr;
         size_t peak = 0;
-        for (const Sample& m : s) peak = std::max(peak, m.bytes);
+        for (const Sample& m : s) {
+            peak = std::max(peak, m.bytes);
+            if (m.what == "Main Menu" || m.what == "menus") continue;
+            if (!firstPlay) firstPlay = &m;
+            lastPlay = &m;
+        }
+        const Sample& first = firstPlay ? *firstPlay : s.front();
+        const Sample& last = lastPlay ? *lastPlay : s.back();
         const double growth =
-            100.0 * (double(s.back().bytes) - double(first.bytes)) / double(first.bytes);
+            100.0 * (double(last.bytes) - double(first.bytes)) / double(first.bytes);
         std::printf(
-            "  live heap: after %s %.2f MB, peak %.2f MB, at the end %.2f MB (%+.1f%%, "
-            "margin %.0f%%)\n",
-            first.what.c_str(), first.bytes / 1e6, peak / 1e6, s.back().bytes / 1e6, growth,
-            margin);
+            "  live heap: after %s %.2f MB, after %s %.2f MB (%+.1f%%, margin %.0f%%); "
+            "peak %.2f MB; on the menus %.2f MB at the start, %.2f MB at the end\n",
+            first.what.c_str(), first.bytes / 1e6, last.what.c_str(), last.bytes / 1e6, growth,
+            margin, peak / 1e6, s.front().bytes / 1e6, s.back().bytes / 1e6);
         if (growth > margin)
             soak.Fail("the live heap grew " + std::to_string(growth) + "% over the run");
     }
