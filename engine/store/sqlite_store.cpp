@@ -182,6 +182,18 @@ int CheckHealth(sqlite3* db, std::string* why) {
     return SQLITE_OK;
 }
 
+// Opens the file read-write and reads it once, so SQLite rolls back a transaction that a crash
+// left unfinished; the log, if any, stays as it is.
+void RecoverWithWriter(const fs::path& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db);
+}
+
 // Opens the database for reading only and checks it. The checks only read and a read-only
 // connection never folds the log into the file, so a file found damaged is moved aside as it
 // was found. A database in write-ahead mode in a folder that cannot be written cannot share
@@ -208,6 +220,13 @@ Opened OpenForReading(const fs::path& path) {
     };
     int code = attempt(path.string(), SQLITE_OPEN_READONLY);
     const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    if ((code & 0xff) == SQLITE_READONLY && FolderWritable(dir)) {
+        // A transaction cut short by a crash (a hot journal) or a log that needs recovering:
+        // only a writer can bring the file up to date, which is SQLite's own crash recovery,
+        // not damage. Let one do it, then check again.
+        RecoverWithWriter(path);
+        code = attempt(path.string(), SQLITE_OPEN_READONLY);
+    }
     if ((code & 0xff) == SQLITE_CANTOPEN && !FolderWritable(dir)) {
         if (HasUnfinishedLog(path)) {
             out.verdict = Verdict::Failed;

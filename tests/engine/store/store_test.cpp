@@ -416,6 +416,38 @@ INSTANTIATE_TEST_SUITE_P(
                              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The game killed in the middle of a transaction in rollback-journal mode (as when it turns a
+// store of that mode into a write-ahead log) leaves a hot journal. That is a crash to recover
+// from, not damage: the store opens with the values from before the transaction.
+TEST(SqliteStore, ATransactionCutShortByAKillIsRolledBackNotMovedAside) {
+    TempDir live, found;
+    const fs::path db = live.path() / "progress.db";
+    RunSql(db,
+           "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER);"
+           "INSERT INTO settings VALUES('Coins', 120);");
+    sqlite3* con = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &con), SQLITE_OK);
+    // A one-page cache spills the transaction's changes into the file before it commits.
+    ASSERT_EQ(sqlite3_exec(con,
+                           "PRAGMA cache_size=1; BEGIN; UPDATE settings SET value = 5;"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < 2000) INSERT INTO settings SELECT 'k' || i, i FROM n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_TRUE(fs::exists(live.path() / "progress.db-journal"));
+    // What a kill at this moment leaves on disk: the files as they are, and no lock.
+    for (const char* name : {"progress.db", "progress.db-journal"})
+        fs::copy_file(live.path() / name, found.path() / name);
+    sqlite3_close(con);
+
+    std::string message;
+    auto store = SqliteStore::Open(found.path(), &message);
+    ASSERT_TRUE(store) << message;
+    EXPECT_EQ(message, "");
+    EXPECT_TRUE(AsideFiles(found.path()).empty());
+    EXPECT_EQ(store->All(), (std::vector<std::pair<std::string, int>>{{"Coins", 120}}));
+}
+
 TEST(SqliteStore, EarlierAsideCopiesAreNeverOverwritten) {
     TempDir tmp;
     const fs::path db = tmp.path() / "progress.db";
