@@ -3,7 +3,7 @@
 # SECONDS (default 30) on its seed corpus, plus what earlier runs in this build folder found.
 #   tools/fuzz.sh [SECONDS] [TARGET...]      e.g. tools/fuzz.sh 600 store
 #   tools/fuzz.sh --runs N [TARGET...]       N inputs a target instead (the long run: 1000000)
-# Targets: scene_file scene_object script options store. Prints inputs executed per target;
+# Targets: scene_file scene_object script options store ad_events. Prints inputs executed per target;
 # a crash stops that target, leaves its input in build/fuzz/artifacts/TARGET/ and fails the
 # script. Keep a crash as a regression case: copy the input to tests/fuzz/regressions/TARGET/
 # (the normal test suite runs every file there) and fix the fault.
@@ -19,7 +19,7 @@ fi
 shift || true
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
-  targets=(scene_file scene_object script options store)
+  targets=(scene_file scene_object script options store ad_events)
 fi
 
 bash tools/build.sh fuzz

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The soak under the sanitizers: in the ASan + UBSan build, the bot plays the classic levels
 # and one match in each arena scene through the menus, once per house-ad mode (fill, none,
-# fail, slow), in one process per mode (tests/reliability/soak_driver.cpp).
+# fail, slow), in one process per mode (tests/reliability/soak_driver.cpp), three laps of it.
 #   tools/soak.sh            the whole set: levels 1 to 100 and every arena scene
 #   tools/soak.sh --sample   what CI runs: levels 1 to 5 and one arena scene per mode
 # Fails on any sanitizer report (leaks included), a screen that never reaches its end panel,
-# or a live heap after the last level or match more than 25% above the one after the first. Memory
+# a live heap at the first level's end panel in the last lap more than 75% above the first
+# lap's (the world keeps every template it has parsed), or any scene's end panel in the last
+# lap more than 2% above the lap before (what a leak or an ever-growing list shows in). Memory
 # samples (one a level or match) go to build/asan/soak/ADS.csv.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -23,6 +23,10 @@ int Options(const uint8_t* data, size_t size);
 // the marker is there) progress.db-wal. Opened, read, written once and closed.
 int Store(const uint8_t* data, size_t size);
 
+// Ad event orders: the first byte picks a screen with ad placements, the rest are steps
+// (an ad event, an ad filling, a button, frames, the app in the background or back).
+int AdEvents(const uint8_t* data, size_t size);
+
 // Where the targets keep their files (a private folder under the system's temp folder).
 std::string ScratchDir();
 

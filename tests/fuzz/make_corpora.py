@@ -6,6 +6,7 @@
   OUT/corpus/script        the scripts of the tests and tools, and a few hand-made lines
   OUT/corpus/options       the command lines of the README and the tests, NUL-separated
   OUT/corpus/store         stores made with SQLite: healthy, with a log, odd shapes, damaged
+  OUT/corpus/ad_events     plain ad paths on each screen with placements, and some noise
   OUT/corpus/TARGET        also holds tests/fuzz/regressions/TARGET (the crashes found so far)
   OUT/dict/json.dict       every key and short text of the scene files
   OUT/dict/options.dict    the flags
@@ -17,6 +18,7 @@ import glob
 import hashlib
 import json
 import os
+import random
 import re
 import shutil
 import sqlite3
@@ -165,6 +167,23 @@ def stores(out):
         shutil.rmtree(work)
 
 
+def ad_events(out):
+    """A few plain paths per screen (ask for an ad, it fills, opens, pays, closes; or fails),
+    and some noise."""
+    folder = os.path.join(out, "corpus/ad_events")
+    rng = random.Random(7)
+    # Steps are (op, arg): 0 event (kind = arg % 7 of ad arg // 7), 1 fill, 2 button, 3 frames.
+    loaded, failed, opening, failed_show, earned, closed = 0, 1, 2, 3, 4, 5
+    for scene in range(6):
+        for button in range(24):
+            steps = [3, 29, 2, button, 3, 5]
+            for ad in range(3):
+                steps += [1, ad, 0, ad * 7 + opening, 0, ad * 7 + earned, 0, ad * 7 + closed, 3, 9]
+            put(folder, bytes([scene] + steps))
+        put(folder, bytes([scene, 0, failed, 0, failed_show, 3, 29, 4, 200, 5, 1, 5, 0]))
+        put(folder, bytes([scene] + [rng.randrange(256) for _ in range(96)]))
+
+
 def regressions(source, out):
     for path in glob.glob(os.path.join(source, "tests/fuzz/regressions/*/*")):
         target = os.path.basename(os.path.dirname(path))
@@ -182,6 +201,7 @@ def main():
     scripts(a.source, a.out)
     options(a.out)
     stores(a.out)
+    ad_events(a.out)
     regressions(a.source, a.out)
     for target in sorted(os.listdir(os.path.join(a.out, "corpus"))):
         n = len(os.listdir(os.path.join(a.out, "corpus", target)))

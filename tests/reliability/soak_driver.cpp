@@ -5,7 +5,8 @@
 // never reaches its end panel. Memory (live heap bytes) is sampled after every level and
 // match. Run by tools/soak.sh in the sanitizer build, once per ad mode.
 //
-//   glint_soak --ads fill|none|fail|slow [--levels N] [--arenas all|none|N] [--csv FILE]
+//   glint_soak --ads fill|none|fail|slow [--levels N] [--arenas all|none|N] [--laps N]
+//              [--margin PERCENT] [--lap-margin PERCENT] [--csv FILE]
 #include <malloc.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include "engine/input/input_router.h"
 #include "engine/scene/world.h"
 #include "engine/store/sqlite_store.h"
+#include "engine/ui/page_view.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GLINT_SOAK_ASAN 1
@@ -68,11 +70,14 @@ struct Sample {
     std::string what;
     long long frame;
     size_t bytes;
+    int lap;
 };
 
 class Soak {
 public:
-    Soak(GameApp& app, const std::string& assets) : app_(app), assets_(assets) {}
+    Soak(GameApp& app, const std::string& assets) : app_(app), assets_(assets) {
+        samples_.reserve(8192);
+    }
 
     World& world() { return *app_.world(); }
     bool Failed() const { return !failure_.empty(); }
@@ -123,15 +128,23 @@ public:
         world().input().ClickOn(widget);
         return Step(1);
     }
+    // Waits for the scene, then half a second for its screen to settle (first-frame work such
+    // as the chooser turning to the page of the highest open level).
     bool InScene(const std::string& scene) {
         return StepUntil([&] { return world().activeSceneName() == scene; }, kWaitLimit,
-                         "scene \"" + scene + "\"");
+                         "scene \"" + scene + "\"") &&
+               Step(kFps / 2);
     }
     bool Home() {
         if (world().activeSceneName() == "Main Menu") return true;
         return InScene("Main Menu");
     }
-    void Measure(const std::string& what) { samples_.push_back({what, frames_, LiveHeapBytes()}); }
+    // The sample list is reserved at the start, so it adds nothing to what it measures.
+    void Measure(const std::string& what) {
+        const size_t bytes = LiveHeapBytes();
+        samples_.push_back({what, frames_, bytes, lap_});
+    }
+    void StartLap(int lap) { lap_ = lap; }
 
     // Waits out a rewarded ad asked for on a menu (it loads, plays and pays, or fails, as the
     // ad mode has it) and whatever reload of the screen follows.
@@ -179,6 +192,20 @@ public:
         return panel;
     }
 
+    // Turns the chooser's level pages (20 levels a page) to level n's, a second for each turn
+    // to slide in (the chooser opens on the page of the highest open level).
+    bool ToPageOf(int n) {
+        GameObject* pages = world().FindByName("Level Pages");
+        PageView* view = pages ? pages->GetComponent<PageView>() : nullptr;
+        if (!view) return Fail("the chooser has no \"Level Pages\" view");
+        const int target = (n - 1) / 20;
+        for (int turns = 0; turns < 10 && view->CurrentPage() != target; ++turns)
+            if (!Click(view->CurrentPage() < target ? "NextPage" : "PreviousPage") || !Step(kFps))
+                return false;
+        return view->CurrentPage() == target ||
+               Fail("the chooser does not turn to page " + std::to_string(target + 1));
+    }
+
     // Levels 1..count: chosen in the chooser, then "next" from each completion panel, and home
     // to the chooser every tenth level.
     bool Classic(int count) {
@@ -190,9 +217,7 @@ public:
             const std::string scene = world().activeSceneName();
             if (scene != "Level " + std::to_string(n)) {
                 if (!Home() || !ToChooser()) return false;
-                for (int page = 0; page < (n - 1) / 20; ++page)
-                    if (!Click("NextPage")) return false;
-                if (!Click("Level " + std::to_string(n) + " Button")) return false;
+                if (!ToPageOf(n) || !Click("Level " + std::to_string(n) + " Button")) return false;
             }
             const std::string panel = PlayLevel(n);
             if (panel.empty()) return false;
@@ -266,6 +291,7 @@ private:
     std::vector<std::string> missing_, drawnMissed_;
     std::set<std::string> arenas_;
     long long frames_ = 0;
+    int lap_ = 1;
     int levels_ = 0;
     int timeUps_ = 0;
 };
@@ -287,7 +313,12 @@ void PrepareRecord(const fs::path& dir) {
 int Main(int argc, char** argv) {
     std::string ads = "fill", csv, arenas = "all";
     int levels = 100;
-    double margin = 25.0;  // percent of the live heap after the first level
+    int laps = 3;
+    // Percent: the live heap after the last lap's first level over the first lap's (the world
+    // keeps every template it has parsed, about 1.5 MB once every level and arena has been
+    // seen, and its lists keep their longest length: measured +61%), and any scene's last lap
+    // over the lap before, when both start with everything seen once (a leak shows there).
+    double margin = 75.0, lapMargin = 2.0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i], value = argv[i + 1];
         if (flag == "--ads")
@@ -300,6 +331,10 @@ int Main(int argc, char** argv) {
             csv = value;
         else if (flag == "--margin")
             margin = std::atof(value.c_str());
+        else if (flag == "--lap-margin")
+            lapMargin = std::atof(value.c_str());
+        else if (flag == "--laps")
+            laps = std::max(1, std::atoi(value.c_str()));
         else {
             std::fprintf(stderr, "glint_soak: unknown flag %s\n", flag.c_str());
             return 2;
@@ -335,9 +370,15 @@ int Main(int argc, char** argv) {
     soak.Step(2 * kFps);
     soak.Measure("Main Menu");
     soak.Menus();
-    if (bot && !soak.Failed()) soak.Classic(levels);
-    // Without the bot the player stands still in a match and the rivals play it out.
-    if (!soak.Failed() && perMode > 0) soak.Arenas(perMode);
+    // Everything three times: the first lap reads every scene and template once; the second
+    // and the third play the same with nothing new to read, so what the third holds beyond the
+    // second is what playing leaves behind.
+    for (int lap = 1; lap <= laps && !soak.Failed(); ++lap) {
+        soak.StartLap(lap);
+        if (bot) soak.Classic(levels);
+        // Without the bot the player stands still in a match and the rivals play it out.
+        if (!soak.Failed() && perMode > 0) soak.Arenas(perMode);
+    }
     if (!soak.Failed()) soak.Menus();
     const int status = app.Stop();
     fs::remove_all(data);
@@ -345,9 +386,9 @@ int Main(int argc, char** argv) {
     const auto& s = soak.samples();
     if (!csv.empty()) {
         std::ofstream out(csv);
-        out << "ads,what,frame,live_bytes\n";
+        out << "ads,lap,what,frame,live_bytes\n";
         for (const Sample& m : s)
-            out << ads << ',' << m.what << ',' << m.frame << ',' << m.bytes << '\n';
+            out << ads << ',' << m.lap << ',' << m.what << ',' << m.frame << ',' << m.bytes << '\n';
     }
     std::printf("soak --ads %s: %d levels (%d timed up), %zu arena scenes, %lld frames%s\n",
                 ads.c_str(), soak.levels(), soak.timeUps(), soak.arenas().size(), soak.frames(),
@@ -358,31 +399,54 @@ int Main(int argc, char** argv) {
     if (!soak.drawnMissed().empty())
         std::printf("  loaded by name after the chooser's draws missed them: %zu\n",
                     soak.drawnMissed().size());
-    if (s.size() >= 2) {
-        // Like against like: the live heap at the end panel of the first level (or match) and
-        // at the end panel of the last one. Scenes differ in size and the world keeps the
-        // templates it has read, so a margin; a leak or a list that grows with every level
-        // grows with the hundred levels and passes it. Leaks proper are LeakSanitizer's (at exit).
-        const Sample* firstPlay = nullptr;
-        const Sample* lastPlay = nullptr;
-        size_t peak = 0;
-        for (const Sample& m : s) {
-            peak = std::max(peak, m.bytes);
-            if (m.what == "Main Menu" || m.what == "menus") continue;
-            if (!firstPlay) firstPlay = &m;
-            lastPlay = &m;
-        }
-        const Sample& first = firstPlay ? *firstPlay : s.front();
-        const Sample& last = lastPlay ? *lastPlay : s.back();
-        const double growth =
-            100.0 * (double(last.bytes) - double(first.bytes)) / double(first.bytes);
+    size_t peak = 0;
+    for (const Sample& m : s) peak = std::max(peak, m.bytes);
+    if (!s.empty())
         std::printf(
-            "  live heap: after %s %.2f MB, after %s %.2f MB (%+.1f%%, margin %.0f%%); "
-            "peak %.2f MB; on the menus %.2f MB at the start, %.2f MB at the end\n",
-            first.what.c_str(), first.bytes / 1e6, last.what.c_str(), last.bytes / 1e6, growth,
-            margin, peak / 1e6, s.front().bytes / 1e6, s.back().bytes / 1e6);
-        if (growth > margin)
-            soak.Fail("the live heap grew " + std::to_string(growth) + "% over the run");
+            "  live heap: peak %.2f MB; on the menus %.2f MB at the start, %.2f MB at the "
+            "end\n",
+            peak / 1e6, s.front().bytes / 1e6, s.back().bytes / 1e6);
+    // Like against like, at the end panels: the first level (or match) of the first lap
+    // against the same one in the last lap, and every scene's last lap against the lap before.
+    const Sample* first = nullptr;
+    const Sample* again = nullptr;
+    std::map<std::string, const Sample*> firstLap, lastLap;
+    for (const Sample& m : s) {
+        if (m.what == "Main Menu" || m.what == "menus") continue;
+        if (!first) first = &m;
+        if (m.lap == laps && m.what == first->what && !again) again = &m;
+        if (m.lap == laps - 1) firstLap[m.what] = &m;
+        if (m.lap == laps && laps > 1) lastLap[m.what] = &m;
+    }
+    auto growth = [](const Sample& a, const Sample& b) {
+        return 100.0 * (double(b.bytes) - double(a.bytes)) / double(a.bytes);
+    };
+    if (first && again && again != first) {
+        std::printf(
+            "  live heap after %s: %.3f MB in lap 1, %.3f MB in lap %d (%+.1f%%, margin "
+            "%.0f%%)\n",
+            first->what.c_str(), first->bytes / 1e6, again->bytes / 1e6, laps,
+            growth(*first, *again), margin);
+        if (growth(*first, *again) > margin)
+            soak.Fail("the live heap after " + first->what + " grew by more than the margin");
+    }
+    double worst = -1e9;
+    std::string worstScene;
+    for (const auto& [scene, later] : lastLap) {
+        auto it = firstLap.find(scene);
+        if (it == firstLap.end()) continue;
+        if (growth(*it->second, *later) > worst) {
+            worst = growth(*it->second, *later);
+            worstScene = scene;
+        }
+    }
+    if (!worstScene.empty()) {
+        std::printf(
+            "  live heap, lap %d against lap %d over %zu scenes: at most %+.2f%% (%s), "
+            "margin %.0f%%\n",
+            laps, laps - 1, lastLap.size(), worst, worstScene.c_str(), lapMargin);
+        if (worst > lapMargin)
+            soak.Fail("the live heap after " + worstScene + " grew between laps");
     }
     if (soak.Failed()) {
         std::printf("soak --ads %s: FAILED: %s\n", ads.c_str(), soak.failure().c_str());
