@@ -93,6 +93,8 @@ TEST(Cli, BadInvocationsSayWhatIsWrongAndFail) {
         {"--headless --seed -5", seed + "'-5'"},
         {"--headless --seed 100000000000000000000", seed + "'100000000000000000000'"},
         {"--headless --seed 7.5", seed + "'7.5'"},
+        {"--headless --store-trace " + (dir / "no" / "such" / "t.txt").string(),
+         "cannot write the store trace"},
     };
     for (const Case& c : cases) {
         const RunResult r = RunGlint(c.args);
