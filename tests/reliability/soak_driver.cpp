@@ -161,8 +161,13 @@ public:
         if (!Click("ShopButton") || !InScene("Shop") || !Click("Buy Speed") ||
             !Click("Free Speed") || !AfterRewardedAd("Shop") || !Click("BackButton") || !Home())
             return false;
-        if (!Click("SkinsButton") || !InScene("Skins") || !Click("CH2Use") ||
-            !AfterRewardedAd("Skins") || !Click("BackButton") || !Home())
+        if (!Click("SkinsButton") || !InScene("Skins")) return false;
+        // The skin in use has no button: take the first other one (a rewarded ad each).
+        std::string skin;
+        for (const char* button : {"CH2Use", "CH3Use", "CH4Use", "CH1Use"})
+            if (skin.empty() && Shown(button)) skin = button;
+        if (skin.empty()) return Fail("the skins screen shows no skin to choose");
+        if (!Click(skin) || !AfterRewardedAd("Skins") || !Click("BackButton") || !Home())
             return false;
         Measure("menus");
         return true;
