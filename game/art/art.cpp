@@ -5,6 +5,7 @@ namespace glint {
 void RegisterGameArt() {
     RegisterGamePictures();
     RegisterGameSounds();
+    RegisterClassicPictures();
 }
 
 }  // namespace glint

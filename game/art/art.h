@@ -10,5 +10,7 @@ void RegisterGameArt();
 void RegisterGamePictures();
 // Sound effects and music.
 void RegisterGameSounds();
+// The icons of the classic level screen.
+void RegisterClassicPictures();
 
 }  // namespace glint
