@@ -18,6 +18,7 @@
 #include "engine/render/display.h"
 #include "engine/scene/world.h"
 #include "engine/store/sqlite_store.h"
+#include "game/bot/autoplay_bot.h"
 #include "game/register.h"
 
 namespace glint {
@@ -102,6 +103,7 @@ int RunGame(const Options& o) {
         std::fprintf(stderr, "glint: %s\n", error.c_str());
         return 2;
     }
+    if (o.autoplay) StartAutoplay(world);
 
     ScriptPlayer player(std::move(script));
     double clock = 0.0;  // unscaled seconds since start: --seconds and the script run on it

@@ -30,6 +30,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 16384));
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
     app.add_flag("--verbose", o.verbose, "Log what the engine does");
+    app.add_flag("--autoplay", o.autoplay,
+                 "A bot plays, pressing the steering buttons as a player would");
 
     ParseResult r;
     try {

@@ -23,6 +23,7 @@ struct Options {
     int height = 720;
     bool fullscreen = false;
     bool verbose = false;
+    bool autoplay = false;  // the bot plays with the steering buttons
 };
 
 struct ParseResult {

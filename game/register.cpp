@@ -14,6 +14,7 @@
 #include "game/arena/one_diamond_canvas.h"
 #include "game/arena/rain_diamonds_canvas.h"
 #include "game/art/art.h"
+#include "game/bot/autoplay_bot.h"
 #include "game/classic/canvas_script.h"
 #include "game/classic/dia_nav.h"
 #include "game/classic/game_manager.h"
@@ -61,6 +62,8 @@ void RegisterGameComponents() {
     r.Register<LevelChooseManager>("LevelChooseManager");
     r.Register<ShopScript>("ShopScript");
     r.Register<SkinsScript>("SkinsScript");
+    // The autoplay bot.
+    r.Register<AutoplayBot>("AutoplayBot");
     // Advertising placements.
     r.Register<AfterLevelAdINTER>("AfterLevelAdINTER");
     r.Register<INTERAddTime>("INTERAddTime");
