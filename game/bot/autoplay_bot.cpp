@@ -21,14 +21,22 @@ constexpr int kPointers[AutoplayBot::kKeyCount] = {601, 602, 603};
 
 constexpr double kRoutePeriod = 0.5;     // seconds between route plans to the same target
 constexpr double kChoicePeriod = 0.25;   // arena: seconds between looks for the nearest diamond
-constexpr float kCornerReached = 0.3f;   // a route corner this close counts as passed
+constexpr float kCornerReached = 0.05f;  // a route corner this close counts as passed
+constexpr float kCornerOvershoot = 0.4f;
+constexpr float kCornerLookout = 2.0f;   // nearer than this, the way past a corner is looked at
 constexpr float kStraightAhead = 12.0f;  // degrees off the corner that are walked while turning
-constexpr float kWidestWalkingTurn = 100.0f;
+constexpr float kWidestWalkingTurn = 45.0f;
 constexpr double kStuckSeconds = 1.5;
 constexpr float kHeadway = 0.5f;
 constexpr int kStuckReplans = 3;  // then the target waits at the end of the order
 
 float FlatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// Whether the walkable way from `a` to `b` is a straight line.
+bool StraightTo(World& world, Vec3 a, Vec3 b) {
+    const NavPath path = FindNavPath(world, a, b);
+    return path.reaches && path.corners.size() <= 2;
+}
 
 // Signed difference from `from` to `to` in degrees, in (-180, 180].
 float TurnBetween(float from, float to) {
@@ -148,13 +156,26 @@ void AutoplayBot::Steer(PlayerController& player, GameObject& target) {
 
     if (now >= nextRoute_ || route_.empty()) {
         route_ = FindNavPath(world(), here, target.transform().position()).corners;
+        if (!route_.empty()) route_.erase(route_.begin());  // where the character stands
         nextRoute_ = now + kRoutePeriod;
     }
-    // The first corner not yet reached; past the last one, the target itself.
-    Vec3 aim = target.transform().position();
-    while (!route_.empty() && FlatDistance(here, route_.front()) < kCornerReached)
+    // The first corner not yet passed. A corner is passed once the way on to the one after it
+    // is straight from here: a character that comes close to a corner on its inside, where
+    // the way on is still blocked, goes round it first.
+    while (route_.size() >= 2) {
+        const float d = FlatDistance(here, route_.front());
+        if (d > kCornerLookout) break;
+        if (d > kCornerReached && !StraightTo(world(), here, route_[1])) break;
         route_.erase(route_.begin());
-    if (!route_.empty()) aim = route_.front();
+    }
+    // A corner on the way is aimed a little beyond, along the way toward it, so that the
+    // character rounds it rather than stopping short on its inside.
+    Vec3 aim = route_.empty() ? target.transform().position() : route_.front();
+    if (route_.size() >= 2) {
+        const Vec3 toward(aim.x - here.x, 0.0f, aim.z - here.z);
+        const float len = glm::length(toward);
+        if (len > 1e-3f) aim += toward / len * kCornerOvershoot;
+    }
 
     const float distance = FlatDistance(here, aim);
     const float error = distance > 1e-3f ? TurnBetween(body.yaw(), YawOf(aim - here)) : 0.0f;
