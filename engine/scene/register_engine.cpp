@@ -1,9 +1,11 @@
+#include "engine/ads/house_ads.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/trigger_volume.h"
 #include "engine/render/render_components.h"
 #include "engine/scene/binding.h"
+#include "engine/ui/page_view.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
@@ -22,6 +24,8 @@ void RegisterEngineComponents() {
     r.Register<TextLabel>("TextLabel");
     r.Register<Button>("Button");
     r.Register<KeyShortcut>("KeyShortcut");
+    r.Register<ads::HouseAdOverlay>("HouseAdOverlay");
+    r.Register<PageView>("PageView");
 }
 
 }  // namespace glint

@@ -10,6 +10,10 @@ void RegisterGameArt();
 void RegisterGamePictures();
 // Sound effects and music.
 void RegisterGameSounds();
+// The pictures of the house-ad cards.
+void RegisterAdPictures();
+// The menus' icons (game/art/menu_pictures.cpp).
+void RegisterMenuPictures();
 // The icons of the classic level screen.
 void RegisterClassicPictures();
 

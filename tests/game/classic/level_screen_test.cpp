@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "classic_level.h"
+#include "engine/ads/ad_settings.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/nav/nav_agent.h"
@@ -17,6 +18,7 @@
 #include "game/player/camera_controller.h"
 #include "game/player/player_controller.h"
 #include "support/harness.h"
+#include "support/scripted_ad_provider.h"
 
 namespace glint::test {
 namespace {
@@ -293,13 +295,15 @@ TEST_F(LevelScreenTest, FirstTimeUpOffersTimeForNineSecondsThenTheTimeUpPanel) {
 }
 
 TEST_F(LevelScreenTest, TheAddTimeTapDoesNothingWithoutNetworkOrWithoutAnAdToShow) {
-    for (Reachability net :
-         {Reachability::NotReachable, Reachability::ReachableViaLocalAreaNetwork}) {
-        SCOPED_TRACE(static_cast<int>(net));
-        h.world().SetNetwork(net);
+    for (bool network : {false, true}) {
+        SCOPED_TRACE(network ? "network, but no ad has loaded" : "no network");
+        ScriptedAds script;  // an ad that has loaded only when the test fills it
+        script.InstallIn(h.world());
+        h.world().SetNetwork(network ? Reachability::ReachableViaLocalAreaNetwork
+                                     : Reachability::NotReachable);
         Load(0);
+        if (!network) ScriptedAds::Fill(script.Latest(ads::AdUnitFor(h.world(), "INTERAddTime")));
         RunOut();
-        if (net != Reachability::NotReachable && INTERAddTime::instance->CanShowVideoAd()) continue;
         h.StepSeconds(2.0);
         h.Click("AddTimeButton");
         EXPECT_EQ(panels(), "00100");
@@ -330,27 +334,38 @@ TEST_F(LevelScreenTest, AdTimeResultsOutsideTheWaitForTheAdChangeNothing) {
 }
 
 // With an add-time ad to show, the tap hides the offer and waits for the ad; its close grants
-// three minutes and play goes on, its failure ends the offer as if it had run out.
+// three minutes and play goes on; an ad that never reports closing ends the offer as if it had
+// run out, so the screen is never left without a panel.
 TEST_F(LevelScreenTest, TakingTheOfferWaitsForTheAdAndItsOutcome) {
-    for (bool closed : {true, false}) {
-        SCOPED_TRACE(closed ? "ad closed" : "ad failed");
+    for (bool closes : {true, false}) {
+        SCOPED_TRACE(closes ? "the ad closes" : "the ad never reports closing");
+        ScriptedAds script;
+        script.InstallIn(h.world());
         h.world().SetNetwork(Reachability::ReachableViaLocalAreaNetwork);
         Load(0);
+        ScriptedAds::Ad& ad = script.Latest(ads::AdUnitFor(h.world(), "INTERAddTime"));
+        ScriptedAds::Fill(ad);
         RunOut();
-        if (!INTERAddTime::instance->CanShowVideoAd())
-            GTEST_SKIP() << "no add-time ad can be shown here (the ad placements are shells)";
+        ASSERT_TRUE(INTERAddTime::instance->CanShowVideoAd());
         h.Click("AddTimeButton");
         EXPECT_EQ(panels(), "00000");
         EXPECT_FALSE(screen().CanContinue);
-        if (closed) {
-            screen().RewardTime();
+        EXPECT_EQ(ad.shows, 1);
+        if (closes) {
+            h.StepSeconds(3.0);  // the ad plays
+            ScriptedAds::Raise(ad, ads::AdEventKind::Closed);
+            h.Step();
             EXPECT_EQ(panels(), "10000");
             h.Step();
             EXPECT_EQ(text("TimerText"), "2 : 59");
             EXPECT_FALSE(h.Get<CameraController>("Main Camera").StopCam);
-        } else {
-            screen().RewardTimeFailed();
+            // The next time-up goes straight to the time-up panel.
+            RunOut();
             EXPECT_EQ(panels(), "00010");
+        } else {
+            h.StepSeconds(INTERAddTime::kCloseWaitSeconds + 0.5);
+            EXPECT_EQ(panels(), "00010");
+            EXPECT_EQ(screen().phase(), Phase::Lost);
         }
     }
 }
