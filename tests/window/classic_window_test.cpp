@@ -2,16 +2,15 @@
 // of "Level 1" in landscape and portrait, and the completion panel, each checked against the
 // engine's own layout of the same scene. Skipped when xvfb-run is not installed.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "engine/ui/layout.h"
 #include "engine/ui/widgets.h"
 #include "support/harness.h"
+#include "support/screenshot.h"
 #include "tests/game/classic/classic_level.h"
 
 namespace glint::test {
@@ -19,15 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    Vec3 At(float x, float y) const {
-        const size_t i =
-            (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
-        return Vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.0f;
-    }
-};
+using Shot = Screenshot;
 
 Vec3 Hex(uint32_t v) { return Vec3((v >> 16) & 255, (v >> 8) & 255, v & 255) / 255.0f; }
 
@@ -47,13 +38,7 @@ Shot RunLevel(const std::string& name, const std::string& assets, const std::str
                             (dir / "log").string() + "' 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     Shot s;
-    int channels = 0;
-    unsigned char* data = stbi_load(png.string().c_str(), &s.w, &s.h, &channels, 3);
-    EXPECT_NE(data, nullptr) << "no screenshot at " << png;
-    if (data) {
-        s.rgb.assign(data, data + static_cast<size_t>(s.w) * s.h * 3);
-        stbi_image_free(data);
-    }
+    EXPECT_TRUE(s.Load(png.string())) << "no screenshot at " << png;
     return s;
 }
 
