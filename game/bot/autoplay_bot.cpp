@@ -19,13 +19,13 @@ constexpr const char* kButtons[AutoplayBot::kKeyCount] = {"UpButton", "LeftButto
 // Pointer ids of the bot's three fingers, apart from touches, the mouse, keys and scripts.
 constexpr int kPointers[AutoplayBot::kKeyCount] = {601, 602, 603};
 
-constexpr double kRoutePeriod = 0.5;     // seconds between route plans to the same target
-constexpr double kChoicePeriod = 0.25;   // arena: seconds between looks for the nearest diamond
-constexpr float kCornerReached = 0.05f;  // a route corner this close counts as passed
-constexpr float kCornerOvershoot = 0.4f;
-constexpr float kCornerLookout = 2.0f;   // nearer than this, the way past a corner is looked at
-constexpr float kStraightAhead = 12.0f;  // degrees off the corner that are walked while turning
-constexpr float kWidestWalkingTurn = 45.0f;
+constexpr double kRoutePeriod = 0.5;         // seconds between route plans to the same target
+constexpr double kChoicePeriod = 0.25;       // arena: seconds between looks for the nearest diamond
+constexpr float kCornerReached = 0.05f;      // a route corner this close counts as passed
+constexpr float kCornerOvershoot = 0.4f;     // how far beyond a corner on the way it aims
+constexpr float kCornerLookout = 2.0f;       // nearer than this, the way past a corner is looked at
+constexpr float kStraightAhead = 12.0f;      // degrees off the corner that are walked while turning
+constexpr float kWidestWalkingTurn = 45.0f;  // wider turns are made on the spot
 constexpr double kStuckSeconds = 1.5;
 constexpr float kHeadway = 0.5f;
 constexpr int kStuckReplans = 3;  // then the target waits at the end of the order

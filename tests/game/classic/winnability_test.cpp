@@ -76,7 +76,8 @@ std::vector<std::vector<int>> Blocks() {
     std::vector<std::vector<int>> blocks;
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer build is many times slower: a fixed sample from along the curve.
-    blocks.push_back({1, 34, 67, 100});
+    blocks.push_back({1, 12, 23, 34, 45});
+    blocks.push_back({56, 67, 78, 89, 100});
 #else
     for (int first = levelgen::kFirstLevel; first <= levelgen::kLastLevel; first += 10) {
         std::vector<int> block;
