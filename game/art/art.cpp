@@ -5,6 +5,7 @@ namespace glint {
 void RegisterGameArt() {
     RegisterGamePictures();
     RegisterGameSounds();
+    RegisterGameMeshes();
 }
 
 }  // namespace glint

@@ -10,5 +10,7 @@ void RegisterGameArt();
 void RegisterGamePictures();
 // Sound effects and music.
 void RegisterGameSounds();
+// Models: the characters and their poses, the gem, the coin, the spawn ring, the bursts.
+void RegisterGameMeshes();
 
 }  // namespace glint
