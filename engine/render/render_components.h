@@ -26,9 +26,9 @@ struct DrawSlot {
     uint32_t index = 0;
 };
 
-// A mesh of the mesh library by name (mesh_library.h; the game registers "diamond", "coin",
-// "character0".."character3", "spawn", ...), drawn with the object's placement and the mesh's
-// material. Many objects with one solid mesh are drawn in one call.
+// A mesh of the mesh library by name (mesh_library.h; the game registers its models there),
+// drawn with the object's placement and the mesh's material. Many objects with one solid mesh
+// are drawn in one call.
 class MeshRenderer : public Component, public PlacementWatcher {
 public:
     static void Bind(Binder<MeshRenderer>& b);
