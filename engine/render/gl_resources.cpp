@@ -40,41 +40,37 @@ void MeshAttribs(const GpuMesh& m) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
 }
 
-void InstanceAttribs(GLuint vbo) {
+namespace {
+// `vec4s` per-instance vec4 attributes from kAttrRow0 on, packed in records of `stride` bytes.
+void PerInstance(GLuint vbo, unsigned vec4s, GLsizei stride) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    for (unsigned i = 0; i < 5; ++i) {
+    for (unsigned i = 0; i < vec4s; ++i) {
         glEnableVertexAttribArray(kAttrRow0 + i);
-        glVertexAttribPointer(kAttrRow0 + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                              Offset(i * 16));
+        glVertexAttribPointer(kAttrRow0 + i, 4, GL_FLOAT, GL_FALSE, stride, Offset(i * 16));
         glVertexAttribDivisor(kAttrRow0 + i, 1);
     }
 }
+}  // namespace
 
-void ShadowAttribs(GLuint vbo) {
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    for (unsigned i = 0; i < 2; ++i) {
-        glEnableVertexAttribArray(kAttrRow0 + i);
-        glVertexAttribPointer(kAttrRow0 + i, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowData),
-                              Offset(i * 16));
-        glVertexAttribDivisor(kAttrRow0 + i, 1);
-    }
-}
+void InstanceAttribs(GLuint vbo) { PerInstance(vbo, 5, sizeof(InstanceData)); }
+
+void ShadowAttribs(GLuint vbo) { PerInstance(vbo, 2, sizeof(ShadowData)); }
 
 void UiAttribs(GLuint vbo) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    const GLsizei stride = sizeof(UiVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, Offset(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(8));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(16));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(24));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, Offset(28));
-    glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, Offset(44));
+    // Position, texture place, local position, colour, shape, extra (UiVertex in order).
+    const struct {
+        GLint size;
+        GLenum type;
+        size_t offset;
+    } fields[] = {{2, GL_FLOAT, 0},          {2, GL_FLOAT, 8},  {2, GL_FLOAT, 16},
+                  {4, GL_UNSIGNED_BYTE, 24}, {4, GL_FLOAT, 28}, {4, GL_FLOAT, 44}};
+    for (GLuint i = 0; i < 6; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, fields[i].size, fields[i].type,
+                              fields[i].type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE,
+                              sizeof(UiVertex), Offset(fields[i].offset));
+    }
 }
 
 void PositionAttribs(GLuint vbo) {

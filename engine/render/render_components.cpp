@@ -7,29 +7,38 @@
 
 namespace glint {
 
-namespace {
-// Shown components are in the render scene and watch their placement; hidden ones are not.
-template <class C>
-void Show(C& c, bool shown) {
-    RenderScene& scene = c.world().template System<RenderScene>();
+template <class Self>
+void Drawn<Self>::OnCreate() {
+    if (gameObject().activeInHierarchy()) OnShownChanged(true);
+}
+
+template <class Self>
+void Drawn<Self>::OnEnd() {
+    gameObject().UnwatchPlacement(this);
+    if (RenderScene* scene = world().FindSystem<RenderScene>())
+        scene->Remove(static_cast<Self&>(*this));
+}
+
+template <class Self>
+void Drawn<Self>::OnShownChanged(bool shown) {
+    RenderScene& scene = world().System<RenderScene>();
     if (shown) {
-        c.gameObject().WatchPlacement(&c);
-        scene.Add(c);
+        gameObject().WatchPlacement(this);
+        scene.Add(static_cast<Self&>(*this));
     } else {
-        c.gameObject().UnwatchPlacement(&c);
-        scene.Remove(c);
+        gameObject().UnwatchPlacement(this);
+        scene.Remove(static_cast<Self&>(*this));
     }
 }
-template <class C>
-void End(C& c) {
-    c.gameObject().UnwatchPlacement(&c);
-    if (RenderScene* scene = c.world().template FindSystem<RenderScene>()) scene->Remove(c);
+
+template <class Self>
+void Drawn<Self>::OnPlacementChanged(GameObject&) {
+    if (RenderScene* scene = world().FindSystem<RenderScene>())
+        scene->Changed(static_cast<Self&>(*this));
 }
-template <class C>
-void Touch(C& c) {
-    if (RenderScene* scene = c.world().template FindSystem<RenderScene>()) scene->Changed(c);
-}
-}  // namespace
+
+template class Drawn<MeshRenderer>;
+template class Drawn<Block>;
 
 void MeshRenderer::Bind(Binder<MeshRenderer>& b) {
     b.field("mesh", &MeshRenderer::mesh);
@@ -38,13 +47,6 @@ void MeshRenderer::Bind(Binder<MeshRenderer>& b) {
     b.field("spin", &MeshRenderer::spin);
 }
 
-void MeshRenderer::OnCreate() {
-    if (gameObject().activeInHierarchy()) Show(*this, true);
-}
-void MeshRenderer::OnEnd() { End(*this); }
-void MeshRenderer::OnShownChanged(bool shown) { Show(*this, shown); }
-void MeshRenderer::OnPlacementChanged(GameObject&) { Touch(*this); }
-
 void MeshRenderer::SetMesh(const std::string& name) {
     if (name == mesh) return;
     mesh = name;
@@ -52,19 +54,19 @@ void MeshRenderer::SetMesh(const std::string& name) {
 }
 void MeshRenderer::SetColor(Vec4 c) {
     color = c;
-    Touch(*this);
+    OnPlacementChanged(gameObject());  // the instance is rebuilt whatever changed
 }
 void MeshRenderer::SetShadow(bool on) {
     shadow = on;
-    Touch(*this);
+    OnPlacementChanged(gameObject());
 }
 void MeshRenderer::SetSpin(bool on) {
     spin = on;
-    Touch(*this);
+    OnPlacementChanged(gameObject());
 }
 void MeshRenderer::Changed() {
     // The mesh may have changed kind (solid, posed, burst): file it again.
-    if (slot_.list < 0) return;
+    if (!InScene()) return;
     RenderScene& scene = world().System<RenderScene>();
     scene.Remove(*this);
     scene.Add(*this);
@@ -76,13 +78,7 @@ void Block::Bind(Binder<Block>& b) {
     b.field("walkable", &Block::walkable);
 }
 
-void Block::OnCreate() {
-    if (gameObject().activeInHierarchy()) Show(*this, true);
-}
-void Block::OnEnd() { End(*this); }
-void Block::OnShownChanged(bool shown) { Show(*this, shown); }
-void Block::OnPlacementChanged(GameObject&) { Touch(*this); }
-void Block::Changed() { Touch(*this); }
+void Block::Changed() { OnPlacementChanged(gameObject()); }
 
 void Camera::Bind(Binder<Camera>& b) {
     b.field("fieldOfView", &Camera::fieldOfView);

@@ -26,10 +26,28 @@ struct DrawSlot {
     uint32_t index = 0;
 };
 
+// A component the render scene draws: shown, it is in the scene's lists and watches its
+// placement; hidden or ended, it is in neither.
+template <class Self>
+class Drawn : public Component, public PlacementWatcher {
+public:
+    void OnCreate() override;
+    void OnEnd() override;
+    void OnShownChanged(bool shown) override;
+    void OnPlacementChanged(GameObject& object) override;
+
+protected:
+    bool InScene() const { return slot_.list >= 0; }
+
+private:
+    friend class RenderScene;
+    DrawSlot slot_;
+};
+
 // A mesh of the mesh library by name (mesh_library.h; the game registers its models there),
 // drawn with the object's placement and the mesh's material. Many objects with one solid mesh
 // are drawn in one call.
-class MeshRenderer : public Component, public PlacementWatcher {
+class MeshRenderer : public Drawn<MeshRenderer> {
 public:
     static void Bind(Binder<MeshRenderer>& b);
     std::string mesh;
@@ -43,20 +61,11 @@ public:
     void SetSpin(bool on);
     // Re-reads the fields after they were written directly.
     void Changed();
-
-    void OnCreate() override;
-    void OnEnd() override;
-    void OnShownChanged(bool shown) override;
-    void OnPlacementChanged(GameObject& object) override;
-
-private:
-    friend class RenderScene;
-    DrawSlot slot_;
 };
 
 // A box of arena geometry: floors and ramps (walkable tops) and walls and obstacles.
 // Drawn as a box of `size` with the object's placement; the navigation mesh is built from them.
-class Block : public Component, public PlacementWatcher {
+class Block : public Drawn<Block> {
 public:
     static void Bind(Binder<Block>& b);
     Vec3 size{1.0f};
@@ -65,15 +74,6 @@ public:
 
     // Re-reads the fields after they were written.
     void Changed();
-
-    void OnCreate() override;
-    void OnEnd() override;
-    void OnShownChanged(bool shown) override;
-    void OnPlacementChanged(GameObject& object) override;
-
-private:
-    friend class RenderScene;
-    DrawSlot slot_;
 };
 
 // A camera. The main camera fills the screen; a camera with a `display` widget draws into that

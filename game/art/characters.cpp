@@ -56,11 +56,20 @@ MeshData MakeCharacterMesh(int kind) {
         b.SetColor(endColor);
         b.Ellipsoid(joint - Vec3(0, length, 0), Vec3(endSize), 6, 4);
     };
-    auto foot = [&](int part, Vec3 hip, float length, Rgb color, Vec3 half) {
-        b.SetPart(part);
-        b.SetColor(color);
-        b.Box(Vec3(hip.x, half.y, half.z * 0.4f), half);
-        (void)length;
+    // An arm from each shoulder, ending in a hand.
+    auto arms = [&](float length, float radius, Rgb color, Rgb hand, float handSize) {
+        limb(kPartArmLeft, rig.shoulderLeft, length, radius, color, hand, handSize);
+        limb(kPartArmRight, rig.shoulderRight, length, radius, color, hand, handSize);
+    };
+    // A leg from each hip, with an ankle and a foot on the ground.
+    auto legs = [&](float length, float radius, Rgb color, float ankle, Rgb shoe, Vec3 half) {
+        for (int side : {0, 1}) {
+            const int part = side ? kPartLegRight : kPartLegLeft;
+            const Vec3 hip = side ? rig.hipRight : rig.hipLeft;
+            limb(part, hip, length, radius, color, color, ankle);
+            b.SetColor(shoe);
+            b.Box(Vec3(hip.x, half.y, half.z * 0.4f), half);
+        }
     };
     switch (kind) {
         case 0: {
@@ -86,11 +95,8 @@ MeshData MakeCharacterMesh(int kind) {
                 b.SetColor(Hex(0xf5c02a));  // wings
                 b.Ellipsoid(sh + Vec3(side ? 0.04f : -0.04f, -0.17f, 0), {0.09f, 0.22f, 0.16f}, 6,
                             4);
-                limb(side ? kPartLegRight : kPartLegLeft, side ? rig.hipRight : rig.hipLeft, 0.24f,
-                     0.05f, orange, orange, 0.05f);
-                foot(side ? kPartLegRight : kPartLegLeft, side ? rig.hipRight : rig.hipLeft, 0.3f,
-                     orange, {0.09f, 0.04f, 0.14f});
             }
+            legs(0.24f, 0.05f, orange, 0.05f, orange, {0.09f, 0.04f, 0.14f});
             break;
         }
         case 1: {
@@ -111,14 +117,8 @@ MeshData MakeCharacterMesh(int kind) {
             Eyes(b, 1.54f, 0.23f, 0.09f, 0.05f, kPartHead);
             b.SetColor(Hex(0xe07a5f));
             b.Box({0, 1.42f, 0.22f}, {0.06f, 0.018f, 0.02f});  // mouth
-            for (int side : {0, 1}) {
-                limb(side ? kPartArmRight : kPartArmLeft,
-                     side ? rig.shoulderRight : rig.shoulderLeft, 0.55f, 0.07f, blue, skin, 0.08f);
-                limb(side ? kPartLegRight : kPartLegLeft, side ? rig.hipRight : rig.hipLeft, 0.56f,
-                     0.09f, navy, navy, 0.06f);
-                foot(side ? kPartLegRight : kPartLegLeft, side ? rig.hipRight : rig.hipLeft, 0.6f,
-                     Hex(0x2b2d42), {0.1f, 0.05f, 0.16f});
-            }
+            arms(0.55f, 0.07f, blue, skin, 0.08f);
+            legs(0.56f, 0.09f, navy, 0.06f, Hex(0x2b2d42), {0.1f, 0.05f, 0.16f});
             break;
         }
         case 2: {
@@ -143,14 +143,8 @@ MeshData MakeCharacterMesh(int kind) {
                 b.SetPlacement(glm::mat4(1.0f));
             }
             Eyes(b, 1.34f, 0.27f, 0.12f, 0.055f, kPartHead);
-            for (int side : {0, 1}) {
-                limb(side ? kPartArmRight : kPartArmLeft,
-                     side ? rig.shoulderRight : rig.shoulderLeft, 0.34f, 0.07f, red, cream, 0.08f);
-                limb(side ? kPartLegRight : kPartLegLeft, side ? rig.hipRight : rig.hipLeft, 0.32f,
-                     0.09f, dark, dark, 0.05f);
-                foot(side ? kPartLegRight : kPartLegLeft, side ? rig.hipRight : rig.hipLeft, 0.38f,
-                     cream, {0.1f, 0.05f, 0.15f});
-            }
+            arms(0.34f, 0.07f, red, cream, 0.08f);
+            legs(0.32f, 0.09f, dark, 0.05f, cream, {0.1f, 0.05f, 0.15f});
             break;
         }
         case 3: {

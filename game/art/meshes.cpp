@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/render/mesh_library.h"
 #include "game/art/art.h"
@@ -53,30 +54,22 @@ MeshData MakeCoinMesh() {
         b.SetColor(Hex(0xd9a520));  // edge
         b.Quad(at(r, -half, i), at(r, -half, i + 1), at(r, half, i + 1), at(r, half, i));
         for (float side : {1.0f, -1.0f}) {
-            // Rim face, the inner wall down to the recess, the recessed centre.
-            const bool front = side > 0;
+            // Rim face, the inner wall down to the recess, the recessed centre; the back is the
+            // front mirrored (z turned over, so the winding turns over too).
+            auto face = [&](std::vector<Vec3> p) {
+                if (side < 0) {
+                    for (Vec3& q : p) q.z = -q.z;
+                    std::reverse(p.begin(), p.end());
+                }
+                b.Polygon(p);
+            };
             b.SetColor(Hex(0xfff2b0));
-            if (front) {
-                b.Quad(at(r, half, i), at(r, half, i + 1), at(inner, half, i + 1),
-                       at(inner, half, i));
-            } else {
-                b.Quad(at(r, -half, i + 1), at(r, -half, i), at(inner, -half, i),
-                       at(inner, -half, i + 1));
-            }
+            face({at(r, half, i), at(r, half, i + 1), at(inner, half, i + 1), at(inner, half, i)});
             b.SetColor(Hex(0xc99a1c));
-            if (front) {
-                b.Quad(at(inner, half, i), at(inner, half, i + 1), at(inner, recess, i + 1),
-                       at(inner, recess, i));
-            } else {
-                b.Quad(at(inner, -half, i + 1), at(inner, -half, i), at(inner, -recess, i),
-                       at(inner, -recess, i + 1));
-            }
+            face({at(inner, half, i), at(inner, half, i + 1), at(inner, recess, i + 1),
+                  at(inner, recess, i)});
             b.SetColor(Hex(0xf2cf5a));
-            if (front) {
-                b.Tri(Vec3(0, 0, recess), at(inner, recess, i), at(inner, recess, i + 1));
-            } else {
-                b.Tri(Vec3(0, 0, -recess), at(inner, -recess, i + 1), at(inner, -recess, i));
-            }
+            face({Vec3(0, 0, recess), at(inner, recess, i), at(inner, recess, i + 1)});
         }
     }
     m.radius = r * 0.8f;
@@ -152,33 +145,26 @@ MeshData MakeBurstMesh(bool coin) {
     return m;
 }
 
+// A solid mesh with its highlight (strength, sharpness), inner glow and look on the minimap.
+MeshMaker Solid(MeshData (*make)(), float gloss, float sharpness, float glow, MapStyle onMap) {
+    return [=] {
+        MeshAsset a;
+        a.mesh = make();
+        a.material.gloss = gloss;
+        a.material.sharpness = sharpness;
+        a.material.glow = glow;
+        a.material.onMap = onMap;
+        return a;
+    };
+}
+
 }  // namespace
 
 void RegisterGameMeshes() {
     // Pickups glint and show as dots on the minimap; the gem glows a little from inside.
-    RegisterMesh("diamond", [] {
-        MeshAsset a;
-        a.mesh = MakeDiamondMesh();
-        a.material.gloss = 1.3f;
-        a.material.sharpness = 48.0f;
-        a.material.glow = 0.3f;
-        a.material.onMap = MapStyle::Dot;
-        return a;
-    });
-    RegisterMesh("coin", [] {
-        MeshAsset a;
-        a.mesh = MakeCoinMesh();
-        a.material.gloss = 0.8f;
-        a.material.sharpness = 32.0f;
-        a.material.onMap = MapStyle::Dot;
-        return a;
-    });
-    RegisterMesh("spawn", [] {
-        MeshAsset a;
-        a.mesh = MakeSpawnMesh();
-        a.material.gloss = 0.1f;
-        return a;
-    });
+    RegisterMesh("diamond", Solid(MakeDiamondMesh, 1.3f, 48.0f, 0.3f, MapStyle::Dot));
+    RegisterMesh("coin", Solid(MakeCoinMesh, 0.8f, 32.0f, 0.0f, MapStyle::Dot));
+    RegisterMesh("spawn", Solid(MakeSpawnMesh, 0.1f, 16.0f, 0.0f, MapStyle::Model));
     for (bool coin : {false, true})
         RegisterMesh(coin ? "coin_burst" : "diamond_burst", [coin] {
             MeshAsset a;
