@@ -16,8 +16,12 @@
 #include "game/art/art.h"
 #include "game/classic/canvas_script.h"
 #include "game/classic/dia_nav.h"
+#include "game/classic/game_manager.h"
 #include "game/classic/timer_controller_2m.h"
 #include "game/menus/level_choose_manager.h"
+#include "game/menus/main_menu_manager.h"
+#include "game/menus/menu_panel.h"
+#include "game/menus/portrait_layout.h"
 #include "game/menus/shop_script.h"
 #include "game/menus/skins_script.h"
 #include "game/player/audio_manager.h"
@@ -48,6 +52,7 @@ void RegisterGameComponents() {
     r.Register<DiaNav>("DiaNav");
     r.Register<CanvasScript>("CanvasScript");
     r.Register<TimerController2M>("TimerController2M");
+    r.Register<GameManager>("GameManager");
     // Arena modes.
     r.Register<ModesTime>("ModesTime");
     r.Register<CollectDiamondsCanvas>("CollectDiamondsCanvas");
@@ -56,9 +61,13 @@ void RegisterGameComponents() {
     r.Register<RainDiamondsCanvas>("RainDiamondsCanvas");
     r.Register<JumpyCanvas>("JumpyCanvas");
     // Menus.
+    r.Register<MainMenuManager>("MainMenuManager");
+    r.Register<DanceMainMenuScript>("DanceMainMenuScript");
     r.Register<LevelChooseManager>("LevelChooseManager");
     r.Register<ShopScript>("ShopScript");
     r.Register<SkinsScript>("SkinsScript");
+    r.Register<MenuPanel>("MenuPanel");
+    r.Register<PortraitLayout>("PortraitLayout");
     // Advertising placements.
     r.Register<AfterLevelAdINTER>("AfterLevelAdINTER");
     r.Register<INTERAddTime>("INTERAddTime");

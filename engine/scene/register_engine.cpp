@@ -5,6 +5,7 @@
 #include "engine/render/render_components.h"
 #include "engine/scene/binding.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/page_view.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
@@ -24,6 +25,7 @@ void RegisterEngineComponents() {
     r.Register<Button>("Button");
     r.Register<KeyShortcut>("KeyShortcut");
     r.Register<TouchSized>("TouchSized");
+    r.Register<PageView>("PageView");
 }
 
 }  // namespace glint

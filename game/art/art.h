@@ -10,6 +10,8 @@ void RegisterGameArt();
 void RegisterGamePictures();
 // Sound effects and music.
 void RegisterGameSounds();
+// The menus' icons (game/art/menu_pictures.cpp).
+void RegisterMenuPictures();
 // Models: the characters and their poses, the gem, the coin, the spawn ring, the bursts.
 void RegisterGameMeshes();
 
