@@ -7,6 +7,11 @@
 
 namespace glint {
 
+namespace {
+RenderScene& SceneOf(Component& c) { return c.world().System<RenderScene>(); }
+RenderScene* FoundSceneOf(Component& c) { return c.world().FindSystem<RenderScene>(); }
+}  // namespace
+
 template <class Self>
 void Drawn<Self>::OnCreate() {
     if (gameObject().activeInHierarchy()) OnShownChanged(true);
@@ -15,13 +20,13 @@ void Drawn<Self>::OnCreate() {
 template <class Self>
 void Drawn<Self>::OnEnd() {
     gameObject().UnwatchPlacement(this);
-    if (RenderScene* scene = world().FindSystem<RenderScene>())
+    if (RenderScene* scene = FoundSceneOf(*this))
         scene->Remove(static_cast<Self&>(*this));
 }
 
 template <class Self>
 void Drawn<Self>::OnShownChanged(bool shown) {
-    RenderScene& scene = world().System<RenderScene>();
+    RenderScene& scene = SceneOf(*this);
     if (shown) {
         gameObject().WatchPlacement(this);
         scene.Add(static_cast<Self&>(*this));
@@ -33,7 +38,7 @@ void Drawn<Self>::OnShownChanged(bool shown) {
 
 template <class Self>
 void Drawn<Self>::OnPlacementChanged(GameObject&) {
-    if (RenderScene* scene = world().FindSystem<RenderScene>())
+    if (RenderScene* scene = FoundSceneOf(*this))
         scene->Changed(static_cast<Self&>(*this));
 }
 
@@ -95,7 +100,7 @@ void Camera::OnCreate() {
     if (gameObject().activeInHierarchy()) world().System<RenderScene>().Add(*this);
 }
 void Camera::OnEnd() {
-    if (RenderScene* scene = world().FindSystem<RenderScene>()) scene->Remove(*this);
+    if (RenderScene* scene = FoundSceneOf(*this)) scene->Remove(*this);
 }
 void Camera::OnShownChanged(bool shown) {
     RenderScene& scene = world().System<RenderScene>();
