@@ -20,8 +20,7 @@ void Drawn<Self>::OnCreate() {
 template <class Self>
 void Drawn<Self>::OnEnd() {
     gameObject().UnwatchPlacement(this);
-    if (RenderScene* scene = FoundSceneOf(*this))
-        scene->Remove(static_cast<Self&>(*this));
+    if (RenderScene* scene = FoundSceneOf(*this)) scene->Remove(static_cast<Self&>(*this));
 }
 
 template <class Self>
@@ -38,8 +37,7 @@ void Drawn<Self>::OnShownChanged(bool shown) {
 
 template <class Self>
 void Drawn<Self>::OnPlacementChanged(GameObject&) {
-    if (RenderScene* scene = FoundSceneOf(*this))
-        scene->Changed(static_cast<Self&>(*this));
+    if (RenderScene* scene = FoundSceneOf(*this)) scene->Changed(static_cast<Self&>(*this));
 }
 
 template class Drawn<MeshRenderer>;
