@@ -29,6 +29,7 @@ constexpr float kDegrees = 3.14159265358979323846f / 180.0f;
 // The end of the arm from `pivot` to `end` swung up by `degrees`, in the vertical plane
 // through both (`back` when the arm is vertical).
 Vec3 Swung(Vec3 pivot, Vec3 end, Vec3 back, float degrees) {
+    if (degrees == 0.0f) return end;  // the rule's own place, to the last bit
     const Vec3 arm = end - pivot;
     Vec3 flat(arm.x, 0.0f, arm.z);
     const float across = glm::length(flat);
@@ -114,7 +115,7 @@ bool CameraController::OnArm(Vec3 pivot, Vec3 end, Vec3 back, float swing, Vec3&
     }
     const float reach = nearest < 1.0f ? nearest * length - kClearance : length;
     if (reach < std::min(kNearest, length)) return false;
-    eye = length > 0.0f ? pivot + arm * (reach / length) : swung;
+    eye = reach < length ? pivot + arm * (reach / length) : swung;
     return SeesTarget(eye);
 }
 

@@ -39,7 +39,7 @@ void ExpectRule(Harness& h) {
     const Transform& player = h.Object("Player").transform();
     const Transform& camera = h.Object("Main Camera").transform();
     const Vec3 want = player.TransformPoint(h.Get<CameraController>("Main Camera").offsetPosition);
-    EXPECT_LT(glm::length(camera.position() - want), 1e-3f);
+    EXPECT_EQ(camera.position(), want);
     EXPECT_LT(glm::length(camera.forward() - EulerToQuat({20, player.yaw(), 0}) * kForward), 1e-4f);
 }
 
