@@ -1,3 +1,4 @@
+#include "engine/ads/house_ads.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/nav/nav_agent.h"
@@ -25,6 +26,7 @@ void RegisterEngineComponents() {
     r.Register<Button>("Button");
     r.Register<KeyShortcut>("KeyShortcut");
     r.Register<TouchSized>("TouchSized");
+    r.Register<ads::HouseAdOverlay>("HouseAdOverlay");
     r.Register<PageView>("PageView");
 }
 
