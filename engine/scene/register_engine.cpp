@@ -7,6 +7,7 @@
 #include "engine/scene/binding.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/page_view.h"
+#include "engine/ui/portrait_layout.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
@@ -25,6 +26,7 @@ void RegisterEngineComponents() {
     r.Register<TextLabel>("TextLabel");
     r.Register<Button>("Button");
     r.Register<KeyShortcut>("KeyShortcut");
+    r.Register<PortraitLayout>("PortraitLayout");
     r.Register<TouchSized>("TouchSized");
     r.Register<ads::HouseAdOverlay>("HouseAdOverlay");
     r.Register<PageView>("PageView");
