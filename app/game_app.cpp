@@ -25,6 +25,7 @@
 #include "engine/scene/world.h"
 #include "engine/store/sqlite_store.h"
 #include "engine/store/store_trace.h"
+#include "game/bot/autoplay_bot.h"
 #include "game/register.h"
 
 namespace glint {
@@ -168,6 +169,7 @@ bool GameApp::Start() {
         status_ = 2;
         return false;
     }
+    if (o.autoplay) StartAutoplay(*s_->world);
     lastNow_ = seams_.now();
     running_ = true;
     LogInfo("app", "running scene '" + scene + "'");

@@ -17,6 +17,7 @@
 #include "game/arena/one_diamond_canvas.h"
 #include "game/arena/rain_diamonds_canvas.h"
 #include "game/art/art.h"
+#include "game/bot/autoplay_bot.h"
 #include "game/classic/canvas_script.h"
 #include "game/classic/dia_nav.h"
 #include "game/classic/game_manager.h"
@@ -24,7 +25,6 @@
 #include "game/menus/level_choose_manager.h"
 #include "game/menus/main_menu_manager.h"
 #include "game/menus/menu_panel.h"
-#include "game/menus/portrait_layout.h"
 #include "game/menus/shop_script.h"
 #include "game/menus/skins_script.h"
 #include "game/player/audio_manager.h"
@@ -80,7 +80,8 @@ void RegisterGameComponents() {
     r.Register<ShopScript>("ShopScript");
     r.Register<SkinsScript>("SkinsScript");
     r.Register<MenuPanel>("MenuPanel");
-    r.Register<PortraitLayout>("PortraitLayout");
+    // The autoplay bot.
+    r.Register<AutoplayBot>("AutoplayBot");
     // Advertising placements.
     r.Register<AfterLevelAdINTER>("AfterLevelAdINTER");
     r.Register<INTERAddTime>("INTERAddTime");
