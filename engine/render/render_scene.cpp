@@ -109,6 +109,19 @@ void RenderScene::MarkDirty(int batch, uint32_t index) {
     if (k.dirtyFlags[index]) return;
     k.dirtyFlags[index] = 1;
     k.dirty.push_back(index);
+    // With nobody drawing (a headless run) the list is never drained, and slots that leave
+    // and are taken again come back to it: keep it within the batch's size.
+    if (k.dirty.size() > 2 * k.members.size() + 64) {
+        k.dirty.clear();
+        for (uint32_t i = 0; i < k.members.size(); ++i)
+            if (k.dirtyFlags[i]) k.dirty.push_back(i);
+    }
+}
+
+size_t RenderScene::PendingRebuilds() const {
+    size_t n = 0;
+    for (const Kept& k : kept_) n += k.dirty.size();
+    return n;
 }
 
 void RenderScene::MarkAllDirty() {

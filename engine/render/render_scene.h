@@ -55,6 +55,9 @@ public:
     void Prepare(const Inputs& in, FramePlan& plan, RenderStats& stats);
     // Index 0 is the blocks' batch, then one per solid mesh.
     const std::vector<InstanceBatch>& batches() const { return data_; }
+    // Instances waiting for the next Prepare to rebuild them (with repeats); stays within the
+    // batches' sizes however long nobody draws.
+    size_t PendingRebuilds() const;
     uint64_t id() const { return id_; }
 
 private:

@@ -146,6 +146,21 @@ TEST_F(RenderSceneTest, HiddenAndDestroyedObjectsLeaveAndTheBatchStaysTrue) {
     EXPECT_EQ(Positions("test gem"), (std::vector<Vec3>{{4, 5, 0}}));
 }
 
+// A headless run never draws: gems that come and go by the thousand (a bot playing level after
+// level) must not pile up in the list of instances waiting for a rebuild.
+TEST_F(RenderSceneTest, WithNobodyDrawingTheRebuildListStaysWithinTheBatch) {
+    std::vector<std::string> gems;
+    for (int i = 0; i < 20; ++i) gems.push_back(Gem("G" + std::to_string(i), {float(i), 1, 0}));
+    for (int round = 0; round < 300; ++round) {
+        Load(gems);
+        h.world().Destroy(&h.Object("G" + std::to_string(round % 20)));
+        h.Step();
+    }
+    EXPECT_LE(scene().PendingRebuilds(), 2u * (20 + 1) + 2u * 64u);  // two batches: blocks, gems
+    Frame();
+    EXPECT_EQ(Batch("test gem").count(), 19u);
+}
+
 TEST_F(RenderSceneTest, SettersReachTheDrawListsAndAnUnknownMeshDrawsThePlaceholder) {
     Load({Gem("A", {1, 1, 0}), R"({"name": "Odd", "components": [
         {"type": "MeshRenderer", "mesh": "no such mesh"}]})"});
