@@ -11,13 +11,10 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/input/input_router.h"
-#include "engine/nav/nav_factory.h"
-#include "engine/scene/binding.h"
 #include "engine/scene/world.h"
 #include "engine/store/settings_store.h"
 #include "fuzz/fuzz_targets.h"
 #include "game/menus/progress_record.h"
-#include "game/register.h"
 #include "support/scripted_ad_provider.h"
 
 namespace glint::fuzz {
@@ -80,11 +77,7 @@ bool RecordHolds(SettingsStore& store) {
 
 int AdEvents(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    if (!Registry().Find("Animator")) {
-        RegisterEngineComponents();
-        RegisterGameComponents();
-    }
-    static std::unique_ptr<NavSystem> nav = MakeNavSystem();
+    RegisterOnce();
     const std::string scene = kScenes[data[0] % kScenes.size()];
     if (!std::filesystem::exists(std::string(GLINT_ASSETS_DIR) + "/scenes/" + scene + ".json"))
         return 0;
@@ -95,7 +88,7 @@ int AdEvents(const uint8_t* data, size_t size) {
     WorldServices s;
     s.store = &store;
     s.audio = &audio;
-    s.nav = nav.get();
+    s.nav = SharedNav();
     s.network = Reachability::ReachableViaLocalAreaNetwork;
     s.seed = data[0];
     World world(s);

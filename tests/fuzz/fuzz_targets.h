@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+namespace glint {
+class NavSystem;
+}
+
 namespace glint::fuzz {
 
 // A whole scene file (JSON text), loaded into a headless world on the game's assets and run
@@ -29,5 +33,10 @@ int AdEvents(const uint8_t* data, size_t size);
 
 // Where the targets keep their files (a private folder under the system's temp folder).
 std::string ScratchDir();
+
+// For the targets that run a world: registers every component class once (the test suite has
+// already done so before its tests run) and gives the one navigation system they share.
+void RegisterOnce();
+NavSystem* SharedNav();
 
 }  // namespace glint::fuzz

@@ -25,23 +25,6 @@ namespace fs = std::filesystem;
 constexpr int kFrames = 3;
 constexpr const char* kTemplateName = "Fuzz Object";
 
-void RegisterOnce() {
-    static const bool done = [] {
-        // The test suite registers everything (and its doubles) before any test runs.
-        if (!Registry().Find("Animator")) {
-            RegisterEngineComponents();
-            RegisterGameComponents();
-        }
-        return true;
-    }();
-    (void)done;
-}
-
-NavSystem* Nav() {
-    static std::unique_ptr<NavSystem> nav = MakeNavSystem();
-    return nav.get();
-}
-
 // An assets folder that is the game's own plus the fuzzed template: the scenes, shared values
 // and every template are links to the real files.
 const std::string& FuzzAssets() {
@@ -70,7 +53,7 @@ void LoadAndRun(const std::string& assetsDir, const std::string& text) {
     WorldServices s;
     s.store = &store;
     s.audio = &audio;
-    s.nav = Nav();
+    s.nav = SharedNav();
     s.assetsDir = assetsDir;
     s.seed = 7;
     World world(s);
@@ -83,6 +66,22 @@ void LoadAndRun(const std::string& assetsDir, const std::string& text) {
 }
 
 }  // namespace
+
+void RegisterOnce() {
+    static const bool done = [] {
+        if (!Registry().Find("Animator")) {
+            RegisterEngineComponents();
+            RegisterGameComponents();
+        }
+        return true;
+    }();
+    (void)done;
+}
+
+NavSystem* SharedNav() {
+    static std::unique_ptr<NavSystem> nav = MakeNavSystem();
+    return nav.get();
+}
 
 std::string ScratchDir() {
     // Never destroyed: the exit handler that removes the folder runs after static destructors.
