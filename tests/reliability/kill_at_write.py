@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Kill at every write: the stored record survives SIGKILL at any moment.
 
-Starts the real `glint --headless` on a data folder with a script that toggles the sound on
-the main menu and buys power-ups in the shop (several hundred stored writes a run), kills it
+Starts the real `glint --headless --autoplay` on a data folder with a script that toggles the
+sound on the main menu, buys power-ups in the shop and has the bot play Level 1, banking its
+coins (several hundred stored writes a run), kills it
 with SIGKILL at a moment drawn evenly over the whole run (process start included), and checks
 what is on disk against the run's store trace (`--store-trace`, one line per write in the
 order the store got them):
@@ -23,6 +24,7 @@ run that is not killed, whose state dump must equal the record plus all of its w
 """
 
 import argparse
+import collections
 import os
 import random
 import shutil
@@ -43,21 +45,30 @@ PREPARED = {
     "SingleMode": 0,
 }
 
-# One round of the menus: ten sound toggles, then twenty purchases of each power-up in the
-# shop (two writes each: the coins, then the count) and back. Scene changes are where the
-# store folds its log into the database file.
-ROUND = (["MuteBTN"] * 10 + ["ShopButton"] +
-         ["Buy Speed", "Buy Jump", "Buy Map", "Buy MG"] * 20 + ["BackButton"])
+# One round: ten sound toggles on the main menu, twenty purchases of each power-up in the shop
+# (two writes each: the coins, then the count) and back, then Level 1 from the chooser, played
+# by the bot (--autoplay): every coin it picks up is banked at once, and the completion raises
+# the open level. Scene changes are where the store folds its log into the database file.
+# Menu actions come `step` game seconds apart (calibrated to the machine); the level gets a
+# fixed 150 s of game time to finish, and home is taken from whichever panel is up.
+MENU_ROUND = (["MuteBTN"] * 10 + ["ShopButton"] +
+              ["Buy Speed", "Buy Jump", "Buy Map", "Buy MG"] * 20 + ["BackButton"])
+LEVEL_LEG = [("StartButton", 1.0), ("Level 1 Button", 150.0), ("Completed Home", 1.0),
+             ("PauseButton", 1.0), ("PauseHomeButton", 1.0)]
 ROUNDS = 3
+ACTIONS = (len(MENU_ROUND) + len(LEVEL_LEG)) * ROUNDS
 
 
 def script_text(step):
-    """The script: every action `step` game seconds after the last (at least two frames)."""
+    """The script, and the game time it spans."""
     lines, t = [], 0.5
     for _ in range(ROUNDS):
-        for target in ROUND:
+        for target in MENU_ROUND:
             lines.append(f"{t:.4f} click {target}")
             t += step
+        for target, gap in LEVEL_LEG:
+            lines.append(f"{t:.4f} click {target}")
+            t += gap
     return "\n".join(lines) + "\n", t + 1.0
 
 
@@ -127,12 +138,14 @@ class Harness:
         self.windows_ms = []  # kill time minus the oldest lost write, for kills that lost any
         self.lost_counts = []
         self.writes_made = 0
+        self.keys = collections.Counter()
         self.finished_early = 0
 
     def run(self, folder, trace, kill_after=None, dump=None):
         """Runs glint once; kills it `kill_after` seconds after the start. Returns
         (kill_ns or None, stderr text, exit code)."""
-        cmd = [self.args.glint, "--headless", "--data-dir", folder, "--script", self.script,
+        cmd = [self.args.glint, "--headless", "--autoplay", "--data-dir", folder,
+               "--script", self.script,
                "--seconds", f"{self.seconds:.4f}", "--store-trace", trace, "--seed", "1"]
         if dump:
             cmd += ["--dump-state", dump]
@@ -179,7 +192,7 @@ class Harness:
         per_step = max((t_large - t_small) / (large - small), 1e-9)
         step = small + max(0.0, target - t_small) / per_step
         # --seconds takes at most a million; keep well inside it.
-        step = min(step, 5e5 / (len(ROUND) * ROUNDS))
+        step = min(step, 5e5 / ACTIONS)
         self.duration = timed(step)
         return self.duration
 
@@ -215,6 +228,7 @@ class Harness:
             where = f"session {index} run {runs}"
             writes = read_trace(trace)
             self.writes_made += len(writes)
+            self.keys.update(key for _, key, _ in writes)
             if "damaged" in err or moved_aside(folder):
                 self.fail(f"{where}: a file was moved aside as damaged: {err.strip()}")
                 return
@@ -281,7 +295,7 @@ def main():
         h = Harness(args, work)
         took = h.calibrate(args.run_seconds)
         print(f"kill-at-write: seed {args.seed}, a whole run takes {took:.2f} s "
-              f"({len(ROUND) * ROUNDS} scripted actions)")
+              f"({ACTIONS} scripted actions)")
         started = time.monotonic()
         index = 0
         while h.kills < args.kills and not h.failures:
@@ -293,6 +307,7 @@ def main():
     lossy = len(w)
     print(f"kill-at-write: {h.kills} kills in {index} sessions ({took:.0f} s), "
           f"{h.writes_made} writes traced, {h.finished_early} runs ended before their kill")
+    print("  writes by key: " + ", ".join(f"{k} {n}" for k, n in h.keys.most_common(8)))
     print(f"  kills that lost a write: {lossy}; lost writes per kill: max "
           f"{max(h.lost_counts, default=0)}")
     if w:
