@@ -4,6 +4,7 @@
 // any order, also for ads whose scene has ended), which buttons are pressed, how much time
 // passes, the app going to the background. Nothing may crash, and the stored record keeps its
 // invariants.
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -20,7 +21,10 @@
 namespace glint::fuzz {
 namespace {
 
-constexpr int kMaxOps = 300;
+constexpr int kMaxOps = 200;
+// Frames one input may run in all (40 s of game time): enough for an ad to play out and a
+// match clock to run down, few enough to try many orders.
+constexpr int kMaxFrames = 2400;
 
 // The screens with ad placements, and every button on them that asks for an ad or moves on.
 const std::array<const char*, 6> kScenes = {
@@ -73,6 +77,12 @@ bool RecordHolds(SettingsStore& store) {
     return skin >= 0 && skin <= 3;
 }
 
+int Run(World& world, int frames, int left) {
+    const int n = std::max(0, std::min(frames, left));
+    for (int f = 0; f < n; ++f) world.Step(1.0f / 60.0f);
+    return n;
+}
+
 }  // namespace
 
 int AdEvents(const uint8_t* data, size_t size) {
@@ -98,6 +108,7 @@ int AdEvents(const uint8_t* data, size_t size) {
     if (!world.LoadSceneNow(scene, &error)) __builtin_trap();  // a shipped scene must load
     world.Step(1.0f / 60.0f);
 
+    int frames = 0;
     for (size_t i = 1; i + 1 < size && i < 1 + 2 * kMaxOps; i += 2) {
         const uint8_t op = data[i] % 6, arg = data[i + 1];
         auto& all = ads.all();
@@ -116,10 +127,10 @@ int AdEvents(const uint8_t* data, size_t size) {
                 world.input().ClickOn(kButtons[arg % kButtons.size()]);
                 break;
             case 3:
-                for (int f = 0; f <= arg % 30; ++f) world.Step(1.0f / 60.0f);
+                frames += Run(world, 1 + arg % 30, kMaxFrames - frames);
                 break;
-            case 4:  // up to about 25 s
-                for (int f = 0; f < arg * 6; ++f) world.Step(1.0f / 60.0f);
+            case 4:  // up to about 12 s
+                frames += Run(world, arg * 3, kMaxFrames - frames);
                 break;
             case 5:
                 world.SetInBackground(arg & 1);
