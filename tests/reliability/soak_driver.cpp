@@ -241,7 +241,9 @@ public:
     // One match in each arena scene that exists: chosen in the chooser (the variant is the
     // game's random draw; a few tries per mode), and loaded by name where the draw missed it.
     bool Arenas(int perMode) {
-        for (const auto& [stem, card] : kModes) {
+        for (const auto& mode : kModes) {
+            const std::string& stem = mode.first;  // (clang 14 lambdas take no bindings)
+            const std::string& card = mode.second;
             std::set<std::string> want;
             for (int v = 1; v <= perMode; ++v)
                 if (SceneExists(stem + std::to_string(v)))
