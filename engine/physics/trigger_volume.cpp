@@ -87,6 +87,15 @@ uint64_t PackCell(int tag, int x, int z) {
            (static_cast<uint64_t>(static_cast<uint32_t>(x) & 0xFFFFFF) << 24) |
            (static_cast<uint64_t>(static_cast<uint32_t>(z) & 0xFFFFFF));
 }
+// A grid coordinate: clamped, so far-off positions (1e20) share the edge cells instead of
+// overflowing the index; a broken one (NaN) lands there too.
+int CellCoord(float v, float cellSize) {
+    constexpr float kLimit = 1 << 22;  // well inside PackCell's 24 bits, neighbours included
+    const float c = std::floor(v / cellSize);
+    if (!(c > -kLimit)) return -(1 << 22);
+    if (c > kLimit) return 1 << 22;
+    return static_cast<int>(c);
+}
 void EraseValue(std::vector<int>& v, int value) {
     auto it = std::find(v.begin(), v.end(), value);
     if (it != v.end()) {
@@ -97,8 +106,7 @@ void EraseValue(std::vector<int>& v, int value) {
 }  // namespace
 
 uint64_t TriggerSystem::CellOf(Vec3 p, int tag) const {
-    return PackCell(tag, static_cast<int>(std::floor(p.x / cellSize_)),
-                    static_cast<int>(std::floor(p.z / cellSize_)));
+    return PackCell(tag, CellCoord(p.x, cellSize_), CellCoord(p.z, cellSize_));
 }
 
 void TriggerSystem::Add(TriggerVolume& v) {
@@ -278,8 +286,8 @@ void TriggerSystem::Update() {
             for (int j = 0; j < n; ++j)
                 if (j != i && entries_[j].active) candidates_.push_back(j);
         } else {
-            const int cx = static_cast<int>(std::floor(e.center.x / cellSize_));
-            const int cz = static_cast<int>(std::floor(e.center.z / cellSize_));
+            const int cx = CellCoord(e.center.x, cellSize_);
+            const int cz = CellCoord(e.center.z, cellSize_);
             auto gather = [&](int tag) {
                 for (int dx = -1; dx <= 1; ++dx)
                     for (int dz = -1; dz <= 1; ++dz) {
