@@ -3,6 +3,9 @@
 # SECONDS (default 30) on its seed corpus, plus what earlier runs in this build folder found.
 #   tools/fuzz.sh [SECONDS] [TARGET...]      e.g. tools/fuzz.sh 600 store
 #   tools/fuzz.sh --runs N [TARGET...]       N inputs a target instead (the long run: 1000000)
+#   tools/fuzz.sh --ci                       what CI runs: a fixed number of inputs a target
+#                                            (about a minute each here) from a fixed seed, so a
+#                                            run that passed passes again on the same code
 # Targets: scene_file scene_object script options store ad_events. Prints inputs executed per target;
 # a crash stops that target, leaves its input in build/fuzz/artifacts/TARGET/ and fails the
 # script. Keep a crash as a regression case: copy the input to tests/fuzz/regressions/TARGET/
@@ -11,7 +14,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 budget=(-max_total_time="${1:-30}")
 what="${1:-30} s"
-if [[ "${1:-}" == "--runs" ]]; then
+ci=false
+if [[ "${1:-}" == "--ci" ]]; then
+  ci=true
+  what="the CI budget"
+elif [[ "${1:-}" == "--runs" ]]; then
   budget=(-runs="$2")
   what="a budget of $2 inputs"
   shift
@@ -34,6 +41,17 @@ for t in "${targets[@]}"; do
     scene_file | scene_object) dict=(-dict="$out/dict/json.dict") ;;
     options) dict=(-dict="$out/dict/options.dict") ;;
   esac
+  if $ci; then
+    case "$t" in
+      scene_file | scene_object | options) runs=150000 ;;
+      script) runs=800000 ;;
+      store) runs=50000 ;;
+      ad_events) runs=1500 ;;
+    esac
+    budget=(-runs="$runs" -seed=1)
+    rm -rf "$out/work/$t"  # from the seeds alone, as in a fresh clone
+  fi
+  rm -rf "$out/artifacts/$t"  # what an earlier run found was kept as a regression case, or not
   mkdir -p "$out/work/$t" "$out/artifacts/$t"
   log="$out/artifacts/$t.log"
   # New inputs go to work/ (kept between runs); the seeds are read only. Leaks are checked

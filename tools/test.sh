@@ -23,8 +23,8 @@ python3 tests/reliability/kill_at_write.py --glint build/default/app/glint --kil
 
 echo "== build (clang, warnings as errors)"
 bash tools/build.sh clang
-echo "== fuzz (clang + libFuzzer, 60 s a target)"
-bash tools/fuzz.sh 60
+echo "== fuzz (clang + libFuzzer, a fixed budget a target)"
+bash tools/fuzz.sh --ci
 
 echo "== build (asan)"
 bash tools/build.sh asan

@@ -227,6 +227,12 @@ NavMeshPtr BuildNavMesh(const std::string& sceneName, const std::vector<NavBox>&
     rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
     cfg.bmin[1] -= settings.agentMaxClimb + cfg.ch;  // room for marking below the lowest box
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width < 1 || cfg.height < 1) {
+        // Recast reads past an empty grid: geometry that is all flat boxes of no width.
+        error = Fail(sceneName, "sizing the grid",
+                     "the geometry has no width or no depth (every box is of size 0 there)");
+        return nullptr;
+    }
     if (static_cast<long long>(cfg.width) * cfg.height > 4096LL * 4096LL) {
         error = Fail(sceneName, "sizing the grid",
                      "the geometry spans " + std::to_string(cfg.width) + " x " +
