@@ -3,7 +3,8 @@
 # and one match in each arena scene through the menus, once per house-ad mode (fill, none,
 # fail, slow), in one process per mode (tests/reliability/soak_driver.cpp), three laps of it.
 #   tools/soak.sh            the whole set: levels 1 to 100 and every arena scene
-#   tools/soak.sh --sample   what CI runs: levels 1 to 5 and one arena scene per mode
+#   tools/soak.sh --sample   what CI runs: levels 1 to 20 (the chooser's first page) and every
+#                            arena scene
 # Fails on any sanitizer report (leaks included), a screen that never reaches its end panel,
 # a live heap at the first level's end panel in the last lap more than 75% above the first
 # lap's (the world keeps every template it has parsed), or any scene's end panel in the last
@@ -14,8 +15,7 @@ cd "$(dirname "$0")/.."
 levels=100
 arenas=all
 if [[ "${1:-}" == "--sample" ]]; then
-  levels=5
-  arenas=1
+  levels=20
 fi
 bash tools/build.sh asan >/dev/null
 out=build/asan/soak
