@@ -1,0 +1,25 @@
+#include "game/arena/location_deck.h"
+
+#include "engine/scene/world.h"
+
+namespace glint {
+
+void RefillDeck(World& world, LocationDeck& deck, const std::string& tag) {
+    deck.clear();
+    for (GameObject* o : world.FindAllWithTag(tag))
+        if (!o->destroyPending()) deck.push_back(o);
+}
+
+GameObject* DrawFromDeck(World& world, LocationDeck& deck, const std::string& tag) {
+    while (!deck.empty()) {
+        const int n = static_cast<int>(deck.size());
+        const size_t i = static_cast<size_t>(world.random().Range(0, n));
+        GameObject* drawn = deck[i].get();
+        deck.erase(deck.begin() + static_cast<std::ptrdiff_t>(i));
+        if (deck.empty()) RefillDeck(world, deck, tag);
+        if (drawn && !drawn->destroyPending()) return drawn;
+    }
+    return nullptr;
+}
+
+}  // namespace glint
