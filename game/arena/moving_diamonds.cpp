@@ -88,10 +88,10 @@ void JumpyDiamond::OnTriggerEnter(GameObject& other) {
     if (other.tag() == kDiamondsRemover) world().Destroy(&gameObject());
 }
 
-bool JumpyDiamond::FellOffTheArena() {
-    if (transform().position().y >= FallLimit) return false;
-    world().Destroy(&gameObject());
-    return true;
+// Nothing in the cycle bounds where a diamond goes: one that hopped off the arena past the
+// removers, or was stopped and resumed until it sank, must not fall on for ever.
+void JumpyDiamond::OnFrame() {
+    if (transform().position().y < FallLimit) world().Destroy(&gameObject());
 }
 
 // One cycle after another while jumping is not stopped: each cycle's end starting the next is
@@ -112,7 +112,6 @@ Routine JumpyDiamond::JumpyBehavior() {
                       Vec3(static_cast<float>(RandX2), -kRise, static_cast<float>(RandZ2)),
                       kFallSeconds, Ease::Linear);
         co_await WaitSeconds(kNextAfter);
-        if (FellOffTheArena()) co_return;
     } while (!StopJumpingBehavior);
 }
 

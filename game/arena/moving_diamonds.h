@@ -49,6 +49,8 @@ public:
 
     static void Bind(Binder<JumpyDiamond>& b);
     void OnFirstFrame() override;
+    // Takes the diamond away once it has come down below FallLimit.
+    void OnFrame() override;
     void OnTriggerEnter(GameObject& other) override;
 
     // Starts a jump cycle unless jumping is stopped.
@@ -64,10 +66,6 @@ public:
     // Scene data: a diamond that has come down below this height (off the arena, past the
     // removers) is taken away, so none falls for ever.
     float FallLimit = -2.0f;
-
-private:
-    // True (and the diamond is on its way out) when it has come down below FallLimit.
-    bool FellOffTheArena();
 };
 
 }  // namespace glint
