@@ -20,14 +20,17 @@ void ArenaRival::RefreshDestinationList() { RefillDeck(world(), Destinations, "D
 
 // With no destination in the scene the rival stands where it is (nothing to draw, nothing
 // retried). A destination object gone from the scene is dropped and another drawn.
-void ArenaRival::ChangeDistination() {
-    GameObject* target = DrawFromDeck(world(), Destinations, "Destination");
+void ArenaRival::ChangeDistination() { HeadOnFrom(nullptr); }
+
+// A destination touched sends the rival on, never back to the one it stands in.
+void ArenaRival::HeadOnFrom(const GameObject* touched) {
+    GameObject* target = DrawNextFrom(world(), Destinations, "Destination", touched);
     NavAgent* a = agent.get();
     if (target && a) a->SetDestination(target->transform().position());
 }
 
 void ArenaRival::OnTriggerEnter(GameObject& other) {
-    if (other.tag() == "Destination") ChangeDistination();
+    if (other.tag() == "Destination") HeadOnFrom(&other);
     // A diamond already taken this frame (by the player or another rival) counts once.
     if (other.tag() == "Diamond" && !other.destroyPending()) {
         if (PlayScreen* screen = ScreenForMode(modeIndex_)) screen->AddScore(CharacterIndex);

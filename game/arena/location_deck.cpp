@@ -4,6 +4,14 @@
 
 namespace glint {
 
+namespace {
+bool HoldsOtherThan(const LocationDeck& deck, const GameObject* object) {
+    for (const Handle<GameObject>& h : deck)
+        if (h.get() != object) return true;
+    return false;
+}
+}  // namespace
+
 void RefillDeck(World& world, LocationDeck& deck, const std::string& tag) {
     deck.clear();
     for (GameObject* o : world.FindAllWithTag(tag))
@@ -20,6 +28,14 @@ GameObject* DrawFromDeck(World& world, LocationDeck& deck, const std::string& ta
         if (drawn && !drawn->destroyPending()) return drawn;
     }
     return nullptr;
+}
+
+GameObject* DrawNextFrom(World& world, LocationDeck& deck, const std::string& tag,
+                         const GameObject* touched) {
+    GameObject* next = DrawFromDeck(world, deck, tag);
+    while (next && next == touched && HoldsOtherThan(deck, touched))
+        next = DrawFromDeck(world, deck, tag);
+    return next;
 }
 
 }  // namespace glint

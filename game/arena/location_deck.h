@@ -24,4 +24,10 @@ void RefillDeck(World& world, LocationDeck& deck, const std::string& tag);
 // holds no object with the tag.
 GameObject* DrawFromDeck(World& world, LocationDeck& deck, const std::string& tag);
 
+// The same for something that has just touched `touched` and heads on from it: drawing that
+// very object would leave it standing there for good (it never touches it again), so that one
+// is put by and another drawn, unless the scene holds no other.
+GameObject* DrawNextFrom(World& world, LocationDeck& deck, const std::string& tag,
+                         const GameObject* touched);
+
 }  // namespace glint

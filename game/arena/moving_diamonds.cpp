@@ -9,11 +9,6 @@ namespace {
 constexpr const char* kDiamondLocation = "DiamondLocation";
 constexpr const char* kDiamondsRemover = "DiamondsRemover";
 
-bool HoldsOtherThan(const LocationDeck& deck, const GameObject* object) {
-    for (const Handle<GameObject>& h : deck)
-        if (h.get() != object) return true;
-    return false;
-}
 }  // namespace
 
 // ---- CatchDiamond --------------------------------------------------------------------------
@@ -36,17 +31,13 @@ void CatchDiamond::RefreshDestinationList() { RefillDeck(world(), Destinations, 
 
 void CatchDiamond::ChangeDistination() { HeadFor(nullptr); }
 
-// A location touched sends the diamond on. Drawing the very location it stands in would leave
-// it there for good (it never enters that volume again), so that one is put by and another is
-// drawn, unless it is the scene's only location.
+// A location touched sends the diamond on, never back to the one it stands in.
 void CatchDiamond::OnTriggerEnter(GameObject& other) {
     if (other.tag() == kDiamondLocation) HeadFor(&other);
 }
 
 void CatchDiamond::HeadFor(GameObject* touched) {
-    GameObject* next = DrawFromDeck(world(), Destinations, kDiamondLocation);
-    while (next && next == touched && HoldsOtherThan(Destinations, touched))
-        next = DrawFromDeck(world(), Destinations, kDiamondLocation);
+    GameObject* next = DrawNextFrom(world(), Destinations, kDiamondLocation, touched);
     NavAgent* a = agent.get();
     if (next && a) a->SetDestination(next->transform().position());
 }
