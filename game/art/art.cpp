@@ -8,6 +8,7 @@ void RegisterGameArt() {
     RegisterMenuPictures();
     RegisterGameSounds();
     RegisterAdPictures();
+    RegisterClassicPictures();
 }
 
 }  // namespace glint

@@ -16,5 +16,7 @@ void RegisterGameSounds();
 void RegisterAdPictures();
 // The menus' icons (game/art/menu_pictures.cpp).
 void RegisterMenuPictures();
+// The icons of the classic level screen.
+void RegisterClassicPictures();
 
 }  // namespace glint
