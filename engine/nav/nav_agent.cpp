@@ -156,7 +156,7 @@ void NavBridge::Update(float dt) {
         t.SetPosition(p);
         const Vec3 vel = nav.AgentVelocity(id);
         if (vel.x * vel.x + vel.z * vel.z > 0.01f)
-            t.SetRotation(EulerToQuat({0.0f, YawOf(vel), 0.0f}));
+            t.SetRotation(FacingRotation(vel));
         a->syncedPosition_ = p;
         a->syncedVersion_ = t.version();
     }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <deque>
 #include <glm/geometric.hpp>
+#include <limits>
 
 #include "engine/nav/recast_mesh_build.h"
 
@@ -156,10 +157,44 @@ struct RecastNav::Impl {
         return Nearest(p, reach + 1.0f, onMesh);
     }
 
+    // Most of an arena is level floor, where the height is the polygon's own: it is read once
+    // per level polygon, and only sloped ones (ramps) ask for the height under the point.
     void SetHeight(dtPolyRef ref, glm::vec3& p) const {
         float h;
-        if (dtStatusSucceed(query->getPolyHeight(ref, F(p), &h))) p.y = h;
+        if (LevelHeight(ref, h) || dtStatusSucceed(query->getPolyHeight(ref, F(p), &h))) p.y = h;
     }
+    bool LevelHeight(dtPolyRef ref, float& h) const {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (dtStatusFailed(mesh->getTileAndPolyByRef(ref, &tile, &poly))) return false;
+        const size_t ip = static_cast<size_t>(poly - tile->polys);
+        if (tile != levelTile) {
+            levelTile = tile;
+            level.assign(static_cast<size_t>(tile->header->polyCount), kUnknown);
+        }
+        float& known = level[ip];
+        if (std::isnan(known)) known = ReadLevel(*tile, *poly, ip);
+        h = known;
+        return std::isfinite(known);
+    }
+    // The polygon's height when all its corners and detail points share it; infinity if not.
+    static float ReadLevel(const dtMeshTile& tile, const dtPoly& poly, size_t ip) {
+        constexpr float kSame = 1e-3f;
+        const float y = tile.verts[poly.verts[0] * 3 + 1];
+        for (int i = 1; i < poly.vertCount; ++i)
+            if (std::abs(tile.verts[poly.verts[i] * 3 + 1] - y) > kSame) return kSloped;
+        if (tile.detailMeshes) {
+            const dtPolyDetail& d = tile.detailMeshes[ip];
+            for (unsigned k = 0; k < d.vertCount; ++k)
+                if (std::abs(tile.detailVerts[(d.vertBase + k) * 3 + 1] - y) > kSame)
+                    return kSloped;
+        }
+        return y;
+    }
+    static constexpr float kUnknown = std::numeric_limits<float>::quiet_NaN();
+    static constexpr float kSloped = std::numeric_limits<float>::infinity();
+    mutable const dtMeshTile* levelTile = nullptr;
+    mutable std::vector<float> level;  // per polygon of levelTile: its height, kSloped, kUnknown
 
     // --- Crowd agents ----------------------------------------------------------------------
 
@@ -522,6 +557,7 @@ bool RecastNav::Build(const std::string& sceneName, const std::vector<NavBox>& b
     m.query.reset();
     m.planQuery.reset();
     m.mesh.reset();
+    m.levelTile = nullptr;
     m.planning = -1;
     m.planQueue.clear();
     m.lastMoveRef = 0;
@@ -572,6 +608,7 @@ void RecastNav::Clear() {
     m.query.reset();
     m.planQuery.reset();
     m.mesh.reset();
+    m.levelTile = nullptr;
     m.agents.clear();
     m.freeIds.clear();
     m.moved.clear();

@@ -151,6 +151,12 @@ void TriggerSystem::Unindex(int slot) {
     } else {
         // Empty cells keep their storage for the next visitor.
         if (auto it = cells_.find(e.cell); it != cells_.end()) EraseValue(it->second, slot);
+        std::vector<int>& same = smallByTag_[static_cast<size_t>(e.tag)];
+        const int last = same.back();
+        same[static_cast<size_t>(e.tagPos)] = last;
+        entries_[last].tagPos = e.tagPos;
+        same.pop_back();
+        e.tagPos = -1;
     }
 }
 
@@ -169,6 +175,10 @@ void TriggerSystem::Index(int slot) {
     } else {
         e.cell = CellOf(e.center, e.tag);
         cells_[e.cell].push_back(slot);
+        if (smallByTag_.size() <= static_cast<size_t>(e.tag)) smallByTag_.resize(e.tag + 1u);
+        std::vector<int>& same = smallByTag_[static_cast<size_t>(e.tag)];
+        e.tagPos = static_cast<int>(same.size());
+        same.push_back(slot);
     }
 }
 
@@ -220,10 +230,13 @@ bool TriggerSystem::Cares(const Entry& l, const Entry& o) {
                                                           o.tag) != l.interests.end());
 }
 
+bool TriggerSystem::BoundsMeet(const Entry& a, const Entry& b) {
+    return a.mn.x <= b.mx.x && b.mn.x <= a.mx.x && a.mn.y <= b.mx.y && b.mn.y <= a.mx.y &&
+           a.mn.z <= b.mx.z && b.mn.z <= a.mx.z;
+}
+
 bool TriggerSystem::Overlap(const Entry& a, const Entry& b) const {
-    if (a.mn.x > b.mx.x || b.mn.x > a.mx.x || a.mn.y > b.mx.y || b.mn.y > a.mx.y ||
-        a.mn.z > b.mx.z || b.mn.z > a.mx.z)
-        return false;
+    if (!BoundsMeet(a, b)) return false;
     if (a.sphere && b.sphere) {
         const Vec3 d = a.center - b.center;
         const float r = a.radius + b.radius;
@@ -280,13 +293,23 @@ void TriggerSystem::Update() {
         } else {
             const int cx = static_cast<int>(std::floor(e.center.x / cellSize_));
             const int cz = static_cast<int>(std::floor(e.center.z / cellSize_));
+            // A listener that moved keeps only the neighbours whose bounds meet its own: the
+            // others cannot overlap it.
+            auto consider = [&](int j) {
+                if (j != i && (!e.moved || BoundsMeet(e, entries_[j]))) candidates_.push_back(j);
+            };
             auto gather = [&](int tag) {
+                constexpr size_t kFew = 12;  // about what looking up nine cells costs
+                const size_t t = static_cast<size_t>(tag);
+                if (t < smallByTag_.size() && smallByTag_[t].size() <= kFew) {
+                    for (int j : smallByTag_[t]) consider(j);
+                    return;
+                }
                 for (int dx = -1; dx <= 1; ++dx)
                     for (int dz = -1; dz <= 1; ++dz) {
                         auto it = cells_.find(PackCell(tag, cx + dx, cz + dz));
                         if (it == cells_.end()) continue;
-                        for (int j : it->second)
-                            if (j != i) candidates_.push_back(j);
+                        for (int j : it->second) consider(j);
                     }
             };
             if (e.interests.empty())

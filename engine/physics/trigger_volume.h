@@ -63,6 +63,7 @@ private:
         bool moved = false;
         uint64_t cell = 0;
         int tag = -1;                // interned tag of the object
+        int tagPos = -1;             // place among the small volumes of its tag
         std::vector<int> interests;  // tags it listens for; empty: every tag
         Vec3 center{0.0f};
         float radius = 0.0f;  // spheres
@@ -75,6 +76,7 @@ private:
     void Index(int slot);
     void Reindex(int slot);
     void Deactivate(int slot);
+    static bool BoundsMeet(const Entry& a, const Entry& b);
     bool Overlap(const Entry& a, const Entry& b) const;
     void ReadListeners(Entry& e);
     int TagId(const std::string& tag);
@@ -82,6 +84,9 @@ private:
     std::vector<Entry> entries_;
     std::vector<int> free_;
     std::unordered_map<uint64_t, std::vector<int>> cells_;  // small volumes by tag and centre cell
+    // The small volumes of each tag: a tag with only a few (the points that walkers turn at) is
+    // tested whole, which is cheaper than looking up nine cells for it.
+    std::vector<std::vector<int>> smallByTag_;
     std::vector<int> large_;
     float cellSize_;
     size_t live_ = 0;
