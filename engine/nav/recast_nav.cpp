@@ -41,7 +41,11 @@ constexpr unsigned char kHeldCrowdFlags =
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 float* F(glm::vec3& v) { return &v.x; }
 // Paths are walked and measured on the ground plane: heights come from the mesh.
-float Flat(glm::vec3 a, glm::vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+// Distances on the ground plane stay far from where hypot's care about overflow matters.
+float Flat(glm::vec3 a, glm::vec3 b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
 glm::vec3 V(const float* f) { return {f[0], f[1], f[2]}; }
 
 float Clamped(float v, float lo, float hi, float fallback) {

@@ -44,8 +44,12 @@ void Transform::SetLocalScale(Vec3 s) {
     localScale_ = s;
     ++version_;
 }
+// Scale, turn and move into the parent's space, then on up: the same as LocalToWorld's
+// matrix, without building one (the trigger system does this for every moving volume).
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    return Vec3(LocalToWorld() * Vec4(local, 1.0f));
+    const Vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
+    GameObject* p = owner_.parent();
+    return p ? p->transform().TransformPoint(inParent) : inParent;
 }
 glm::mat4 Transform::LocalToWorld() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
