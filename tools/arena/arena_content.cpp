@@ -223,6 +223,14 @@ J DiamondLook() {
     return J{{"type", "MeshRenderer"}, {"mesh", "diamond"}, {"color", "#5fe3ff"}, {"spin", true}};
 }
 
+// The same without its blob shadow: thousands of walking gems in view would double what the
+// frame blends for little to see.
+J ShadowlessDiamondLook() {
+    J look = DiamondLook();
+    look["shadow"] = false;
+    return look;
+}
+
 // The catch mode's walking diamond: its own cheap path-following agent (no avoidance) keeps the
 // object on the ground, so the gem and its volume ride 0.8 above it. It is a little slower than
 // the characters, so a chase can be won.
@@ -238,7 +246,7 @@ J MovingDiamondTemplate() {
                              {"shape", "sphere"},
                              {"radius", 0.6},
                              {"center", V3(0, 0.8, 0)}}}),
-                 J::array({At(Object("Gem", J::array({DiamondLook()})), 0, 0.8, 0)}));
+                 J::array({At(Object("Gem", J::array({ShadowlessDiamondLook()})), 0, 0.8, 0)}));
     o["tag"] = "Diamond";
     return o;
 }
