@@ -84,6 +84,17 @@ TEST(ArenaScenesTest, TheAssetsHoldWhatTheGeneratorWrites) {
     EXPECT_EQ(arena_content::ArenaFiles().back().Text(), arena_content::ArenaFiles().back().Text());
 }
 
+// The chooser and every next-match choice load a mode's stem with a variant from 1 to 4.
+TEST(ArenaScenesTest, EveryModeStemHasItsFourScenes) {
+    std::ifstream in(fs::path(GLINT_ASSETS_DIR) / "shared" / "Mode Stems.json");
+    const nlohmann::json stems = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(stems.is_array());
+    std::set<std::string> named;
+    for (const auto& stem : stems)
+        for (int v = 1; v <= 4; ++v) named.insert(stem.get<std::string>() + std::to_string(v));
+    EXPECT_EQ(named, std::set<std::string>(ArenaScenes().begin(), ArenaScenes().end()));
+}
+
 TEST(ArenaScenesTest, EveryPointAndDiamondCanBeReachedAndSpawnPointsLeaveTheCameraRoom) {
     std::map<std::string, std::set<std::string>> floors;  // by mode
     for (const std::string& scene : ArenaScenes()) {
