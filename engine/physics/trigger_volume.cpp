@@ -233,8 +233,10 @@ bool TriggerSystem::Overlap(const Entry& a, const Entry& b) const {
 }
 
 void TriggerSystem::Update() {
+    // Pairs by their objects: handlers may create volumes (moving the entries) or even replace
+    // the scene, so events never hold a slot or an entry across a callback.
     struct Enter {
-        int a, b;
+        Handle<GameObject> a, b;
     };
     std::vector<Enter> enters;
     const int n = static_cast<int>(entries_.size());
@@ -320,7 +322,7 @@ void TriggerSystem::Update() {
         for (int j : fresh_) {
             if (had(j)) continue;
             Entry& o = entries_[j];
-            if (!Cares(o, e) || i < j) enters.push_back({i, j});
+            if (!Cares(o, e) || i < j) enters.push_back({e.object, o.object});
             o.foundBy.push_back(i);
         }
         for (int j : e.mine)
@@ -332,15 +334,15 @@ void TriggerSystem::Update() {
     //    handler has already destroyed takes part in no further event.
     for (const Enter& ev : enters) {
         for (int side = 0; side < 2; ++side) {
-            Entry& me = entries_[side == 0 ? ev.a : ev.b];
-            Entry& other = entries_[side == 0 ? ev.b : ev.a];
-            if (!me.volume || !other.volume) break;
-            GameObject* a = me.object;
-            GameObject* b = other.object;
-            if (a->destroyPending() || b->destroyPending()) break;
-            if (!a->activeInHierarchy() || !b->activeInHierarchy()) break;
+            GameObject* a = (side == 0 ? ev.a : ev.b).get();
+            GameObject* b = (side == 0 ? ev.b : ev.a).get();
+            if (!a || !b) break;
+            // Index walk: a handler may add components to the object; those wait for the next
+            // entry. Hiding or destroying either side ends the event for the rest.
             const size_t nc = a->components().size();
             for (size_t k = 0; k < nc && k < a->components().size(); ++k) {
+                if (a->destroyPending() || b->destroyPending()) break;
+                if (!a->activeInHierarchy() || !b->activeInHierarchy()) break;
                 Component& c = *a->components()[k];
                 if (c.noTrigger_ || c.destroyPending_ || !c.created_) continue;
                 if (const ClassInfo* info = c.classInfo()) {
@@ -351,8 +353,8 @@ void TriggerSystem::Update() {
                         continue;
                 }
                 c.OnTriggerEnter(*b);
-                if (b->destroyPending()) break;
             }
+            if (!ev.a || !ev.b || ev.a->destroyPending() || ev.b->destroyPending()) break;
         }
     }
 }

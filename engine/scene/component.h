@@ -81,6 +81,11 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool destroyPending_ = false;
+    bool ended_ = false;  // OnEnd has run (or is running)
+    // What this component was last told of its object's shown state and of the app's
+    // background state, so a change made while the world tells others is heard once, in order.
+    bool shownKnown_ = true;
+    bool backgroundKnown_ = false;
     // Set by the default hooks the first time they run: the world then stops calling them.
     bool noFrame_ = false;
     bool noAfterFrame_ = false;

@@ -79,16 +79,45 @@ void GameObject::SetActive(bool shown) {
 }
 
 void GameObject::UpdateActiveInHierarchy() {
-    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
-    if (now == activeInHierarchy_) return;
-    activeInHierarchy_ = now;
-    for (auto& c : components_)
-        if (c->created_ && !c->destroyPending_) c->OnShownChanged(now);
-    for (GameObject* child : children_) child->UpdateActiveInHierarchy();
+    // 1. The new state of this object and of its tree, down to where nothing changes, parents
+    //    before children (no recursion: trees may be deep).
+    std::vector<GameObject*> changed;
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        const bool now = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+        if (now == o->activeInHierarchy_) continue;
+        o->activeInHierarchy_ = now;
+        changed.push_back(o);
+        stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
+    }
+    // 2. The components hear of it, from a snapshot: their handlers may show, hide, create and
+    //    destroy. Each hears only a change it has not heard yet, so a handler that flips an
+    //    object back leaves every component with the state in force.
+    std::vector<Handle<Component>> told;
+    for (GameObject* o : changed)
+        for (auto& c : o->components_)
+            if (c->created_ && !c->destroyPending_) told.emplace_back(c.get());
+    for (auto& h : told) {
+        Component* c = h.get();
+        if (!c || c->destroyPending_) continue;
+        const bool now = c->object_->activeInHierarchy_;
+        if (now == c->shownKnown_) continue;
+        c->shownKnown_ = now;
+        c->OnShownChanged(now);
+    }
+}
+
+bool GameObject::IsAncestorOf(const GameObject& o) const {
+    for (const GameObject* p = o.parent_; p; p = p->parent_)
+        if (p == this) return true;
+    return false;
 }
 
 void GameObject::SetParent(GameObject* parent) {
     if (parent == parent_ || parent == this) return;
+    if (parent && IsAncestorOf(*parent)) return;  // an object cannot hang below its own child
     const Vec3 pos = transform_.position();
     const Quat rot = transform_.rotation();
     if (parent_) {
@@ -112,6 +141,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> c, const ClassInfo* inf
 void GameObject::CreateComponent(Component& c) {
     if (c.created_) return;
     c.created_ = true;
+    c.shownKnown_ = activeInHierarchy_;
     if (registered_) world_.OnComponentCreated(c);
     c.OnCreate();
 }

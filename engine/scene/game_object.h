@@ -79,8 +79,10 @@ public:
 
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return children_; }
-    // Re-parents the object, keeping its world placement.
+    // Re-parents the object, keeping its world placement. Hanging an object below itself or
+    // one of its own children is refused.
     void SetParent(GameObject* parent);
+    bool IsAncestorOf(const GameObject& o) const;
 
     template <class T>
     T* GetComponent() const {

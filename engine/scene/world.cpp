@@ -20,6 +20,8 @@ namespace {
 // Waits and repeating calls are due when the clock has reached them within this margin, so
 // that float frame times summing to a round number do not cost a frame.
 constexpr double kTimeEpsilon = 1e-6;
+// Rounds of destroys within one flush (OnEnd handlers that destroy more start another).
+constexpr int kDestroyPasses = 8;
 }  // namespace
 
 struct World::RoutineEntry {
@@ -160,13 +162,18 @@ void World::RunAfterFrames() {
 void World::SetInBackground(bool inBackground) {
     if (inBackground == inBackground_) return;
     inBackground_ = inBackground;
-    // A snapshot: handlers may create and destroy objects.
+    // A snapshot: handlers may create and destroy objects, and may even flip the state back;
+    // each component hears only a change it has not heard yet.
     std::vector<Handle<Component>> all;
     for (auto& o : objects_)
         for (auto& c : o->components_)
             if (c->created_ && !c->destroyPending_) all.emplace_back(c.get());
-    for (auto& h : all)
-        if (Component* c = h.get(); c && !c->destroyPending_) c->OnAppBackground(inBackground);
+    for (auto& h : all) {
+        Component* c = h.get();
+        if (!c || c->destroyPending_ || c->backgroundKnown_ == inBackground_) continue;
+        c->backgroundKnown_ = inBackground_;
+        c->OnAppBackground(inBackground_);
+    }
 }
 
 // ---- Routines and repeating calls -------------------------------------------------------
@@ -331,8 +338,10 @@ void World::CommitStaged(std::vector<std::unique_ptr<GameObject>> staged) {
                      [](const Pending& a, const Pending& b) { return a.order < b.order; });
     for (Pending& p : pending) {
         Component* c = p.component.get();
-        if (!c || c->created_) continue;
+        // An earlier creation callback may have destroyed it: then it never starts.
+        if (!c || c->created_ || c->destroyPending_ || c->object_->destroyPending_) continue;
         c->created_ = true;
+        c->shownKnown_ = c->object_->activeInHierarchy_;
         OnComponentCreated(*c);
         c->OnCreate();
     }
@@ -362,9 +371,16 @@ void World::Destroy(GameObject* o, float delay) {
         delayedDestroys_.push_back({o, gameTime_ + delay});
         return;
     }
-    o->destroyPending_ = true;
+    // The whole tree goes (no recursion: trees may be deep).
+    std::vector<GameObject*> tree{o};
+    while (!tree.empty()) {
+        GameObject* t = tree.back();
+        tree.pop_back();
+        if (t->destroyPending_) continue;
+        t->destroyPending_ = true;
+        tree.insert(tree.end(), t->children_.begin(), t->children_.end());
+    }
     destroysPending_ = true;
-    for (GameObject* child : o->children_) Destroy(child);
 }
 
 void World::Destroy(Component* c) {
@@ -407,6 +423,8 @@ const ObjectTemplate* World::FindTemplate(const std::string& name, std::string* 
 }
 
 void World::EndComponent(Component& c) {
+    if (c.ended_) return;
+    c.ended_ = true;
     StopAllRoutines(c);
     CancelInvoke(c, {});
     if (c.created_) c.OnEnd();
@@ -414,41 +432,56 @@ void World::EndComponent(Component& c) {
 
 void World::FlushDestroys() {
     if (!delayedDestroys_.empty()) {
+        // Copied out: a destroy may end components whose handlers ask for more delays.
+        std::vector<GameObject*> due;
         for (auto& d : delayedDestroys_)
-            if (d.object && gameTime_ + kTimeEpsilon >= d.at) Destroy(d.object.get());
+            if (d.object && gameTime_ + kTimeEpsilon >= d.at) due.push_back(d.object.get());
         std::erase_if(delayedDestroys_, [this](const DelayedDestroy& d) {
             return !d.object || d.object->destroyPending_ || gameTime_ + kTimeEpsilon >= d.at;
         });
+        for (GameObject* o : due) Destroy(o);
     }
-    // Destroys requested by OnEnd run in the same pass.
-    for (int pass = 0; destroysPending_ && pass < 8; ++pass) {
+    // Each pass ends what is marked, from a snapshot (OnEnd handlers may create, destroy, show
+    // and hide), then removes it. What a handler creates lives on; what it destroys ends in the
+    // next pass. A handler that keeps destroying what it creates is cut off after a few passes
+    // and the rest waits for the next frame.
+    for (int pass = 0; destroysPending_ && pass < kDestroyPasses; ++pass) {
         destroysPending_ = false;
-        std::vector<GameObject*> dying;
+        std::vector<Handle<Component>> ending;
+        for (auto& o : objects_)
+            for (auto& c : o->components_)
+                if ((o->destroyPending_ || c->destroyPending_) && !c->ended_)
+                    ending.emplace_back(c.get());
+        for (auto& h : ending)
+            if (Component* c = h.get()) EndComponent(*c);
+        // Remove only once every marked object has ended all its components (a handler may
+        // have added one to a dying object, or marked more): otherwise the next pass does.
+        bool allEnded = true;
         for (auto& o : objects_) {
-            if (o->destroyPending_) {
-                dying.push_back(o.get());
+            if (!o->destroyPending_) {
+                std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) {
+                    return c->destroyPending_ && c->ended_;
+                });
                 continue;
             }
-            auto& comps = o->components_;
-            bool any = false;
-            for (auto& c : comps)
-                if (c->destroyPending_) {
-                    EndComponent(*c);
-                    any = true;
+            for (auto& c : o->components_) allEnded = allEnded && c->ended_;
+            // A child given to a dying object while it ended goes with it.
+            for (GameObject* child : o->children_)
+                if (!child->destroyPending_) {
+                    child->destroyPending_ = true;
+                    allEnded = false;
                 }
-            if (any)
-                std::erase_if(
-                    comps, [](const std::unique_ptr<Component>& c) { return c->destroyPending_; });
         }
-        for (GameObject* o : dying)
-            for (auto& c : o->components_) EndComponent(*c);
-        if (dying.empty()) continue;
+        if (!allEnded) {
+            destroysPending_ = true;
+            continue;
+        }
         for (auto& [tag, list] : byTag_)
             std::erase_if(list, [](GameObject* o) { return o->destroyPending_; });
-        for (GameObject* o : dying)
-            if (o->parent_ && !o->parent_->destroyPending_) {
+        for (auto& o : objects_)
+            if (o->destroyPending_ && o->parent_ && !o->parent_->destroyPending_) {
                 auto& sib = o->parent_->children_;
-                sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+                sib.erase(std::remove(sib.begin(), sib.end(), o.get()), sib.end());
             }
         std::erase_if(objects_,
                       [](const std::unique_ptr<GameObject>& o) { return o->destroyPending_; });
@@ -459,11 +492,25 @@ void World::FlushDestroys() {
 
 void World::LoadScene(const std::string& name) { pendingScene_ = name; }
 
+bool World::InKeptTree(const GameObject& o) const {
+    const GameObject* root = &o;
+    while (root->parent_) root = root->parent_;
+    return root->keepAcrossLoads_;
+}
+
 void World::UnloadScene() {
-    for (auto& o : objects_)
-        if (!o->keepAcrossLoads_) o->destroyPending_ = true;
-    destroysPending_ = true;
-    FlushDestroys();
+    // Objects that the ending scene's OnEnd handlers create belong to it too.
+    for (int pass = 0; pass < kDestroyPasses; ++pass) {
+        bool any = false;
+        for (auto& o : objects_)
+            if (!o->destroyPending_ && !InKeptTree(*o)) {
+                o->destroyPending_ = true;
+                any = true;
+            }
+        if (!any && !destroysPending_) break;
+        destroysPending_ = true;
+        FlushDestroys();
+    }
     delayedDestroys_.clear();
     input_->ReleaseAll();
 }

@@ -86,6 +86,26 @@ TEST_F(WorldTest, SceneLoadEndsEveryComponentAndInstancesReRegister) {
     EXPECT_EQ(w().activeSceneName(), "Two");
 }
 
+TEST_F(WorldTest, AKeptObjectKeepsItsWholeTree) {
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "Music", "children": [{"name": "Track", "components": [{"type": "Probe"}],
+                                        "children": [{"name": "Deep"}]}]},
+        {"name": "Other", "components": [{"type": "Probe"}]}]})",
+               "One");
+    w().KeepAcrossLoads(&h.Object("Track"));  // any object of a tree keeps the whole tree
+    GameObject* late = w().CreateObject("Late");
+    late->SetParent(&h.Object("Deep"));  // given to the tree after it was kept
+    Handle<Probe> track = &h.Get<Probe>("Track");
+    const int endsBefore = *Probe::ends();
+    h.LoadText(R"({"navigation": false, "objects": [{"name": "New"}]})", "Two");
+    EXPECT_EQ(*Probe::ends(), endsBefore + 1);  // Other's
+    for (const char* name : {"Music", "Track", "Deep", "Late", "New"})
+        EXPECT_NE(w().FindByName(name), nullptr) << name;
+    EXPECT_EQ(w().FindByName("Other"), nullptr);
+    EXPECT_TRUE(track);
+    EXPECT_EQ(h.Object("Deep").parent(), &h.Object("Track"));
+}
+
 TEST_F(WorldTest, RoutinesWaitInGameTimeAndStopByNameOrWithTheirComponent) {
     h.LoadText(
         R"({"navigation": false, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
