@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/clips.h"
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
 
@@ -19,6 +20,10 @@ void AudioSource::Bind(Binder<AudioSource>& b) {
     b.field("clip", &AudioSource::clip);
     b.field("loop", &AudioSource::loop);
     b.field("volume", &AudioSource::volume);
+    b.check("clip", [](const AudioSource& a) {
+        return a.clip.empty() || HasClip(a.clip) ? std::string()
+                                                 : "no sound clip named '" + a.clip + "'";
+    });
     b.operation("Play", &AudioSource::Play);
     b.operation("Stop", &AudioSource::Stop);
 }

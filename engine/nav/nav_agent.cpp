@@ -19,6 +19,7 @@ void NavAgent::Bind(Binder<NavAgent>& b) {
     b.field("radius", &NavAgent::radius);
     b.field("height", &NavAgent::height);
     b.field("avoidance", &NavAgent::avoidance);
+    b.check("radius", [](const NavAgent& a) { return NotNegative(a.radius); });
 }
 
 void NavAgent::OnCreate() {
@@ -144,8 +145,8 @@ void NavBridge::Update(float dt) {
     }
 }
 
-bool NavBridge::BuildForScene(const std::string& sceneName, const NavBuildSettings& settings,
-                              const std::vector<GameObject*>& objects, std::string* error) {
+bool NavBridge::PrepareScene(const std::string& sceneName, const NavBuildSettings& settings,
+                             const std::vector<GameObject*>& objects, std::string* error) {
     std::vector<NavBox> boxes;
     bool anyWalkable = false;
     for (GameObject* o : objects) {
@@ -159,16 +160,17 @@ bool NavBridge::BuildForScene(const std::string& sceneName, const NavBuildSettin
             boxes.push_back(box);
         }
     }
-    NavSystem& nav = world_.nav();
-    nav.Clear();
-    if (!anyWalkable) return true;  // menus and screens: nothing to walk on
+    if (!anyWalkable) boxes.clear();  // menus and screens: nothing to walk on, no mesh
     std::string err;
-    if (!nav.Build(sceneName, boxes, settings, err)) {
-        if (error) *error = "scene '" + sceneName + "': navigation mesh: " + err;
+    if (!world_.nav().PrepareBuild(sceneName, boxes, settings, err)) {
+        if (error) *error = err;  // it names the scene and the step already
         return false;
     }
     return true;
 }
+
+void NavBridge::CommitScene() { world_.nav().CommitBuild(); }
+void NavBridge::DiscardScene() { world_.nav().DiscardBuild(); }
 
 // ---- Straight-line stand-in --------------------------------------------------------------
 

@@ -62,10 +62,13 @@ public:
     // Objects moved by other means drag their agents along (clamped to walkable ground), then
     // the navigation system advances, then moved agents write their objects' placement.
     void Update(float dt);
-    // Builds the mesh from the scene's blocks.
-    // Builds the mesh from the blocks among `objects` (none walkable: no mesh, no error).
-    bool BuildForScene(const std::string& sceneName, const NavBuildSettings& settings,
-                       const std::vector<GameObject*>& objects, std::string* error);
+    // Prepares the mesh of the blocks among a new scene's `objects` (none walkable: no mesh, no
+    // error) while the running scene keeps its own; CommitScene switches to it once the old
+    // scene has ended, DiscardScene drops it when the load fails elsewhere.
+    bool PrepareScene(const std::string& sceneName, const NavBuildSettings& settings,
+                      const std::vector<GameObject*>& objects, std::string* error);
+    void CommitScene();
+    void DiscardScene();
     size_t AgentCount() const { return agents_.size(); }
 
 private:

@@ -14,6 +14,11 @@ void TriggerVolume::Bind(Binder<TriggerVolume>& b) {
     b.field("radius", &TriggerVolume::radius);
     b.field("size", &TriggerVolume::size);
     b.field("center", &TriggerVolume::center);
+    b.check("shape", [](const TriggerVolume& v) { return OneOf(v.shape, {"sphere", "box"}); });
+    b.check("radius", [](const TriggerVolume& v) { return NotNegative(v.radius); });
+    b.check("size", [](const TriggerVolume& v) {
+        return NotNegative(std::min(v.size.x, std::min(v.size.y, v.size.z)));
+    });
 }
 
 void TriggerVolume::OnCreate() { world().triggers().Add(*this); }
@@ -43,6 +48,8 @@ void TriggerVolume::Bounds(Vec3& mn, Vec3& mx) const {
         mx = c + Vec3(r);
     }
 }
+
+float TriggerVolume::WorldRadius() const { return radius * MaxScale(gameObject().transform()); }
 
 bool TriggerVolume::Overlaps(const TriggerVolume& o) const {
     const bool boxA = shape == "box", boxB = o.shape == "box";
@@ -87,6 +94,15 @@ uint64_t PackCell(int tag, int x, int z) {
            (static_cast<uint64_t>(static_cast<uint32_t>(x) & 0xFFFFFF) << 24) |
            (static_cast<uint64_t>(static_cast<uint32_t>(z) & 0xFFFFFF));
 }
+// A grid coordinate: clamped, so far-off positions (1e20) share the edge cells instead of
+// overflowing the index; a broken one (NaN) lands there too.
+int CellCoord(float v, float cellSize) {
+    constexpr float kLimit = 1 << 22;  // well inside PackCell's 24 bits, neighbours included
+    const float c = std::floor(v / cellSize);
+    if (!(c > -kLimit)) return -(1 << 22);
+    if (c > kLimit) return 1 << 22;
+    return static_cast<int>(c);
+}
 void EraseValue(std::vector<int>& v, int value) {
     auto it = std::find(v.begin(), v.end(), value);
     if (it != v.end()) {
@@ -97,8 +113,7 @@ void EraseValue(std::vector<int>& v, int value) {
 }  // namespace
 
 uint64_t TriggerSystem::CellOf(Vec3 p, int tag) const {
-    return PackCell(tag, static_cast<int>(std::floor(p.x / cellSize_)),
-                    static_cast<int>(std::floor(p.z / cellSize_)));
+    return PackCell(tag, CellCoord(p.x, cellSize_), CellCoord(p.z, cellSize_));
 }
 
 void TriggerSystem::Add(TriggerVolume& v) {
@@ -160,7 +175,7 @@ void TriggerSystem::Index(int slot) {
     v.Bounds(e.mn, e.mx);
     e.sphere = v.shape != "box";
     e.center = (e.mn + e.mx) * 0.5f;
-    e.radius = (e.mx.x - e.mn.x) * 0.5f;
+    e.radius = v.WorldRadius();
     const Vec3 half = (e.mx - e.mn) * 0.5f;
     e.large = std::max(half.x, half.z) > cellSize_ * 0.5f;
     ReadListeners(e);
@@ -184,7 +199,7 @@ void TriggerSystem::Reindex(int slot) {
         e.mn = mn;
         e.mx = mx;
         e.center = center;
-        e.radius = half.x;
+        e.radius = e.volume->WorldRadius();
         return;
     }
     Unindex(slot);
@@ -280,8 +295,8 @@ void TriggerSystem::Update() {
             for (int j = 0; j < n; ++j)
                 if (j != i && entries_[j].active) candidates_.push_back(j);
         } else {
-            const int cx = static_cast<int>(std::floor(e.center.x / cellSize_));
-            const int cz = static_cast<int>(std::floor(e.center.z / cellSize_));
+            const int cx = CellCoord(e.center.x, cellSize_);
+            const int cz = CellCoord(e.center.z, cellSize_);
             auto gather = [&](int tag) {
                 for (int dx = -1; dx <= 1; ++dx)
                     for (int dz = -1; dz <= 1; ++dz) {

@@ -28,6 +28,9 @@ public:
     // World-space bounds right now.
     void Bounds(Vec3& min, Vec3& max) const;
     bool Overlaps(const TriggerVolume& other) const;
+    // A sphere's radius in world units (taken from the volume itself, not from its bounds,
+    // which lose it far from the origin).
+    float WorldRadius() const;
 
 private:
     friend class TriggerSystem;

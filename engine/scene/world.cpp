@@ -559,19 +559,18 @@ bool World::LoadParsed(const std::string& sceneName, const std::string& file,
 bool World::ApplyLoadedScene(const std::string& name,
                              std::vector<std::unique_ptr<GameObject>> staged,
                              const SceneSettings& settings, std::string* error) {
+    // Everything of the new scene that can fail is made before the old scene ends, so a
+    // failure leaves the running scene as it was. The navigation mesh comes from the new
+    // scene's blocks (none when the scene turns navigation off), before any agent is created.
+    std::vector<GameObject*> raw;
+    if (settings.buildNavMesh)
+        for (auto& o : staged) raw.push_back(o.get());
+    if (!navBridge_->PrepareScene(name, settings.nav, raw, error)) return false;
     UnloadScene();
+    navBridge_->CommitScene();
     sceneName_ = name;
     pendingScene_.clear();
     clearColor_ = settings.clearColor;
-    // The navigation mesh comes from the new scene's blocks, before any agent is created.
-    std::vector<GameObject*> raw;
-    for (auto& o : staged) raw.push_back(o.get());
-    std::string navError;
-    if (settings.buildNavMesh && !navBridge_->BuildForScene(name, settings.nav, raw, &navError)) {
-        if (error) *error = navError;
-        sceneName_.clear();
-        return false;
-    }
     CommitStaged(std::move(staged));
     store_->AtSafePoint();
     return true;

@@ -238,6 +238,21 @@ TEST_F(WorldTest, TriggerEnteredOncePerEntryOnBothSides) {
     EXPECT_EQ(mp.touched.size(), 4u);
 }
 
+TEST_F(WorldTest, TriggersFarFromTheOriginStillMeet) {
+    // Cell indices of positions this far out do not fit an int: they share the edge cells.
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "East", "position": [1e20, 0, 0], "components": [
+            {"type": "Probe"}, {"type": "TriggerVolume"}]},
+        {"name": "East Gem", "position": [1e20, 0, 0.5], "components": [{"type": "TriggerVolume"}]},
+        {"name": "West", "position": [-1e20, 0, -1e20], "components": [
+            {"type": "Probe"}, {"type": "TriggerVolume"}]},
+        {"name": "West Gem", "position": [-1e20, 0, -1e20], "components": [
+            {"type": "TriggerVolume"}]}]})");
+    h.Step();
+    EXPECT_EQ(h.Get<Probe>("East").touched, std::vector<std::string>{"East Gem"});
+    EXPECT_EQ(h.Get<Probe>("West").touched, std::vector<std::string>{"West Gem"});
+}
+
 TEST_F(WorldTest, ATriggerListenerNarrowedToTagsHearsOnlyThose) {
     // A walking diamond that turns at waypoints: it passes another diamond and a player, then
     // a waypoint; the player hears the diamond (it listens for everything), the diamond only
