@@ -9,53 +9,92 @@ namespace glint {
 
 // ---- Transform -------------------------------------------------------------------------
 
+namespace {
+// One clock for every placement: a refreshed placement takes the next value, so a version
+// read before a change never equals one read after it.
+uint32_t NextPlacementVersion() {
+    static uint32_t clock = 0;
+    return ++clock;
+}
+}  // namespace
+
+void Transform::Changed() {
+    if (stale_) return;  // its tree is stale already
+    std::vector<GameObject*> stack{&owner_};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        Transform& t = o->transform_;
+        if (t.stale_ && o != &owner_) continue;
+        t.stale_ = true;
+        stack.insert(stack.end(), o->children_.begin(), o->children_.end());
+    }
+}
+
+void Transform::Refresh() const {
+    if (!stale_) return;
+    // The stale chain up to the first fresh parent, refreshed from the top down.
+    std::vector<const Transform*> chain;
+    for (const Transform* t = this; t && t->stale_;) {
+        chain.push_back(t);
+        GameObject* p = t->owner_.parent();
+        t = p ? &p->transform_ : nullptr;
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Transform& t = **it;
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition_) *
+                                glm::mat4_cast(t.localRotation_) *
+                                glm::scale(glm::mat4(1.0f), t.localScale_);
+        const GameObject* p = t.owner_.parent();
+        t.world_ = p ? p->transform_.world_ * local : local;
+        t.worldRotation_ = p ? p->transform_.worldRotation_ * t.localRotation_ : t.localRotation_;
+        t.version_ = NextPlacementVersion();
+        t.stale_ = false;
+    }
+}
+
 Vec3 Transform::position() const {
-    GameObject* p = owner_.parent();
-    return p ? p->transform().TransformPoint(localPosition_) : localPosition_;
+    Refresh();
+    return Vec3(world_[3]);
 }
 void Transform::SetPosition(Vec3 world) {
     GameObject* p = owner_.parent();
-    if (p) {
-        const glm::mat4 inv = glm::inverse(p->transform().LocalToWorld());
-        localPosition_ = Vec3(inv * Vec4(world, 1.0f));
-    } else {
-        localPosition_ = world;
-    }
-    ++version_;
+    localPosition_ =
+        p ? Vec3(glm::inverse(p->transform().LocalToWorld()) * Vec4(world, 1.0f)) : world;
+    Changed();
 }
 Quat Transform::rotation() const {
-    GameObject* p = owner_.parent();
-    return p ? p->transform().rotation() * localRotation_ : localRotation_;
+    Refresh();
+    return worldRotation_;
 }
 void Transform::SetRotation(Quat world) {
     GameObject* p = owner_.parent();
     localRotation_ = p ? glm::inverse(p->transform().rotation()) * world : world;
-    ++version_;
+    Changed();
 }
 void Transform::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
-    ++version_;
+    Changed();
 }
 void Transform::SetLocalRotation(Quat q) {
     localRotation_ = q;
-    ++version_;
+    Changed();
 }
 void Transform::SetLocalScale(Vec3 s) {
     localScale_ = s;
-    ++version_;
+    Changed();
 }
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    return Vec3(LocalToWorld() * Vec4(local, 1.0f));
+    Refresh();
+    return Vec3(world_ * Vec4(local, 1.0f));
 }
 glm::mat4 Transform::LocalToWorld() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                  glm::scale(glm::mat4(1.0f), localScale_);
-    GameObject* p = owner_.parent();
-    return p ? p->transform().LocalToWorld() * m : m;
+    Refresh();
+    return world_;
 }
 uint32_t Transform::version() const {
-    GameObject* p = owner_.parent();
-    return p ? version_ + p->transform().version() : version_;
+    Refresh();
+    return version_;
 }
 
 // ---- GameObject ------------------------------------------------------------------------
@@ -126,6 +165,7 @@ void GameObject::SetParent(GameObject* parent) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    transform_.Changed();
     transform_.SetPosition(pos);
     transform_.SetRotation(rot);
     UpdateActiveInHierarchy();

@@ -15,6 +15,9 @@ class World;
 class GameObject;
 
 // Placement of a scene object, relative to its parent (or the world when it has none).
+// World placements are cached: a change marks the object and its tree stale, and the next
+// read brings the stale chain up to date from the top, so reads cost nothing while nothing
+// moves and nothing recurses however deep the tree.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -46,15 +49,24 @@ public:
     Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
     glm::mat4 LocalToWorld() const;
 
-    // Grows whenever this placement or a parent's changes.
+    // Changes whenever this placement or a parent's changes.
     uint32_t version() const;
 
 private:
+    friend class GameObject;
+    // This placement changed (or its parent did): it and its tree are stale.
+    void Changed();
+    void Refresh() const;
+
     GameObject& owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
-    uint32_t version_ = 0;
+    // The cache. A stale object's whole tree is stale too.
+    mutable glm::mat4 world_{1.0f};
+    mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable uint32_t version_ = 0;
+    mutable bool stale_ = true;
 };
 
 class GameObject : public Tracked {

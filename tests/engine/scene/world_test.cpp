@@ -106,6 +106,46 @@ TEST_F(WorldTest, AKeptObjectKeepsItsWholeTree) {
     EXPECT_EQ(h.Object("Deep").parent(), &h.Object("Track"));
 }
 
+TEST_F(WorldTest, ADeepTreeIsPlacedShownAndDestroyedWithoutRecursion) {
+    h.LoadText(R"({"navigation": false, "objects": [{"name": "Root"}]})");
+    std::vector<GameObject*> chain{&h.Object("Root")};
+    for (int i = 0; i < 5000; ++i) {
+        GameObject* o = w().CreateObject("Link");
+        o->SetParent(chain.back());
+        o->transform().SetLocalPosition({1, 0, 0});
+        chain.push_back(o);
+    }
+    GameObject& root = *chain.front();
+    const Transform& tip = chain.back()->transform();
+    EXPECT_NEAR(tip.position().x, 5000.0f, 1e-2f);
+    // Moving and turning the root moves the tip; reading again without a change costs nothing
+    // and keeps the version.
+    const uint32_t before = tip.version();
+    root.transform().SetPosition({0, 7, 0});
+    root.transform().SetEulerAngles({0, 90, 0});
+    EXPECT_NE(tip.version(), before);
+    EXPECT_EQ(tip.version(), tip.version());
+    EXPECT_NEAR(tip.position().y, 7.0f, 1e-2f);
+    EXPECT_NEAR(tip.position().z, -5000.0f, 1e-1f);
+    EXPECT_NEAR(tip.yaw(), 90.0f, 1e-2f);
+    // Re-parenting keeps the world placement; an object cannot hang below its own child.
+    chain[2500]->SetParent(nullptr);
+    EXPECT_NEAR(tip.position().z, -5000.0f, 1e-1f);
+    chain[2500]->SetParent(chain[2499]);
+    EXPECT_NEAR(tip.position().z, -5000.0f, 1e-1f);
+    root.SetParent(chain.back());
+    EXPECT_EQ(root.parent(), nullptr);
+    root.SetActive(false);
+    EXPECT_FALSE(chain.back()->activeInHierarchy());
+    root.SetActive(true);
+    EXPECT_TRUE(chain.back()->activeInHierarchy());
+    Handle<GameObject> last = chain.back();
+    w().Destroy(&root);
+    h.Step();
+    EXPECT_FALSE(last);
+    EXPECT_TRUE(w().objects().empty());
+}
+
 TEST_F(WorldTest, RoutinesWaitInGameTimeAndStopByNameOrWithTheirComponent) {
     h.LoadText(
         R"({"navigation": false, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
