@@ -179,6 +179,7 @@ void World::SetInBackground(bool inBackground) {
 // ---- Routines and repeating calls -------------------------------------------------------
 
 void World::StartRoutine(Component& owner, std::string_view name) {
+    if (owner.ended_) return;  // an ended component starts nothing (an OnEnd elsewhere asking)
     const RoutineInfo* info = owner.classInfo() ? owner.classInfo()->FindRoutine(name) : nullptr;
     if (!info) {
         LogError("time",
@@ -217,6 +218,7 @@ int World::RunningRoutines(const Component& owner, std::string_view name) const 
 }
 
 void World::InvokeRepeating(Component& owner, std::string_view name, float delay, float period) {
+    if (owner.ended_) return;
     const OperationInfo* op = owner.classInfo() ? owner.classInfo()->Operation(name) : nullptr;
     if (!op || op->arg != ArgKind::None) {
         LogError("time", std::string(owner.TypeName()) + " has no operation '" + std::string(name) +

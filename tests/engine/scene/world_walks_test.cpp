@@ -14,7 +14,8 @@ namespace {
 // Acts once, from the callback named by `hook`: "create" makes 64 objects (with volumes and
 // components, half of them children of its own object) and adds components to its own
 // object, so every list the world keeps grows and moves; "destroy" destroys the victim and its
-// own object; "hide" hides the victim; "show" shows the hidden victim.
+// own object; "hide" hides the victim; "show" shows the hidden victim; "schedule" starts 64
+// routines and 64 repeating calls on its own object's probe and stops the victim's.
 struct Meddler : Component {
     static void Bind(Binder<Meddler>& b) {
         b.field("hook", &Meddler::hook);
@@ -43,6 +44,16 @@ struct Meddler : Component {
         } else if (act == "destroy") {
             w.Destroy(w.FindByName("Victim"));
             w.Destroy(&gameObject());
+        } else if (act == "schedule") {
+            Probe* mine = gameObject().GetComponent<Probe>();
+            for (int i = 0; i < 64; ++i) {
+                mine->StartRoutine("Forever");
+                mine->InvokeRepeating("Tick", 0.0f, 0.0f);
+            }
+            if (GameObject* v = w.FindByName("Victim")) {
+                v->GetComponent<Probe>()->StopAllRoutines();
+                v->GetComponent<Probe>()->CancelInvoke();
+            }
         } else if (act == "hide") {
             if (GameObject* v = w.FindByName("Victim")) v->SetActive(false);
         } else if (act == "show") {
@@ -77,7 +88,7 @@ TEST(WorldWalks, EveryCallbackMayCreateDestroyShowAndHide) {
     const char* hooks[] = {"OnCreate",       "OnFirstFrame",    "OnFrame",     "OnAfterFrame",
                            "OnTriggerEnter", "OnPointerDown",   "OnPointerUp", "OnEnd",
                            "OnShownChanged", "OnAppBackground", "routine",     "repeating"};
-    const char* acts[] = {"create", "destroy", "hide", "show"};
+    const char* acts[] = {"create", "destroy", "hide", "show", "schedule"};
     for (const char* hook : hooks)
         for (const char* act : acts) {
             SCOPED_TRACE(std::string(hook) + " / " + act);
@@ -98,8 +109,9 @@ TEST(WorldWalks, EveryCallbackMayCreateDestroyShowAndHide) {
             World& w = h.world();
             const std::string k = hook;
             // The meddler may be gone already (destroyed from its own creation).
-            GameObject& meddler =
-                k == "OnCreate" ? *w.CreateObject("Stand-in") : h.Object("Meddler");
+            GameObject* found = w.FindByName("Meddler");
+            GameObject& meddler = found ? *found : *w.CreateObject("Stand-in");
+            Handle<Probe> mine = meddler.GetComponent<Probe>();
             Meddler* m = meddler.GetComponent<Meddler>();
             if (k == "OnPointerDown") {
                 h.KeyDown("space");
@@ -133,8 +145,17 @@ TEST(WorldWalks, EveryCallbackMayCreateDestroyShowAndHide) {
             } else if (a == "hide") {
                 EXPECT_FALSE(h.Object("Victim").activeInHierarchy());
                 EXPECT_FALSE(h.Object("Victim Child").activeInHierarchy());
-            } else {
+            } else if (a == "show") {
                 EXPECT_TRUE(h.Object("Hidden Victim").activeInHierarchy());
+            } else {
+                // Ended with its object, the probe left nothing running.
+                if (k == "OnEnd") {
+                    EXPECT_FALSE(mine);
+                } else {
+                    ASSERT_TRUE(mine);
+                    EXPECT_EQ(w.RunningRoutines(*mine, "Forever"), 64);
+                    EXPECT_TRUE(mine->IsInvoking("Tick"));
+                }
             }
             // The next scene replaces everything, whatever the meddler left behind.
             h.LoadText(R"({"navigation": false, "objects": [{"name": "Next"}]})", "Next");
