@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/engine.h"
 #include "engine/render/display.h"
 #include "engine/render/meshes.h"
 #include "engine/scene/binding.h"

@@ -16,61 +16,6 @@ namespace glint {
 
 using nlohmann::json;
 
-std::string JsonKindName(const json& j) {
-    switch (j.type()) {
-        case json::value_t::null:
-            return "null";
-        case json::value_t::boolean:
-            return "a boolean";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-            return "a whole number";
-        case json::value_t::number_float:
-            return "a number";
-        case json::value_t::string:
-            return "a text";
-        case json::value_t::array:
-            return "a list";
-        case json::value_t::object:
-            return "an object";
-        default:
-            return "an unknown value";
-    }
-}
-
-float ReadFloat(const json& j, LoadContext& ctx) {
-    if (!j.is_number()) ctx.Fail("expected a number, got " + JsonKindName(j));
-    const double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-        ctx.Fail("number " + j.dump() + " is too large");
-    return static_cast<float>(d);
-}
-
-Vec4 ReadColor(const json& j, LoadContext& ctx) {
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        const bool shape = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                           std::all_of(s.begin() + 1, s.end(),
-                                       [](unsigned char c) { return std::isxdigit(c) != 0; });
-        if (!shape) ctx.Fail("colour '" + s + "' is not #rrggbb or #rrggbbaa");
-        auto hex = [&](size_t at) {
-            return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f;
-        };
-        return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
-    }
-    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-        Vec4 v{1.0f};
-        for (size_t i = 0; i < j.size(); ++i) {
-            const float c = ReadFloat(j[i], ctx);
-            if (c < 0.0f || c > 1.0f) ctx.Fail("colour parts go from 0 to 1, not " + j[i].dump());
-            v[static_cast<int>(i)] = c;
-        }
-        return v;
-    }
-    ctx.Fail("expected a colour (\"#rrggbb\" or [r, g, b(, a)]), got " + JsonKindName(j));
-    return {};
-}
-
 std::string ReadTextFile(const std::string& path, const std::string& what) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw LoadError(path + ": cannot read " + what);
@@ -121,11 +66,6 @@ json ParseJson(const std::string& file, const std::string& text) {
         throw LoadError(file + ": line " + std::to_string(line) + ", column " +
                         std::to_string(column) + ": " + e.what());
     }
-}
-
-const std::string& TemplateRef::name() const {
-    static const std::string none;
-    return t_ ? t_->name : none;
 }
 
 namespace {
@@ -376,26 +316,6 @@ private:
     std::map<std::string, json> shared_;
 };
 
-void ReadNavSettings(const json& j, NavBuildSettings& s, Builder& b) {
-    static const std::set<std::string> keys = {"cellSize",    "cellHeight",    "agentHeight",
-                                               "agentRadius", "agentMaxClimb", "agentMaxSlope"};
-    if (!j.is_object()) b.Fail("\"navigation\" must be an object or false");
-    for (auto& [k, v] : j.items()) {
-        if (!keys.count(k)) b.Fail("navigation: unknown setting '" + k + "'");
-        if (!v.is_number() || v.get<float>() <= 0.0f)
-            b.Fail("navigation: '" + k + "' must be a positive number");
-    }
-    auto num = [&](const char* k, float& out) {
-        if (j.contains(k)) out = j[k].get<float>();
-    };
-    num("cellSize", s.cellSize);
-    num("cellHeight", s.cellHeight);
-    num("agentHeight", s.agentHeight);
-    num("agentRadius", s.agentRadius);
-    num("agentMaxClimb", s.agentMaxClimb);
-    num("agentMaxSlope", s.agentMaxSlope);
-}
-
 }  // namespace
 
 StagedScene BuildScene(World& world, const std::string& file, const json& root) {
@@ -405,13 +325,8 @@ StagedScene BuildScene(World& world, const std::string& file, const json& root) 
     static const std::set<std::string> keys = {"objects", "navigation", "clearColor", "about"};
     for (auto& [k, v] : root.items())
         if (!keys.count(k)) b.Fail("unknown top-level key '" + k + "'");
-    if (root.contains("navigation")) {
-        const json& nav = root["navigation"];
-        if (nav.is_boolean() && !nav.get<bool>())
-            out.settings.buildNavMesh = false;
-        else
-            ReadNavSettings(nav, out.settings.nav, b);
-    }
+    // Read and checked by the navigation module when the scene is prepared.
+    if (root.contains("navigation")) out.settings.navigation = root["navigation"];
     if (root.contains("clearColor")) out.settings.clearColor = ReadColor(root["clearColor"], b);
     if (!root.contains("objects") || !root["objects"].is_array())
         b.Fail("a scene file needs an \"objects\" list");
@@ -431,8 +346,7 @@ std::vector<std::unique_ptr<GameObject>> BuildTemplate(World& world, const Objec
     return objects;
 }
 
-const ObjectTemplate* TemplateLibrary::Get(World& world, const std::string& name,
-                                           std::string* error) {
+const ObjectTemplate* TemplateLibrary::Get(const std::string& name, std::string* error) {
     if (auto it = loaded_.find(name); it != loaded_.end()) return it->second.get();
     if (auto it = failed_.find(name); it != failed_.end()) {
         if (error) *error = it->second;
@@ -440,17 +354,18 @@ const ObjectTemplate* TemplateLibrary::Get(World& world, const std::string& name
     }
     auto t = std::make_unique<ObjectTemplate>();
     t->name = name;
-    t->file = dir_ + "/" + name + ".json";
+    t->file = world_.assetsDir() + "/templates/" + name + ".json";
     try {
         if (name.empty() || name.find('/') != std::string::npos ||
             name.find("..") != std::string::npos)
             throw LoadError("'" + name + "' is not a template name");
         t->definition = ParseJson(t->file, ReadTextFile(t->file, "template"));
         ObjectTemplate* raw = t.get();
-        // Registered before the check so that a template that names itself does not recurse.
+        // Registered before the check, so that a template that names itself as what it makes
+        // (a spawner) finds itself; one that includes itself is caught by the build.
         loaded_[name] = std::move(t);
         try {
-            BuildTemplate(world, *raw);  // a dry build checks every component and field
+            BuildTemplate(world_, *raw);  // a dry build checks every component and field
         } catch (...) {
             loaded_.erase(name);
             throw;
@@ -461,6 +376,43 @@ const ObjectTemplate* TemplateLibrary::Get(World& world, const std::string& name
         if (error) *error = e.what();
         return nullptr;
     }
+}
+
+// ---- The engine's scene reader ------------------------------------------------------------
+
+namespace {
+class JsonSceneReader final : public SceneReader {
+public:
+    bool ReadScene(World& world, const std::string& file, const std::string& text, StagedScene& out,
+                   std::string& error) override {
+        try {
+            out = BuildScene(world, file, ParseJson(file, text));
+            return true;
+        } catch (const LoadError& e) {
+            error = e.what();
+            return false;
+        }
+    }
+    bool ReadTemplate(World& world, const ObjectTemplate& t,
+                      std::vector<std::unique_ptr<GameObject>>& out, std::string& error) override {
+        try {
+            out = BuildTemplate(world, t);
+            return true;
+        } catch (const LoadError& e) {
+            error = e.what();
+            return false;
+        }
+    }
+    const ObjectTemplate* FindTemplate(World& world, const std::string& name,
+                                       std::string& error) override {
+        return world.System<TemplateLibrary>().Get(name, &error);
+    }
+};
+}  // namespace
+
+SceneReader& JsonScenes() {
+    static JsonSceneReader reader;
+    return reader;
 }
 
 }  // namespace glint

@@ -5,6 +5,10 @@
 
 namespace glint {
 
+InputRouter& World::input() { return System<InputRouter>(); }
+
+InputRouter::InputRouter(World& world) : world_(world) { screen_.pixels = world.screenSize(); }
+
 namespace {
 // Tells every component of the object, by index: a handler may add components (they hear the
 // next event), destroy the object, or even replace the scene (then the walk stops).

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/render/render_components.h"
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
 
@@ -106,7 +105,7 @@ void NavBridge::Remove(NavAgent& a) {
 
 void NavBridge::Update(float dt) {
     if (agents_.empty()) return;
-    NavSystem& nav = world_.nav();
+    NavSystem& nav = *nav_;
     // 1. Objects moved by other means (the player's own walking, a script) drag their agents:
     //    the move is clamped along the walkable surface, so walls stop it and it slides.
     for (auto& h : agents_) {
@@ -144,33 +143,6 @@ void NavBridge::Update(float dt) {
         a->syncedVersion_ = t.version();
     }
 }
-
-bool NavBridge::PrepareScene(const std::string& sceneName, const NavBuildSettings& settings,
-                             const std::vector<GameObject*>& objects, std::string* error) {
-    std::vector<NavBox> boxes;
-    bool anyWalkable = false;
-    for (GameObject* o : objects) {
-        for (Block* b : o->GetComponents<Block>()) {
-            NavBox box;
-            box.center = o->transform().position();
-            box.size = b->size * glm::abs(o->transform().localScale());
-            box.rotation = o->transform().rotation();
-            box.walkable = b->walkable;
-            anyWalkable = anyWalkable || b->walkable;
-            boxes.push_back(box);
-        }
-    }
-    if (!anyWalkable) boxes.clear();  // menus and screens: nothing to walk on, no mesh
-    std::string err;
-    if (!world_.nav().PrepareBuild(sceneName, boxes, settings, err)) {
-        if (error) *error = err;  // it names the scene and the step already
-        return false;
-    }
-    return true;
-}
-
-void NavBridge::CommitScene() { world_.nav().CommitBuild(); }
-void NavBridge::DiscardScene() { world_.nav().DiscardBuild(); }
 
 // ---- Straight-line stand-in --------------------------------------------------------------
 

@@ -23,6 +23,13 @@ void TriggerVolume::Bind(Binder<TriggerVolume>& b) {
 
 void TriggerVolume::OnCreate() { world().triggers().Add(*this); }
 void TriggerVolume::OnEnd() { world().triggers().Remove(*this); }
+void TriggerVolume::OnTagChanged() { world().triggers().Refresh(*this); }
+
+TriggerSystem& World::triggers() { return System<TriggerSystem>(); }
+
+TriggerSystem::TriggerSystem(World& world) : TriggerSystem() {
+    world.StepAt(FrameStep::Triggers, *this);
+}
 
 namespace {
 float MaxScale(const Transform& t) {

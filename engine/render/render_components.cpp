@@ -12,12 +12,6 @@ void MeshRenderer::Bind(Binder<MeshRenderer>& b) {
     b.field("spin", &MeshRenderer::spin);
 }
 
-void Block::Bind(Binder<Block>& b) {
-    b.field("size", &Block::size);
-    b.field("color", &Block::color);
-    b.field("walkable", &Block::walkable);
-}
-
 void Camera::Bind(Binder<Camera>& b) {
     b.field("fieldOfView", &Camera::fieldOfView);
     b.field("nearClip", &Camera::nearClip);

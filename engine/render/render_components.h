@@ -4,6 +4,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/scene/block.h"
 #include "engine/scene/component.h"
 
 namespace glint {
@@ -19,16 +20,6 @@ public:
     Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     bool shadow = true;  // soft blob shadow under the object
     bool spin = false;   // turns slowly about its vertical axis (pickups)
-};
-
-// A box of arena geometry: floors and ramps (walkable tops) and walls and obstacles.
-// Drawn as a box of `size` with the object's placement; the navigation mesh is built from them.
-class Block : public Component {
-public:
-    static void Bind(Binder<Block>& b);
-    Vec3 size{1.0f};
-    Vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
-    bool walkable = false;
 };
 
 // A camera. The main camera fills the screen; a camera with a `display` widget draws into that

@@ -186,8 +186,8 @@ private:
 };
 
 // The process-wide registry. The engine's own components are registered by
-// RegisterEngineComponents(); the game adds its own before the first scene loads.
+// RegisterEngineComponents() (engine/engine.h); the game adds its own before the first scene
+// loads.
 ComponentRegistry& Registry();
-void RegisterEngineComponents();
 
 }  // namespace glint

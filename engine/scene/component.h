@@ -71,6 +71,8 @@ public:
     virtual void OnShownChanged(bool /*shown*/) {}
     // Called when the app goes to the background (true) and comes back (false).
     virtual void OnAppBackground(bool /*inBackground*/) {}
+    // Called when the object's tag changes (trigger volumes file objects by tag).
+    virtual void OnTagChanged() {}
 
 private:
     friend class GameObject;

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
-#include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
-#include "engine/data/scene_loader.h"
-#include "engine/input/input_router.h"
-#include "engine/nav/nav_agent.h"
-#include "engine/nav/nav_system.h"
-#include "engine/physics/trigger_volume.h"
 #include "engine/platform/main_loop_queue.h"
+#include "engine/scene/scene_reader.h"
 #include "engine/store/settings_store.h"
-#include "engine/tween/tween.h"
 
 namespace glint {
 
@@ -45,22 +41,17 @@ struct World::InvokeEntry {
 };
 
 World::World(WorldServices s)
-    : random_(s.seed), network_(s.network), assetsDir_(s.assetsDir), screenSize_(s.screenSize) {
+    : services_(s),
+      random_(s.seed),
+      network_(s.network),
+      assetsDir_(s.assetsDir),
+      screenSize_(s.screenSize) {
     if (!s.store) ownedStore_ = std::make_unique<MemoryStore>();
-    if (!s.audio) ownedAudio_ = std::make_unique<SilentAudio>();
-    if (!s.nav) ownedNav_ = MakeStraightLineNav();
     if (!s.queue) ownedQueue_ = std::make_unique<MainLoopQueue>();
     store_ = s.store ? s.store : ownedStore_.get();
-    audio_ = s.audio ? s.audio : ownedAudio_.get();
-    nav_ = s.nav ? s.nav : ownedNav_.get();
     queue_ = s.queue ? s.queue : ownedQueue_.get();
     if (assetsDir_.empty()) assetsDir_ = GLINT_ASSETS_DIR;
-    tweens_ = std::make_unique<TweenSystem>();
-    triggers_ = std::make_unique<TriggerSystem>();
-    input_ = std::make_unique<InputRouter>(*this);
-    input_->screen().pixels = screenSize_;
-    navBridge_ = std::make_unique<NavBridge>(*this);
-    templates_ = std::make_unique<TemplateLibrary>(assetsDir_ + "/templates");
+    services_.assetsDir = assetsDir_;
 }
 
 World::~World() {
@@ -68,6 +59,21 @@ World::~World() {
     for (auto& o : objects_) o->keepAcrossLoads_ = false;
     UnloadScene();
     while (!systems_.empty()) systems_.pop_back();
+}
+
+std::vector<std::function<void(World&)>>& World::SceneSystemMakers() {
+    static std::vector<std::function<void(World&)>> makers;
+    return makers;
+}
+
+void World::StepAt(FrameStep step, WorldSystem& system) {
+    steppers_[static_cast<int>(step)].push_back(&system);
+}
+
+void World::StepSystems(FrameStep step) {
+    // By index: a step may make another system (which registers itself).
+    auto& list = steppers_[static_cast<int>(step)];
+    for (size_t i = 0; i < list.size(); ++i) list[i]->Step(step, deltaTime_);
 }
 
 // =========================================================================================
@@ -100,9 +106,9 @@ void World::Step(float unscaledDt) {
     RunFirstFrames();
     RunFrames();
     RunRoutinesAndInvokes();
-    tweens_->Update(deltaTime_);
-    navBridge_->Update(deltaTime_);
-    triggers_->Update();
+    StepSystems(FrameStep::Tweens);
+    StepSystems(FrameStep::Agents);
+    StepSystems(FrameStep::Triggers);
     RunAfterFrames();
     FlushDestroys();
     if (!pendingScene_.empty()) {
@@ -312,7 +318,10 @@ void World::OnTagChanged(GameObject& o, const std::string& oldTag) {
     now.insert(std::upper_bound(now.begin(), now.end(), &o,
                                 [](GameObject* a, GameObject* b) { return a->id() < b->id(); }),
                &o);
-    for (TriggerVolume* v : o.GetComponents<TriggerVolume>()) triggers_->Refresh(*v);
+    // Components that care (trigger volumes file objects by tag) hear of it.
+    const size_t n = o.components_.size();
+    for (size_t i = 0; i < n && i < o.components_.size(); ++i)
+        if (o.components_[i]->created_) o.components_[i]->OnTagChanged();
 }
 
 void World::OnComponentCreated(Component& c) { pendingFirstFrame_.push_back(&c); }
@@ -349,22 +358,31 @@ void World::CommitStaged(std::vector<std::unique_ptr<GameObject>> staged) {
     }
 }
 
+namespace {
+SceneReader* Reader(std::string& error) {
+    SceneReader* r = InstalledSceneReader();
+    if (!r) error = "no scene reader is installed (RegisterEngineComponents() installs it)";
+    return r;
+}
+}  // namespace
+
 GameObject* World::Instantiate(const ObjectTemplate* tmpl, Vec3 position) {
     if (!tmpl) {
         LogError("scene", "Instantiate without a template");
         return nullptr;
     }
-    try {
-        auto staged = BuildTemplate(*this, *tmpl);
-        GameObject* root = staged.front().get();
-        root->transform().SetLocalRotation(Quat(1.0f, 0.0f, 0.0f, 0.0f));
-        root->transform().SetLocalPosition(position);
-        CommitStaged(std::move(staged));
-        return root;
-    } catch (const LoadError& e) {
-        LogError("scene", e.what());
+    std::string error;
+    std::vector<std::unique_ptr<GameObject>> staged;
+    SceneReader* reader = Reader(error);
+    if (!reader || !reader->ReadTemplate(*this, *tmpl, staged, error) || staged.empty()) {
+        LogError("scene", error);
         return nullptr;
     }
+    GameObject* root = staged.front().get();
+    root->transform().SetLocalRotation(Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    root->transform().SetLocalPosition(position);
+    CommitStaged(std::move(staged));
+    return root;
 }
 
 void World::Destroy(GameObject* o, float delay) {
@@ -421,7 +439,11 @@ GameObject* World::FindByName(const std::string& name) const {
 }
 
 const ObjectTemplate* World::FindTemplate(const std::string& name, std::string* error) {
-    return templates_->Get(*this, name, error);
+    std::string err;
+    SceneReader* reader = Reader(err);
+    const ObjectTemplate* t = reader ? reader->FindTemplate(*this, name, err) : nullptr;
+    if (!t && error) *error = err;
+    return t;
 }
 
 void World::EndComponent(Component& c) {
@@ -514,8 +536,22 @@ void World::UnloadScene() {
         FlushDestroys();
     }
     delayedDestroys_.clear();
-    input_->ReleaseAll();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->SceneEnded();
 }
+
+namespace {
+bool ReadFile(const std::string& path, std::string& text, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    if (in) ss << in.rdbuf();
+    if (!in) {
+        if (error) *error = path + ": cannot read scene file";
+        return false;
+    }
+    text = ss.str();
+    return true;
+}
+}  // namespace
 
 bool World::LoadSceneNow(const std::string& name, std::string* error) {
     const std::string path = assetsDir_ + "/scenes/" + name + ".json";
@@ -523,22 +559,14 @@ bool World::LoadSceneNow(const std::string& name, std::string* error) {
         if (error) *error = "unknown scene '" + name + "' (no file " + path + ")";
         return false;
     }
-    try {
-        return LoadParsed(name, path, ReadTextFile(path, "scene file"), error);
-    } catch (const LoadError& e) {
-        if (error) *error = e.what();
-        return false;
-    }
+    std::string text;
+    return ReadFile(path, text, error) && LoadParsed(name, path, text, error);
 }
 
 bool World::LoadSceneFromFile(const std::string& path, std::string* error) {
-    try {
-        const std::string name = std::filesystem::path(path).stem().string();
-        return LoadParsed(name, path, ReadTextFile(path, "scene file"), error);
-    } catch (const LoadError& e) {
-        if (error) *error = e.what();
-        return false;
-    }
+    std::string text;
+    return ReadFile(path, text, error) &&
+           LoadParsed(std::filesystem::path(path).stem().string(), path, text, error);
 }
 
 bool World::LoadSceneFromText(const std::string& sceneName, const std::string& text,
@@ -548,11 +576,11 @@ bool World::LoadSceneFromText(const std::string& sceneName, const std::string& t
 
 bool World::LoadParsed(const std::string& sceneName, const std::string& file,
                        const std::string& text, std::string* error) {
+    std::string err;
     StagedScene staged;
-    try {
-        staged = BuildScene(*this, file, ParseJson(file, text));
-    } catch (const LoadError& e) {
-        if (error) *error = e.what();
+    SceneReader* reader = Reader(err);
+    if (!reader || !reader->ReadScene(*this, file, text, staged, err)) {
+        if (error) *error = err;
         return false;
     }
     return ApplyLoadedScene(sceneName, std::move(staged.objects), staged.settings, error);
@@ -562,14 +590,21 @@ bool World::ApplyLoadedScene(const std::string& name,
                              std::vector<std::unique_ptr<GameObject>> staged,
                              const SceneSettings& settings, std::string* error) {
     // Everything of the new scene that can fail is made before the old scene ends, so a
-    // failure leaves the running scene as it was. The navigation mesh comes from the new
-    // scene's blocks (none when the scene turns navigation off), before any agent is created.
+    // failure leaves the running scene as it was: the systems prepare (the navigation mesh
+    // from the new scene's blocks, before any agent is created), then the old scene ends.
+    for (auto& make : SceneSystemMakers()) make(*this);
     std::vector<GameObject*> raw;
-    if (settings.buildNavMesh)
-        for (auto& o : staged) raw.push_back(o.get());
-    if (!navBridge_->PrepareScene(name, settings.nav, raw, error)) return false;
+    for (auto& o : staged) raw.push_back(o.get());
+    const SceneSetup setup{name, settings, raw};
+    std::string err;
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        if (systems_[i].second->PrepareScene(setup, err)) continue;
+        for (size_t k = 0; k < i; ++k) systems_[k].second->DiscardScene();
+        if (error) *error = err;
+        return false;
+    }
     UnloadScene();
-    navBridge_->CommitScene();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->CommitScene();
     sceneName_ = name;
     pendingScene_.clear();
     clearColor_ = settings.clearColor;
@@ -577,5 +612,17 @@ bool World::ApplyLoadedScene(const std::string& name,
     store_->AtSafePoint();
     return true;
 }
+
+// ---- The installed scene reader ----------------------------------------------------------
+
+namespace {
+SceneReader*& TheReader() {
+    static SceneReader* reader = nullptr;
+    return reader;
+}
+}  // namespace
+
+void SetSceneReader(SceneReader* reader) { TheReader() = reader; }
+SceneReader* InstalledSceneReader() { return TheReader(); }
 
 }  // namespace glint

@@ -1,9 +1,14 @@
+#include "engine/engine.h"
+
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/data/scene_loader.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/trigger_volume.h"
 #include "engine/render/render_components.h"
 #include "engine/scene/binding.h"
+#include "engine/scene/block.h"
+#include "engine/scene/world.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
@@ -22,6 +27,12 @@ void RegisterEngineComponents() {
     r.Register<TextLabel>("TextLabel");
     r.Register<Button>("Button");
     r.Register<KeyShortcut>("KeyShortcut");
+    SetSceneReader(&JsonScenes());
+    static const bool once = [] {
+        World::MakeBeforeScenes<NavBridge>();
+        return true;
+    }();
+    (void)once;
 }
 
 }  // namespace glint
