@@ -8,6 +8,8 @@
 
 #include "app/script.h"
 #include "app/state_dump.h"
+#include "engine/ads/ads.h"
+#include "engine/ads/house_ads.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/system_audio.h"
 #include "engine/core/log.h"
@@ -39,6 +41,20 @@ bool WriteText(const std::string& path, const std::string& text) {
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// The house-ad provider as the command line asks; headless, an ad closes by itself.
+ads::HouseAdOptions HouseAdOptionsOf(const Options& o, uint64_t seed) {
+    ads::HouseAdOptions h;
+    h.fill = o.ads == "none"   ? ads::HouseFill::NoFill
+             : o.ads == "fail" ? ads::HouseFill::LoadError
+             : o.ads == "slow" ? ads::HouseFill::Slow
+                               : ads::HouseFill::Fill;
+    h.rewardedShowFails = o.adsShowFail;
+    h.adSeconds = static_cast<float>(o.adSeconds);
+    h.closesByItself = o.headless;
+    h.seed = seed;
+    return h;
 }
 
 }  // namespace
@@ -130,6 +146,8 @@ bool GameApp::Start() {
     }
 
     s_->world = std::make_unique<World>(services);
+    ads::UseProvider(*s_->world,
+                     ads::MakeHouseAdProvider(*s_->world, HouseAdOptionsOf(o, services.seed)));
     const std::string scene = o.scene.empty() ? DefaultStartScene(services.assetsDir) : o.scene;
     std::string error;
     if (!s_->world->LoadSceneNow(scene, &error)) {

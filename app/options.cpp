@@ -30,6 +30,12 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 16384));
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
     app.add_flag("--verbose", o.verbose, "Log what the engine does");
+    app.add_option("--ads", o.ads,
+                   "How house ads load: fill, none (no fill), fail (load error) or slow")
+        ->check(CLI::IsMember({"fill", "none", "fail", "slow"}));
+    app.add_flag("--ads-show-fail", o.adsShowFail, "Rewarded ads fail to show");
+    app.add_option("--ad-seconds", o.adSeconds, "How long an ad plays, in seconds")
+        ->check(CLI::Range(0.5, 600.0));
 
     ParseResult r;
     try {

@@ -23,6 +23,11 @@ struct Options {
     int height = 720;
     bool fullscreen = false;
     bool verbose = false;
+    // The house-ad provider: how loads turn out, whether rewarded ads fail to show, how long
+    // an ad plays.
+    std::string ads = "fill";  // fill, none, fail or slow
+    bool adsShowFail = false;
+    double adSeconds = 5.0;
 };
 
 struct ParseResult {

@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include "engine/ads/house_ads.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/data/scene_loader.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/binding.h"
 #include "engine/scene/block.h"
 #include "engine/scene/world.h"
+#include "engine/ui/page_view.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
@@ -27,6 +29,8 @@ void RegisterEngineComponents() {
     r.Register<TextLabel>("TextLabel");
     r.Register<Button>("Button");
     r.Register<KeyShortcut>("KeyShortcut");
+    r.Register<ads::HouseAdOverlay>("HouseAdOverlay");
+    r.Register<PageView>("PageView");
     SetSceneReader(&JsonScenes());
     static const bool once = [] {
         World::MakeBeforeScenes<NavBridge>();

@@ -19,7 +19,7 @@ set(GLINT_USES_nav scene)
 set(GLINT_USES_ui scene)
 set(GLINT_USES_input ui)
 set(GLINT_USES_render input anim nav)
-set(GLINT_USES_ads ui)
+set(GLINT_USES_ads ui audio)
 
 # Outside the engine: game/ uses the engine, app/ the game; tests and benchmarks use anything.
 set(GLINT_LAYER_engine engine)

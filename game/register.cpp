@@ -2,6 +2,7 @@
 
 #include "engine/scene/binding.h"
 #include "game/ads/after_level_ad_inter.h"
+#include "game/ads/house_ad_cards.h"
 #include "game/ads/inter_add_time.h"
 #include "game/ads/inter_dummy.h"
 #include "game/ads/rewarded_ad_double_coins.h"
@@ -19,6 +20,9 @@
 #include "game/classic/game_manager.h"
 #include "game/classic/timer_controller_2m.h"
 #include "game/menus/level_choose_manager.h"
+#include "game/menus/main_menu_manager.h"
+#include "game/menus/menu_panel.h"
+#include "game/menus/portrait_layout.h"
 #include "game/menus/shop_script.h"
 #include "game/menus/skins_script.h"
 #include "game/player/audio_manager.h"
@@ -58,9 +62,13 @@ void RegisterGameComponents() {
     r.Register<RainDiamondsCanvas>("RainDiamondsCanvas");
     r.Register<JumpyCanvas>("JumpyCanvas");
     // Menus.
+    r.Register<MainMenuManager>("MainMenuManager");
+    r.Register<DanceMainMenuScript>("DanceMainMenuScript");
     r.Register<LevelChooseManager>("LevelChooseManager");
     r.Register<ShopScript>("ShopScript");
     r.Register<SkinsScript>("SkinsScript");
+    r.Register<MenuPanel>("MenuPanel");
+    r.Register<PortraitLayout>("PortraitLayout");
     // Advertising placements.
     r.Register<AfterLevelAdINTER>("AfterLevelAdINTER");
     r.Register<INTERAddTime>("INTERAddTime");
@@ -68,6 +76,7 @@ void RegisterGameComponents() {
     r.Register<RewardedAdDoubleCoins>("RewardedAdDoubleCoins");
     r.Register<RewardedAdPowerUp>("RewardedAdPowerUp");
     r.Register<RewardedAdUnlockSkin>("RewardedAdUnlockSkin");
+    RegisterHouseAdCards();
 }
 
 }  // namespace glint

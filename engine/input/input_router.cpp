@@ -1,6 +1,7 @@
 #include "engine/input/input_router.h"
 
 #include "engine/scene/world.h"
+#include "engine/ui/page_view.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
@@ -10,6 +11,13 @@ InputRouter& World::input() { return System<InputRouter>(); }
 InputRouter::InputRouter(World& world) : world_(world) { screen_.pixels = world.screenSize(); }
 
 namespace {
+// The PageView holding `o` (or `o` itself), if any.
+PageView* PageViewOf(GameObject* o) {
+    for (; o; o = o->parent())
+        if (PageView* v = o->GetComponent<PageView>()) return v;
+    return nullptr;
+}
+
 // Tells every component of the object, by index: a handler may add components (they hear the
 // next event), destroy the object, or even replace the scene (then the walk stops).
 template <class Call>
@@ -27,14 +35,20 @@ void TellComponents(const Handle<GameObject>& target, Call call) {
 
 void InputRouter::Down(GameObject& target, int pointer, Vec2 pixel) {
     Handle<GameObject> t = &target;
-    if (down_.count(pointer)) Up(pointer, pixel, false);
+    if (down_.count(pointer) || travel_.count(pointer)) Up(pointer, pixel, false);
     if (!t) return;
     down_[pointer] = t;
+    travel_[pointer] = Travel{pixel, PageViewOf(t.get()), false};
     const PointerEvent e{pointer, pixel, true};
     TellComponents(t, [&](Component& c) { c.OnPointerDown(e); });
 }
 
 void InputRouter::Up(int pointer, Vec2 pixel, bool over) {
+    travel_.erase(pointer);
+    Release(pointer, pixel, over);
+}
+
+void InputRouter::Release(int pointer, Vec2 pixel, bool over) {
     auto it = down_.find(pointer);
     if (it == down_.end()) return;
     Handle<GameObject> target = it->second;
@@ -52,6 +66,13 @@ void InputRouter::PointerDownAt(int pointer, Vec2 pixel) {
 }
 
 void InputRouter::PointerUpAt(int pointer, Vec2 pixel) {
+    if (auto t = travel_.find(pointer); t != travel_.end() && t->second.dragging) {
+        Handle<PageView> view = t->second.view;
+        const Vec2 travelled = (pixel - t->second.from) / screen_.Scale();
+        travel_.erase(t);
+        if (PageView* v = view.get()) v->EndDrag(travelled);
+        return;
+    }
     auto it = down_.find(pointer);
     if (it == down_.end()) return;
     GameObject* target = it->second.get();
@@ -60,6 +81,20 @@ void InputRouter::PointerUpAt(int pointer, Vec2 pixel) {
         if (Widget* w = target->GetComponent<Widget>())
             over = WidgetPixelRect(*w, screen_).Contains(pixel);
     Up(pointer, pixel, over);
+}
+
+void InputRouter::PointerMoveAt(int pointer, Vec2 pixel) {
+    auto it = travel_.find(pointer);
+    if (it == travel_.end() || it->second.dragging || !it->second.view) return;
+    const Vec2 moved = (pixel - it->second.from) / screen_.Scale();
+    if (glm::length(moved) < kDragStart) return;
+    it->second.dragging = true;
+    Release(pointer, pixel, false);
+}
+
+void InputRouter::WheelAt(Vec2 pixel, float steps) {
+    Widget* w = HitTest(world_, screen_, pixel);
+    if (PageView* v = PageViewOf(w ? &w->gameObject() : nullptr)) v->Wheel(steps);
 }
 
 namespace {
@@ -128,6 +163,7 @@ void InputRouter::ReleaseAll() {
     std::vector<int> pointers;
     for (auto& [p, o] : down_) pointers.push_back(p);
     for (int p : pointers) Up(p, {0.0f, 0.0f}, false);
+    travel_.clear();
     keysDown_.clear();
 }
 

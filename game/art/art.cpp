@@ -4,7 +4,9 @@ namespace glint {
 
 void RegisterGameArt() {
     RegisterGamePictures();
+    RegisterMenuPictures();
     RegisterGameSounds();
+    RegisterAdPictures();
 }
 
 }  // namespace glint

@@ -10,5 +10,9 @@ void RegisterGameArt();
 void RegisterGamePictures();
 // Sound effects and music.
 void RegisterGameSounds();
+// The pictures of the house-ad cards.
+void RegisterAdPictures();
+// The menus' icons (game/art/menu_pictures.cpp).
+void RegisterMenuPictures();
 
 }  // namespace glint

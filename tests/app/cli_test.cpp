@@ -55,6 +55,8 @@ TEST(Cli, BadInvocationsSayWhatIsWrongAndFail) {
         {"--headless --scene 'No Such Scene' --data-dir " + dir.string(),
          "unknown scene 'No Such Scene'"},
         {"--headless --network wifi", "--network"},
+        {"--headless --ads maybe", "--ads"},
+        {"--headless --ad-seconds 0", "--ad-seconds"},
         {"--headless --script " + (dir / "missing.txt").string(), "cannot read the script"},
         {"--headless --script " + badScript.string(), "bad.txt:2"},
     };
