@@ -20,6 +20,8 @@ uint32_t NextPlacementVersion() {
 
 void Transform::Changed() {
     if (stale_) return;  // its tree is stale already
+    stale_ = true;
+    if (owner_.children_.empty()) return;  // the common case: nothing below
     std::vector<GameObject*> stack{&owner_};
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -31,8 +33,27 @@ void Transform::Changed() {
     }
 }
 
+void Transform::RefreshOne() const {
+    // Translation x rotation x scale, composed directly.
+    glm::mat4 local(glm::mat3_cast(localRotation_));
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPosition_, 1.0f);
+    const GameObject* p = owner_.parent();
+    world_ = p ? p->transform_.world_ * local : local;
+    worldRotation_ = p ? p->transform_.worldRotation_ * localRotation_ : localRotation_;
+    version_ = NextPlacementVersion();
+    stale_ = false;
+}
+
 void Transform::Refresh() const {
     if (!stale_) return;
+    const GameObject* p = owner_.parent();
+    if (!p || !p->transform_.stale_) {  // the common case: a root, or a fresh parent
+        RefreshOne();
+        return;
+    }
     // The stale chain up to the first fresh parent, refreshed from the top down.
     std::vector<const Transform*> chain;
     for (const Transform* t = this; t && t->stale_;) {
@@ -40,20 +61,11 @@ void Transform::Refresh() const {
         GameObject* p = t->owner_.parent();
         t = p ? &p->transform_ : nullptr;
     }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Transform& t = **it;
-        const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition_) *
-                                glm::mat4_cast(t.localRotation_) *
-                                glm::scale(glm::mat4(1.0f), t.localScale_);
-        const GameObject* p = t.owner_.parent();
-        t.world_ = p ? p->transform_.world_ * local : local;
-        t.worldRotation_ = p ? p->transform_.worldRotation_ * t.localRotation_ : t.localRotation_;
-        t.version_ = NextPlacementVersion();
-        t.stale_ = false;
-    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->RefreshOne();
 }
 
 Vec3 Transform::position() const {
+    if (!owner_.parent()) return localPosition_;
     Refresh();
     return Vec3(world_[3]);
 }
@@ -64,6 +76,7 @@ void Transform::SetPosition(Vec3 world) {
     Changed();
 }
 Quat Transform::rotation() const {
+    if (!owner_.parent()) return localRotation_;
     Refresh();
     return worldRotation_;
 }
@@ -146,6 +159,12 @@ void GameObject::UpdateActiveInHierarchy() {
         c->shownKnown_ = now;
         c->OnShownChanged(now);
     }
+}
+
+bool GameObject::keptAcrossLoads() const {
+    const GameObject* root = this;
+    while (root->parent_) root = root->parent_;
+    return root->keepAcrossLoads_;
 }
 
 bool GameObject::IsAncestorOf(const GameObject& o) const {

@@ -57,6 +57,7 @@ private:
     // This placement changed (or its parent did): it and its tree are stale.
     void Changed();
     void Refresh() const;
+    void RefreshOne() const;  // from a fresh parent
 
     GameObject& owner_;
     Vec3 localPosition_{0.0f};
@@ -121,7 +122,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     bool destroyPending() const { return destroyPending_; }
-    bool keptAcrossLoads() const { return keepAcrossLoads_; }
+    // Whether this object's tree survives scene loads (World::KeepAcrossLoads on any of it).
+    bool keptAcrossLoads() const;
 
     // Used by the loader: attach without running OnCreate yet.
     Component& Attach(std::unique_ptr<Component> c, const ClassInfo* info);

@@ -517,18 +517,12 @@ void World::FlushDestroys() {
 
 void World::LoadScene(const std::string& name) { pendingScene_ = name; }
 
-bool World::InKeptTree(const GameObject& o) const {
-    const GameObject* root = &o;
-    while (root->parent_) root = root->parent_;
-    return root->keepAcrossLoads_;
-}
-
 void World::UnloadScene() {
     // Objects that the ending scene's OnEnd handlers create belong to it too.
     for (int pass = 0; pass < kDestroyPasses; ++pass) {
         bool any = false;
         for (auto& o : objects_)
-            if (!o->destroyPending_ && !InKeptTree(*o)) {
+            if (!o->destroyPending_ && !o->keptAcrossLoads()) {
                 o->destroyPending_ = true;
                 any = true;
             }

@@ -200,7 +200,6 @@ private:
     void DestroyNow(GameObject& o);
     void EndComponent(Component& c);
     void UnloadScene();
-    bool InKeptTree(const GameObject& o) const;
     bool ApplyLoadedScene(const std::string& name, std::vector<std::unique_ptr<GameObject>> staged,
                           const SceneSettings& settings, std::string* error);
     bool LoadParsed(const std::string& sceneName, const std::string& file, const std::string& text,
