@@ -12,6 +12,10 @@
 //   OnEnd           just before the component is destroyed (with its object, its scene, or alone)
 //   OnAppBackground when the app goes to the background (minimised, another app in front, a
 //                   full-screen ad) and when it returns; shown and hidden objects alike
+//   OnShownChanged  when its object goes from shown to hidden or back
+//   OnTagChanged    when its object's tag changes
+// Any hook may create, destroy, show and hide objects (the world's walks work on snapshots);
+// each component hears each change of shown state and of background state once, in order.
 // A hidden object's components get no per-frame callbacks, no trigger and no pointer events;
 // their routines, repeating calls and tweens run on.
 #include <string>
