@@ -100,7 +100,7 @@ TEST_F(NavAgentTest, AFailedLoadLeavesTheRunningSceneItsMeshAndItsAgents) {
     EXPECT_FALSE(h_.world().LoadSceneFromText("Too Wide", R"({"objects": [
         {"name": "Probe"},
         {"name": "Floor", "components": [
-            {"type": "Block", "size": [1e9, 1, 1e9], "walkable": true}]}]})",
+            {"type": "Block", "size": [1e9, 1, 10], "walkable": true}]}]})",
                                               &error));
     EXPECT_NE(error.find("larger cellSize"), std::string::npos) << error;
     const size_t first = error.find("navigation mesh");

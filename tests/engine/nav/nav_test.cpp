@@ -123,7 +123,7 @@ TEST(NavBuildTest, FailsWithAMessageNamingTheSceneAndTheStep) {
         {"narrow", {Box({0, 0, 0}, {0.5f, 1, 20}, true)}, {}, "agent radius"},
         {"bad_cells", Arena(), zeroCells, "cellSize"},
         {"huge", {Box({0, -0.5f, 0}, {2000, 1, 2000}, true)}, {}, "larger cellSize"},
-        {"a_billion_wide", {Box({0, -0.5f, 0}, {1e9f, 1, 1e9f}, true)}, {}, "larger cellSize"},
+        {"a_billion_wide", {Box({0, -0.5f, 0}, {1e9f, 1, 10}, true)}, {}, "larger cellSize"},
     };
     RecastNav nav;
     std::string error;
@@ -142,7 +142,7 @@ TEST(NavBuildTest, APreparedMeshWaitsForItsCommitAndAFailedOneLeavesTheMeshInUse
     std::string error;
     ASSERT_TRUE(nav.Build("arena", Arena(), {}, error)) << error;
     const NavAgentId id = nav.AddAgent({}, {-5, 0, -5});
-    EXPECT_FALSE(nav.PrepareBuild("wide", {Box({0, -0.5f, 0}, {1e9f, 1, 1e9f}, true)}, {}, error));
+    EXPECT_FALSE(nav.PrepareBuild("wide", {Box({0, -0.5f, 0}, {1e9f, 1, 10}, true)}, {}, error));
     EXPECT_TRUE(nav.HasMesh());
     // A far floor: the old mesh stays in use until the commit, and the agent stays too.
     ASSERT_TRUE(nav.PrepareBuild("far", {Box({100, -0.5f, 0}, {10, 1, 10}, true)}, {}, error));
