@@ -186,8 +186,10 @@ private:
 };
 
 // The process-wide registry. The engine's own components are registered by
-// RegisterEngineComponents() (engine/engine.h); the game adds its own before the first scene
-// loads.
+// RegisterEngineComponents(); the game adds its own before the first scene loads.
 ComponentRegistry& Registry();
+// Declared here too for the code that has always found it here; it belongs to the engine as a
+// whole (engine/engine.h, defined by the glint_engine target).
+void RegisterEngineComponents();
 
 }  // namespace glint
