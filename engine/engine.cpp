@@ -8,8 +8,8 @@
 #include "engine/physics/trigger_volume.h"
 #include "engine/render/render_components.h"
 #include "engine/scene/binding.h"
-#include "engine/scene/block.h"
 #include "engine/scene/world.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/page_view.h"
 #include "engine/ui/widgets.h"
 
@@ -29,6 +29,7 @@ void RegisterEngineComponents() {
     r.Register<TextLabel>("TextLabel");
     r.Register<Button>("Button");
     r.Register<KeyShortcut>("KeyShortcut");
+    r.Register<TouchSized>("TouchSized");
     r.Register<ads::HouseAdOverlay>("HouseAdOverlay");
     r.Register<PageView>("PageView");
     SetSceneReader(&JsonScenes());

@@ -2,7 +2,7 @@
 #include <set>
 
 #include "engine/nav/nav_agent.h"
-#include "engine/scene/block.h"
+#include "engine/scene/scene_box.h"
 #include "engine/scene/world.h"
 
 namespace glint {
@@ -64,13 +64,13 @@ bool NavBridge::PrepareScene(const SceneSetup& scene, std::string& error) {
     bool anyWalkable = false;
     if (!off)
         for (GameObject* o : scene.objects)
-            for (Block* b : o->GetComponents<Block>()) {
+            for (SceneBox* b : o->GetComponents<SceneBox>()) {
                 NavBox box;
                 box.center = o->transform().position();
-                box.size = b->size * glm::abs(o->transform().localScale());
+                box.size = b->BoxSize() * glm::abs(o->transform().localScale());
                 box.rotation = o->transform().rotation();
-                box.walkable = b->walkable;
-                anyWalkable = anyWalkable || b->walkable;
+                box.walkable = b->BoxWalkable();
+                anyWalkable = anyWalkable || box.walkable;
                 boxes.push_back(box);
             }
     if (!anyWalkable) boxes.clear();  // menus and screens: nothing to walk on, no mesh

@@ -18,20 +18,7 @@ uint32_t NextPlacementVersion() {
 }
 }  // namespace
 
-void Transform::Changed() {
-    if (stale_) return;  // its tree is stale already
-    stale_ = true;
-    if (owner_.children_.empty()) return;  // the common case: nothing below
-    std::vector<GameObject*> stack{&owner_};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        Transform& t = o->transform_;
-        if (t.stale_ && o != &owner_) continue;
-        t.stale_ = true;
-        stack.insert(stack.end(), o->children_.begin(), o->children_.end());
-    }
-}
+void Transform::Changed() { owner_.PlacementChanged(); }
 
 void Transform::RefreshOne() const {
     // Translation x rotation x scale, composed directly.
@@ -171,6 +158,34 @@ bool GameObject::IsAncestorOf(const GameObject& o) const {
     for (const GameObject* p = o.parent_; p; p = p->parent_)
         if (p == this) return true;
     return false;
+}
+
+void GameObject::WatchPlacement(PlacementWatcher* watcher) {
+    if (std::find(placementWatchers_.begin(), placementWatchers_.end(), watcher) ==
+        placementWatchers_.end())
+        placementWatchers_.push_back(watcher);
+}
+
+void GameObject::UnwatchPlacement(PlacementWatcher* watcher) {
+    std::erase(placementWatchers_, watcher);
+}
+
+void GameObject::PlacementChanged() {
+    auto mark = [](GameObject& o) {
+        o.transform_.stale_ = true;
+        for (size_t i = 0; i < o.placementWatchers_.size(); ++i)
+            o.placementWatchers_[i]->OnPlacementChanged(o);
+    };
+    mark(*this);
+    if (children_.empty()) return;  // the common case: nothing below
+    // No recursion: trees may be deep.
+    std::vector<GameObject*> stack(children_.rbegin(), children_.rend());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        mark(*o);
+        stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
+    }
 }
 
 void GameObject::SetParent(GameObject* parent) {

@@ -14,6 +14,17 @@ namespace glint {
 class World;
 class GameObject;
 
+// Hears, at the moment it happens, that the world placement of an object it watches changed:
+// its own placement or a parent's (the renderer keeps its draw lists up to date this way
+// instead of looking at every object every frame). It must not change the world from there.
+class PlacementWatcher {
+public:
+    virtual void OnPlacementChanged(GameObject& object) = 0;
+
+protected:
+    ~PlacementWatcher() = default;
+};
+
 // Placement of a scene object, relative to its parent (or the world when it has none).
 // World placements are cached: a change marks the object and its tree stale, and the next
 // read brings the stale chain up to date from the top, so reads cost nothing while nothing
@@ -54,7 +65,7 @@ public:
 
 private:
     friend class GameObject;
-    // This placement changed (or its parent did): it and its tree are stale.
+    // This placement changed: it and its tree are stale, and their watchers hear of it.
     void Changed();
     void Refresh() const;
     void RefreshOne() const;  // from a fresh parent
@@ -63,7 +74,7 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
-    // The cache. A stale object's whole tree is stale too.
+    // The cache. A stale object's whole tree is stale too; a fresh one is up to date.
     mutable glm::mat4 world_{1.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable uint32_t version_ = 0;
@@ -125,6 +136,11 @@ public:
     // Whether this object's tree survives scene loads (World::KeepAcrossLoads on any of it).
     bool keptAcrossLoads() const;
 
+    // Watchers of this object's world placement (see PlacementWatcher); a watcher added twice
+    // hears once.
+    void WatchPlacement(PlacementWatcher* watcher);
+    void UnwatchPlacement(PlacementWatcher* watcher);
+
     // Used by the loader: attach without running OnCreate yet.
     Component& Attach(std::unique_ptr<Component> c, const ClassInfo* info);
 
@@ -133,6 +149,8 @@ private:
     friend class Transform;
     void CreateComponent(Component& c);
     void UpdateActiveInHierarchy();
+    // Marks this object's placement and every one below it stale, and tells their watchers.
+    void PlacementChanged();
 
     World& world_;
     uint64_t id_ = 0;
@@ -147,6 +165,7 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<PlacementWatcher*> placementWatchers_;
 };
 
 }  // namespace glint
