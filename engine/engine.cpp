@@ -11,6 +11,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/page_view.h"
+#include "engine/ui/portrait_layout.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
@@ -29,6 +30,7 @@ void RegisterEngineComponents() {
     r.Register<TextLabel>("TextLabel");
     r.Register<Button>("Button");
     r.Register<KeyShortcut>("KeyShortcut");
+    r.Register<PortraitLayout>("PortraitLayout");
     r.Register<TouchSized>("TouchSized");
     r.Register<ads::HouseAdOverlay>("HouseAdOverlay");
     r.Register<PageView>("PageView");

@@ -85,7 +85,9 @@ public:
 class Camera : public Component {
 public:
     static void Bind(Binder<Camera>& b);
-    float fieldOfView = 60.0f;  // vertical, degrees
+    // Degrees across the screen's shorter side: vertical in landscape, horizontal upright (see
+    // VerticalFieldOfView).
+    float fieldOfView = 60.0f;
     float nearClip = 0.1f;
     float farClip = 300.0f;
     bool orthographic = false;
@@ -98,5 +100,9 @@ public:
     void OnEnd() override;
     void OnShownChanged(bool shown) override;
 };
+
+// The vertical angle a perspective camera draws with on a view of `aspect` (width / height):
+// its fieldOfView in landscape; upright, the angle that gives fieldOfView across the width.
+float VerticalFieldOfView(const Camera& camera, float aspect);
 
 }  // namespace glint
