@@ -20,9 +20,10 @@
 #include <string>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/engine.h"
 #include "engine/nav/nav_factory.h"
 #include "engine/render/display.h"
-#include "engine/render/meshes.h"
+#include "engine/render/mesh_library.h"
 #include "engine/render/render_components.h"
 #include "engine/scene/binding.h"
 #include "engine/scene/world.h"
@@ -140,7 +141,7 @@ private:
     Rig() {
         if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        // The window bakes the pictures it will draw when it opens: register them first.
+        // The art first: the window's renderer lays out the pictures it finds registered.
         RegisterEngineComponents();
         RegisterGameArt();
         WindowOptions o;
@@ -214,7 +215,7 @@ GLuint Compile(GLenum type, const char* src) {
 // (x, y, z after each other) with a trivial shader, seen through `vp`.
 double BareGems(benchmark::State& state, const std::vector<float>& offsets, const glm::mat4& vp) {
     const Vec2 size = Rig::Get().display->PixelSize();
-    const MeshData gem = MakeDiamondMesh();
+    const MeshData& gem = MeshAt(FindMesh("diamond")).mesh;
     const GLsizei count = static_cast<GLsizei>(offsets.size() / 3);
     GLuint vao, vbo, ibo, inst;
     glGenVertexArrays(1, &vao);

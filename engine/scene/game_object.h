@@ -14,7 +14,21 @@ namespace glint {
 class World;
 class GameObject;
 
+// Hears, at the moment it happens, that the world placement of an object it watches changed:
+// its own placement or a parent's (the renderer keeps its draw lists up to date this way
+// instead of looking at every object every frame). It must not change the world from there.
+class PlacementWatcher {
+public:
+    virtual void OnPlacementChanged(GameObject& object) = 0;
+
+protected:
+    ~PlacementWatcher() = default;
+};
+
 // Placement of a scene object, relative to its parent (or the world when it has none).
+// World placements are cached: a change marks the object and its tree stale, and the next
+// read brings the stale chain up to date from the top, so reads cost nothing while nothing
+// moves and nothing recurses however deep the tree.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -46,15 +60,25 @@ public:
     Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
     glm::mat4 LocalToWorld() const;
 
-    // Grows whenever this placement or a parent's changes.
+    // Changes whenever this placement or a parent's changes.
     uint32_t version() const;
 
 private:
+    friend class GameObject;
+    // This placement changed: it and its tree are stale, and their watchers hear of it.
+    void Changed();
+    void Refresh() const;
+    void RefreshOne() const;  // from a fresh parent
+
     GameObject& owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
-    uint32_t version_ = 0;
+    // The cache. A stale object's whole tree is stale too; a fresh one is up to date.
+    mutable glm::mat4 world_{1.0f};
+    mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable uint32_t version_ = 0;
+    mutable bool stale_ = true;
 };
 
 class GameObject : public Tracked {
@@ -79,8 +103,10 @@ public:
 
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return children_; }
-    // Re-parents the object, keeping its world placement.
+    // Re-parents the object, keeping its world placement. Hanging an object below itself or
+    // one of its own children is refused.
     void SetParent(GameObject* parent);
+    bool IsAncestorOf(const GameObject& o) const;
 
     template <class T>
     T* GetComponent() const {
@@ -107,7 +133,13 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     bool destroyPending() const { return destroyPending_; }
-    bool keptAcrossLoads() const { return keepAcrossLoads_; }
+    // Whether this object's tree survives scene loads (World::KeepAcrossLoads on any of it).
+    bool keptAcrossLoads() const;
+
+    // Watchers of this object's world placement (see PlacementWatcher); a watcher added twice
+    // hears once.
+    void WatchPlacement(PlacementWatcher* watcher);
+    void UnwatchPlacement(PlacementWatcher* watcher);
 
     // Used by the loader: attach without running OnCreate yet.
     Component& Attach(std::unique_ptr<Component> c, const ClassInfo* info);
@@ -117,6 +149,8 @@ private:
     friend class Transform;
     void CreateComponent(Component& c);
     void UpdateActiveInHierarchy();
+    // Marks this object's placement and every one below it stale, and tells their watchers.
+    void PlacementChanged();
 
     World& world_;
     uint64_t id_ = 0;
@@ -131,6 +165,7 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<PlacementWatcher*> placementWatchers_;
 };
 
 }  // namespace glint

@@ -9,6 +9,7 @@ void RegisterGameArt() {
     RegisterGameSounds();
     RegisterAdPictures();
     RegisterClassicPictures();
+    RegisterGameMeshes();
 }
 
 }  // namespace glint

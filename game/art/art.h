@@ -18,5 +18,7 @@ void RegisterAdPictures();
 void RegisterMenuPictures();
 // The icons of the classic level screen.
 void RegisterClassicPictures();
+// Models: the characters and their poses, the gem, the coin, the spawn ring, the bursts.
+void RegisterGameMeshes();
 
 }  // namespace glint
