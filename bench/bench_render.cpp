@@ -337,15 +337,14 @@ struct CatchArena {
         static CatchArena arena;
         return arena;
     }
-    // The positions of the gems (the walking diamonds' visible children) and the follow
-    // camera's view of them, as the renderer sets it up.
+    // The positions of the walking diamonds and the follow camera's view of them, as the
+    // renderer sets it up.
     std::vector<float> GemPositions() const {
         std::vector<float> out;
-        for (auto& o : world->objects())
-            if (o->name() == "Gem" && !o->destroyPending()) {
-                const Vec3 p = o->transform().position();
-                out.insert(out.end(), {p.x, p.y, p.z});
-            }
+        for (GameObject* o : world->FindAllWithTag("Diamond")) {
+            const Vec3 p = o->transform().position();
+            out.insert(out.end(), {p.x, p.y, p.z});
+        }
         return out;
     }
     glm::mat4 CameraViewProj(Vec2 size) const {

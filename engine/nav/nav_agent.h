@@ -29,6 +29,9 @@ public:
     float Radius() const { return radius_; }
     float Height() const { return height_; }
     bool Avoidance() const { return avoidance_; }  // off: cheap path following
+    // How far above its point on the walkable ground the object stands (a floating pickup
+    // that walks needs no child object to hold its model up).
+    float BaseOffset() const { return baseOffset_; }
     void SetSpeed(float s);
     void SetAcceleration(float a);
     void SetStoppingDistance(float d);
@@ -61,6 +64,8 @@ private:
     float radius_ = 0.5f;
     float height_ = 2.0f;
     bool avoidance_ = true;
+    float baseOffset_ = 0.0f;
+    Vec3 Lift() const { return {0.0f, baseOffset_, 0.0f}; }
 
     NavAgentId id_ = -1;
     bool stopped_ = false;

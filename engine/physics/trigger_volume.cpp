@@ -208,7 +208,15 @@ void TriggerSystem::Reindex(int slot) {
     // Most moves stay inside one cell: then only the cached bounds change.
     Entry& e = entries_[slot];
     Vec3 mn, mx;
-    e.volume->Bounds(mn, mx);
+    if (e.sphere) {  // the shape as indexed: no need to read its name again
+        const TriggerVolume& v = *e.volume;
+        const Vec3 c = v.gameObject().transform().TransformPoint(v.center);
+        const float r = v.WorldRadius();
+        mn = c - Vec3(r);
+        mx = c + Vec3(r);
+    } else {
+        e.volume->Bounds(mn, mx);
+    }
     const Vec3 center = (mn + mx) * 0.5f;
     const Vec3 half = (mx - mn) * 0.5f;
     const bool large = std::max(half.x, half.z) > cellSize_ * 0.5f;
@@ -216,7 +224,7 @@ void TriggerSystem::Reindex(int slot) {
         e.mn = mn;
         e.mx = mx;
         e.center = center;
-        e.radius = e.volume->WorldRadius();
+        e.radius = e.sphere ? half.x : e.volume->WorldRadius();
         return;
     }
     Unindex(slot);

@@ -178,6 +178,13 @@ void GameObject::PlacementChanged() {
     };
     mark(*this);
     if (children_.empty()) return;  // the common case: nothing below
+    // The next most common: children with nothing below them (a walker and its model).
+    bool flat = true;
+    for (GameObject* c : children_) flat = flat && c->children_.empty();
+    if (flat) {
+        for (GameObject* c : children_) mark(*c);
+        return;
+    }
     // No recursion: trees may be deep.
     std::vector<GameObject*> stack(children_.rbegin(), children_.rend());
     while (!stack.empty()) {

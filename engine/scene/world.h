@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -148,7 +149,7 @@ public:
         if (T* t = FindSystem<T>()) return *t;
         auto made = std::make_unique<T>(*this);
         T& ref = *made;
-        systems_.emplace_back(std::type_index(typeid(T)), std::move(made));
+        systems_.emplace_back(&typeid(T), std::move(made));
         return ref;
     }
     // Calls the system's Step at that step of every frame from now on.
@@ -161,8 +162,13 @@ public:
     }
     template <class T>
     T* FindSystem() const {
+        // Components ask for their systems many times a frame: a type is found by the address
+        // of its record first, and by its name only when that fails (a type met through
+        // another shared library can have a record of its own).
         for (auto& [type, system] : systems_)
-            if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+            if (type == &typeid(T)) return static_cast<T*>(system.get());
+        for (auto& [type, system] : systems_)
+            if (*type == typeid(T)) return static_cast<T*>(system.get());
         return nullptr;
     }
 
@@ -207,7 +213,7 @@ private:
 
     // Module systems, in the order they were made (destroyed in reverse, after the objects),
     // and those stepped at each frame step.
-    std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+    std::vector<std::pair<const std::type_info*, std::unique_ptr<WorldSystem>>> systems_;
     std::vector<WorldSystem*> steppers_[kFrameStepCount];
     // Services and their owned defaults.
     WorldServices services_;

@@ -226,30 +226,23 @@ J DiamondLook() {
     return J{{"type", "MeshRenderer"}, {"mesh", "diamond"}, {"color", "#5fe3ff"}, {"spin", true}};
 }
 
-// The same without its blob shadow: thousands of walking gems in view would double what the
+// The catch mode's walking diamond: its own cheap path-following agent (no avoidance) carries
+// it 0.8 above the ground, like every diamond. It is a little slower than the characters, so a
+// chase can be won. Thousands of them in view cast no blob shadows: that would double what the
 // frame blends for little to see.
-J ShadowlessDiamondLook() {
+J MovingDiamondTemplate() {
     J look = DiamondLook();
     look["shadow"] = false;
-    return look;
-}
-
-// The catch mode's walking diamond: its own cheap path-following agent (no avoidance) keeps the
-// object on the ground, so the gem and its volume ride 0.8 above it. It is a little slower than
-// the characters, so a chase can be won.
-J MovingDiamondTemplate() {
-    J o = Object("Moving Diamond",
-                 J::array({J{{"type", "CatchDiamond"}},
-                           J{{"type", "NavAgent"},
-                             {"speed", 2.4},
-                             {"acceleration", 8},
-                             {"radius", 0.3},
-                             {"avoidance", false}},
-                           J{{"type", "TriggerVolume"},
-                             {"shape", "sphere"},
-                             {"radius", 0.6},
-                             {"center", V3(0, 0.8, 0)}}}),
-                 J::array({At(Object("Gem", J::array({ShadowlessDiamondLook()})), 0, 0.8, 0)}));
+    J o = Object(
+        "Moving Diamond",
+        J::array({J{{"type", "CatchDiamond"}},
+                  J{{"type", "NavAgent"},
+                    {"speed", 2.4},
+                    {"acceleration", 8},
+                    {"radius", 0.3},
+                    {"baseOffset", 0.8},
+                    {"avoidance", false}},
+                  look, J{{"type", "TriggerVolume"}, {"shape", "sphere"}, {"radius", 0.6}}}));
     o["tag"] = "Diamond";
     return o;
 }

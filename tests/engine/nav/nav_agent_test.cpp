@@ -201,3 +201,35 @@ TEST_F(NavAgentTest, AKeptAgentWalksOnTheNextScenesMesh) {
 
 }  // namespace
 }  // namespace glint::test
+
+namespace glint::test {
+namespace {
+
+// A walker with a base offset (a floating pickup) rides that far above the ground it walks
+// on, and an object put down by other means is held on the ground by its agent at that height.
+TEST_F(NavAgentTest, ABaseOffsetCarriesTheObjectThatFarAboveTheGround) {
+    h_.LoadText(R"({"navigation": {"cellSize": 0.25, "agentRadius": 0.4}, "objects": [
+        {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "Block",
+         "size": [20, 1, 20], "walkable": true}]},
+        {"name": "Floater", "position": [-6, 0.8, -8], "components": [{"type": "NavAgent",
+         "speed": 4, "acceleration": 20, "avoidance": false, "baseOffset": 0.8}]}]})",
+                "Offset Arena");
+    NavAgent& floater = h_.Get<NavAgent>("Floater");
+    Transform& t = floater.transform();
+    floater.SetDestination({6, 0, 8});
+    h_.StepSeconds(1.0);
+    EXPECT_NEAR(t.position().y, 0.8f, 0.05f);
+    EXPECT_GT(t.position().x, -5.0f) << "walking";
+    h_.StepSeconds(5.0);
+    EXPECT_NEAR(t.position().x, 6.0f, 0.2f);
+    EXPECT_NEAR(t.position().z, 8.0f, 0.2f);
+    EXPECT_NEAR(t.position().y, 0.8f, 0.05f);
+    // Moved by a script to a spot of its own: it stays on the ground there, 0.8 up.
+    floater.SetStopped(true);
+    t.SetPosition({2, 3, 2});
+    h_.Step();
+    EXPECT_NEAR(t.position().y, 0.8f, 0.05f);
+}
+
+}  // namespace
+}  // namespace glint::test
