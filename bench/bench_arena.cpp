@@ -121,12 +121,14 @@ void SourcesFrames(benchmark::State& state, const char* scene, int fill, int per
         for (int i = 0; i < 120; ++i) world.Step(kFrame);
         const size_t start = world.FindAllWithTag("Diamond").size();
         double total = 0.0, worst = 0.0;
+        long madeUp = 0;
         constexpr int kFrames = 3000;
         for (int f = 0; f < kFrames; ++f) {
             // What the characters took is made up between the timed frames, so the arena holds
             // its worst all along (an idle player in a real match takes less than these four).
             const size_t live = world.FindAllWithTag("Diamond").size();
-            for (size_t i = live; i < static_cast<size_t>(fill); ++i) spawner->SpawnDiamonds();
+            for (size_t i = live; i < static_cast<size_t>(fill); ++i, ++madeUp)
+                spawner->SpawnDiamonds();
             const auto t0 = Clock::now();
             world.Step(kFrame);
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -136,6 +138,7 @@ void SourcesFrames(benchmark::State& state, const char* scene, int fill, int per
         state.counters["diamonds_at_start"] = static_cast<double>(start);
         state.counters["diamonds_at_end"] =
             static_cast<double>(world.FindAllWithTag("Diamond").size());
+        state.counters["made_up_per_s"] = static_cast<double>(madeUp) / (kFrames * kFrame);
         state.counters["mean_frame_ms"] = total / kFrames;
         state.counters["worst_frame_ms"] = worst;
     }

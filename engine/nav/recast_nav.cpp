@@ -167,6 +167,18 @@ struct RecastNav::Impl {
         float h;
         if (LevelHeight(ref, h) || dtStatusSucceed(query->getPolyHeight(ref, F(p), &h))) p.y = h;
     }
+    // Whether `p` lies inside the ground polygon `ref`, seen from above.
+    bool InsidePolygon(dtPolyRef ref, const glm::vec3& p) const {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (dtStatusFailed(mesh->getTileAndPolyByRef(ref, &tile, &poly)) ||
+            poly->getType() != DT_POLYTYPE_GROUND)
+            return false;
+        float verts[DT_VERTS_PER_POLYGON * 3];
+        for (int i = 0; i < poly->vertCount; ++i)
+            dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+        return dtPointInPolygon(&p.x, verts, poly->vertCount);
+    }
     bool LevelHeight(dtPolyRef ref, float& h) const {
         const dtMeshTile* tile = nullptr;
         const dtPoly* poly = nullptr;
@@ -462,6 +474,12 @@ struct RecastNav::Impl {
             } else {
                 left -= d;
                 ++a.next;
+            }
+            // Most steps end inside the polygon they start on (polygons are convex): then the
+            // step is the straight line, which is what the surface search would find.
+            if (InsidePolygon(ref, to)) {
+                cur = to;
+                continue;
             }
             float result[3];
             int nvisited = 0;
