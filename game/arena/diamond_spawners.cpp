@@ -28,7 +28,7 @@ void LocationDiamondSpawner::RefreshDestinationList() {
 // search a call makes for it costs no more than the call itself.
 void LocationDiamondSpawner::SpawnDiamonds() {
     if (GameObject* at = DrawFromDeck(world(), Destinations, kDiamondLocation))
-        world().Instantiate(DiamondTemplate(), at->transform().position());
+        world().Instantiate(diamondTemplate, at->transform().position());
 }
 
 void LocationDiamondSpawner::StopSpawningTimer() { CancelInvoke(kSpawnDiamonds); }

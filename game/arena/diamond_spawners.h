@@ -29,54 +29,42 @@ public:
 
     // The locations not yet drawn in this round; not owned.
     LocationDeck Destinations;
+    // The diamond to create: scene data, under the spawner's own field name ("MovingDiamond",
+    // "JumpingDiamond").
+    TemplateRef diamondTemplate;
 
 protected:
     explicit LocationDiamondSpawner(float period) : period_(period) {}
-    virtual const TemplateRef& DiamondTemplate() const = 0;
-    template <class T>
-    static void BindSpawner(Binder<T>& b) {
-        b.operation("SpawnDiamonds", &T::SpawnDiamonds);
-        b.operation("StopSpawningTimer", &T::StopSpawningTimer);
-        b.operation("ResumeSpawningTimer", &T::ResumeSpawningTimer);
-    }
 
 private:
     void RefreshDestinationList();
     float period_;
 };
 
-class CatchDiamondsSpawner : public LocationDiamondSpawner {
+// One spawner class: its period, its `Instance`, and the field name of its diamond.
+template <class Self, int kPeriodMs>
+class LocationDiamondSpawnerOf : public LocationDiamondSpawner {
 public:
-    static constexpr float kPeriod = 0.1f;
-    static inline Handle<CatchDiamondsSpawner> Instance;
-    static void Bind(Binder<CatchDiamondsSpawner>& b) {
-        b.field("MovingDiamond", &CatchDiamondsSpawner::MovingDiamond);
-        BindSpawner(b);
+    static constexpr float kPeriod = static_cast<float>(kPeriodMs) / 1000.0f;
+    static inline Handle<Self> Instance;
+    static void Bind(Binder<Self>& b) {
+        b.template field<TemplateRef>(Self::kTemplateField, &Self::diamondTemplate);
+        b.operation("SpawnDiamonds", &Self::SpawnDiamonds);
+        b.operation("StopSpawningTimer", &Self::StopSpawningTimer);
+        b.operation("ResumeSpawningTimer", &Self::ResumeSpawningTimer);
     }
-    CatchDiamondsSpawner() : LocationDiamondSpawner(kPeriod) {}
-    void OnCreate() override { ClaimInstance(Instance, this); }
-
-    TemplateRef MovingDiamond;
-
-protected:
-    const TemplateRef& DiamondTemplate() const override { return MovingDiamond; }
+    LocationDiamondSpawnerOf() : LocationDiamondSpawner(kPeriod) {}
+    void OnCreate() override { ClaimInstance(Instance, static_cast<Self*>(this)); }
 };
 
-class JumpyDiamondsSpawner : public LocationDiamondSpawner {
+class CatchDiamondsSpawner : public LocationDiamondSpawnerOf<CatchDiamondsSpawner, 100> {
 public:
-    static constexpr float kPeriod = 0.2f;
-    static inline Handle<JumpyDiamondsSpawner> Instance;
-    static void Bind(Binder<JumpyDiamondsSpawner>& b) {
-        b.field("JumpingDiamond", &JumpyDiamondsSpawner::JumpingDiamond);
-        BindSpawner(b);
-    }
-    JumpyDiamondsSpawner() : LocationDiamondSpawner(kPeriod) {}
-    void OnCreate() override { ClaimInstance(Instance, this); }
+    static constexpr const char* kTemplateField = "MovingDiamond";
+};
 
-    TemplateRef JumpingDiamond;
-
-protected:
-    const TemplateRef& DiamondTemplate() const override { return JumpingDiamond; }
+class JumpyDiamondsSpawner : public LocationDiamondSpawnerOf<JumpyDiamondsSpawner, 200> {
+public:
+    static constexpr const char* kTemplateField = "JumpingDiamond";
 };
 
 class RainDiamondsSpawner : public Component {

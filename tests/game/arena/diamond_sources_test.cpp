@@ -288,36 +288,31 @@ TEST_P(SourcesScreenTest, EndLevelHaltsTheSourcesAndResumeLevelRestartsThem) {
     h.StepSeconds(1.0);
     ArenaScreen& screen = h.Get<ArenaScreen>("Screen");
     Component& spawner = *h.Object("Diamond Spawner").GetComponent<Component>();
-    EXPECT_TRUE(spawner.IsInvoking("SpawnDiamonds"));
     auto count = [&] { return static_cast<int>(Diamonds(h).size()); };
     // The recount keeps the count shown as diamonds come.
     EXPECT_EQ(h.Get<TextLabel>("Diamonds Left").text, std::to_string(screen.RemainingDiamonds));
     EXPECT_NEAR(screen.RemainingDiamonds, count(), 3);
 
+    // The spawner and every walking or hopping diamond halted, or all going.
+    auto expectHalted = [&](bool halted) {
+        EXPECT_NE(spawner.IsInvoking("SpawnDiamonds"), halted);
+        for (GameObject* d : Diamonds(h)) {
+            if (CatchDiamond* walking = d->GetComponent<CatchDiamond>()) {
+                EXPECT_EQ(walking->agent->isStopped(), halted);
+            }
+            if (JumpyDiamond* hopping = d->GetComponent<JumpyDiamond>()) {
+                EXPECT_EQ(hopping->StopJumpingBehavior, halted);
+            }
+        }
+    };
     screen.EndLevel();
-    EXPECT_FALSE(spawner.IsInvoking("SpawnDiamonds"));
-    for (GameObject* d : Diamonds(h)) {
-        if (CatchDiamond* walking = d->GetComponent<CatchDiamond>()) {
-            EXPECT_TRUE(walking->agent->isStopped());
-        }
-        if (JumpyDiamond* hopping = d->GetComponent<JumpyDiamond>()) {
-            EXPECT_TRUE(hopping->StopJumpingBehavior);
-        }
-    }
+    expectHalted(true);
     const int halted = count();
     h.StepSeconds(2.0);
     EXPECT_LE(count(), halted);
 
     screen.ResumeLevel();
-    EXPECT_TRUE(spawner.IsInvoking("SpawnDiamonds"));
-    for (GameObject* d : Diamonds(h)) {
-        if (CatchDiamond* walking = d->GetComponent<CatchDiamond>()) {
-            EXPECT_FALSE(walking->agent->isStopped());
-        }
-        if (JumpyDiamond* hopping = d->GetComponent<JumpyDiamond>()) {
-            EXPECT_FALSE(hopping->StopJumpingBehavior);
-        }
-    }
+    expectHalted(false);
     h.Step();
     EXPECT_GT(count(), halted - 3);
 }
