@@ -122,6 +122,8 @@ void SourcesFrames(benchmark::State& state, const char* scene, int fill, int per
         const size_t start = world.FindAllWithTag("Diamond").size();
         double total = 0.0, worst = 0.0;
         long madeUp = 0;
+        int worstAt =
+            0;  // a spike at the same frame run after run is the game's, not the machine's
         constexpr int kFrames = 3000;
         for (int f = 0; f < kFrames; ++f) {
             // What the characters took is made up between the timed frames, so the arena holds
@@ -133,7 +135,7 @@ void SourcesFrames(benchmark::State& state, const char* scene, int fill, int per
             world.Step(kFrame);
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
             total += ms;
-            worst = std::max(worst, ms);
+            if (ms > worst) worst = ms, worstAt = f;
         }
         state.counters["diamonds_at_start"] = static_cast<double>(start);
         state.counters["diamonds_at_end"] =
@@ -141,6 +143,7 @@ void SourcesFrames(benchmark::State& state, const char* scene, int fill, int per
         state.counters["made_up_per_s"] = static_cast<double>(madeUp) / (kFrames * kFrame);
         state.counters["mean_frame_ms"] = total / kFrames;
         state.counters["worst_frame_ms"] = worst;
+        state.counters["worst_frame_at"] = worstAt;
     }
 }
 void CatchModeFrames3000(benchmark::State& state) {

@@ -43,6 +43,7 @@ protected:
 private:
     friend class RenderScene;
     DrawSlot slot_;
+    RenderScene* watchedFor_ = nullptr;  // the world's render scene, once it has been reached
 };
 
 // A mesh of the mesh library by name (mesh_library.h; the game registers its models there),
