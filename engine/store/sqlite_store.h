@@ -16,6 +16,10 @@
 // in its queue. (A checkpoint on a second connection while the main thread commits was tried first:
 // its fsync stalled the main thread's commits by as much as 22 ms on ext4.)
 //
+// Without threads (the browser build), Open(..., Committer::Caller) commits each write inside
+// SetInt on the calling thread instead; the log and checkpoints work the same, run by the
+// caller at the same moments.
+//
 // Reads. The table is read into memory when the store opens and every SetInt updates that
 // copy before returning, so a read on any thread sees the latest write and costs no disk
 // access. A stored value outside the int range (written by something else) reads as the
@@ -51,6 +55,10 @@ public:
     // Log size, in pages, past which the writer checkpoints (SQLite's own default is 1000).
     static constexpr int kCheckpointFrames = 500;
 
+    // Who commits the writes: the store's own writer thread, or the thread that calls SetInt
+    // (for platforms without threads; a commit then costs the caller tens of microseconds).
+    enum class Committer { WriterThread, Caller };
+
     // Opens DIR/progress.db, creating DIR and the database when missing. A damaged file is
     // moved aside and replaced by a fresh store (the returned store is usable, and *message
     // says what happened). Returns nullptr when no store can be had (DIR cannot be created
@@ -58,8 +66,8 @@ public:
     // caller should fall back to a MemoryStore and tell the player that progress will not be
     // saved. Every problem is printed to stderr and, when `message` is not null, returned in
     // it; *message is left empty when all went well.
-    static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& dir,
-                                             std::string* message);
+    static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& dir, std::string* message,
+                                             Committer committer = Committer::WriterThread);
     // Commits every pending write, copies the whole log into the database and closes it.
     ~SqliteStore() override;
 
@@ -88,10 +96,11 @@ private:
     };
 
     SqliteStore(std::filesystem::path path, sqlite3* db);
-    bool Start(std::string* error);
+    bool Start(Committer committer, std::string* error);
     void LoadValues();
     void WriterLoop();
     void Commit(const Write& write);
+    void CommitOnCaller(const Write& write);
     bool RunCheckpoint();
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int frames);
 
@@ -118,6 +127,7 @@ private:
     bool writeFailing_ = false;
     bool checkpointFailing_ = false;
 
+    bool commitOnCaller_ = false;
     std::thread writer_;
 };
 
