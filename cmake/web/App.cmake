@@ -20,7 +20,12 @@ target_link_options(glint PRIVATE
   -sENVIRONMENT=web
   -sMINIFY_HTML=0
   -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']")
-# Relink when the shell page or the assets change.
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/engine/platform/web_platform.js"
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/app/web_main.js"
+  "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']"
+  # SDL's browser audio calls these from its inline JavaScript, which declares no dependencies.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/sdl_audio_library_funcs.json")
+# Relink when the shell page, the JavaScript libraries or the assets change.
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
-set_property(TARGET glint APPEND PROPERTY LINK_DEPENDS ${web_shell} ${web_assets})
+set_property(TARGET glint APPEND PROPERTY LINK_DEPENDS ${web_shell} ${web_assets}
+  ${PROJECT_SOURCE_DIR}/engine/platform/web_platform.js ${PROJECT_SOURCE_DIR}/app/web_main.js)

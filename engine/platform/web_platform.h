@@ -1,0 +1,59 @@
+#pragma once
+// What the browser build gets from the browser (this file's functions exist in the browser
+// build only).
+//
+// Persistent files. The page's IndexedDB is mounted as a folder of the virtual file system:
+// the files it holds are loaded into memory before the game starts, files written there live
+// in memory, and a write-back copies the folder's changed files into IndexedDB, from the
+// browser's event loop (a frame never waits for it).
+//
+// Write-back bound. A write-back starts kWriteBackDelayMs after the first change that is not
+// yet in IndexedDB (later changes within that time join it), at once when the page is hidden
+// or closed (visibilitychange, pagehide), and never two at a time: a change made while one runs
+// goes with the next, which starts when it ends. So a change is in IndexedDB at most
+// kWriteBackDelayMs plus two write-backs (a few milliseconds each for the progress record)
+// after it was made, and closing the tab loses only changes younger than that.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/network.h"
+#include "engine/store/settings_store.h"
+
+namespace glint {
+
+inline constexpr int kWriteBackDelayMs = 100;
+
+// Mounts the page's IndexedDB at `dir` (created when missing) and loads the files it holds.
+// Returns at once; the browser calls `ready(true, context)` once the files are there, or
+// `ready(false, context)` when IndexedDB cannot be had (the reason is on the console; the
+// folder then works in memory only, and changes are lost when the page closes).
+using PersistentFolderReady = void (*)(bool persistent, void* context);
+void MountPersistentFolder(const std::string& dir, PersistentFolderReady ready, void* context);
+// Asks for a write-back of the persistent folder within the bound above.
+void RequestWriteBack();
+
+// A store whose every change is followed by a write-back of the persistent folder it lives
+// in (the SQLite store there commits each write into the folder as it is made).
+class WrittenBackStore final : public SettingsStore {
+public:
+    explicit WrittenBackStore(std::unique_ptr<SettingsStore> inner) : inner_(std::move(inner)) {}
+
+    int GetInt(std::string_view key) override { return inner_->GetInt(key); }
+    void SetInt(std::string_view key, int value) override;
+    std::vector<std::pair<std::string, int>> All() override { return inner_->All(); }
+    // A checkpoint rewrites the database file, so it is written back too.
+    void AtSafePoint() override;
+
+private:
+    std::unique_ptr<SettingsStore> inner_;
+    bool changedSinceSafePoint_ = false;
+};
+
+// Reachability as the browser reports it: offline, on a cellular connection, or on another
+// (the browser does not tell a local network from anything else; most report neither type).
+Reachability BrowserReachability();
+
+}  // namespace glint
