@@ -1,0 +1,95 @@
+// The browser build in a real browser: headless chromium with software WebGL2 opens the built
+// page (build/web/site, made by `cmake --build --preset web`).
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  canvasColours, dumpState, launch, makeProfile, openGame, overwriteStoredFile, startSite,
+  storedFiles, writtenBack,
+} from './browser.mjs';
+
+let site;
+before(async () => { site = await startSite(); });
+after(() => site.close());
+
+// Runs `body(browser)` in a browser on `profile`, closing it whatever happens.
+async function withBrowser(profile, body) {
+  const browser = await launch(profile);
+  try {
+    return await body(browser);
+  } finally {
+    await browser.close();
+  }
+}
+
+const objectNamed = (state, name) => state.objects.find((o) => o.name === name);
+
+describe('the page', () => {
+  test('draws the Sandbox in WebGL2 and moves the character on held keys', async () => {
+    const profile = await makeProfile();
+    try {
+      await withBrowser(profile, async (browser) => {
+        const page = await openGame(browser, site.url('?scene=Sandbox&seed=7'));
+        assert.equal(await page.evaluate(() => Module.glintMessage), undefined, page.lines.join('\n'));
+        await page.waitForFunction(() => glintDumpState().frames > 30, { polling: 100 });
+        const colours = await canvasColours(page);
+        assert.ok(colours > 2000, `the canvas is nearly blank: ${colours} colours`);
+
+        // W held: the same key mapping as a window's keyboard presses the forward button.
+        const start = objectNamed(await dumpState(page), 'Player').position;
+        await page.keyboard.down('w');
+        await page.waitForFunction((x, z) => {
+          const p = glintDumpState().objects.find((o) => o.name === 'Player').position;
+          return Math.hypot(p[0] - x, p[2] - z) > 1;
+        }, { polling: 100, timeout: 30000 }, start[0], start[2]);
+        await page.keyboard.up('w');
+      });
+    } finally {
+      await profile.remove();
+    }
+  });
+
+  test('refuses an option of the desktop game with a message on the page', async () => {
+    const profile = await makeProfile();
+    try {
+      await withBrowser(profile, async (browser) => {
+        const page = await openGame(browser, site.url('?scene=Sandbox&dump-state=out.json'));
+        const message = await page.evaluate(() => Module.glintMessage);
+        assert.match(message, /dump-state/);
+        assert.match(await page.$eval('#status', (e) => e.textContent), /dump-state/);
+        assert.equal(await page.evaluate(() => Module.glintFirstFrameMs), undefined);
+      });
+    } finally {
+      await profile.remove();
+    }
+  });
+
+  test('moves a damaged saved record aside, keeps it, and starts a fresh one', async () => {
+    const profile = await makeProfile();
+    try {
+      await withBrowser(profile, async (browser) => {
+        let page = await openGame(browser, site.url('?scene=Sandbox'));
+        await writtenBack(page);
+        await page.goto(site.url('no-game-here'));  // same site, no game writing meanwhile
+        const before = await storedFiles(page);
+        assert.ok(before['/glint-data/progress.db'], JSON.stringify(Object.keys(before)));
+        // The database and its log both garbled (the log alone would still hold the record).
+        await overwriteStoredFile(page, '/glint-data/progress.db', 'not a database at all');
+        await overwriteStoredFile(page, '/glint-data/progress.db-wal', 'nor a log');
+
+        page = await openGame(browser, site.url('?scene=Sandbox'));
+        assert.ok(page.lines.some((l) => /progress\.db is damaged .* moved to/.test(l)), page.lines.join('\n'));
+        assert.equal(await page.evaluate(() => Module.glintMessage), undefined);
+        await writtenBack(page);
+        await page.goto(site.url('no-game-here'));
+        const files = await storedFiles(page);
+        const aside = Object.keys(files).filter((k) => /^\/glint-data\/progress\.db\.damaged-[-0-9]+$/.test(k));
+        assert.equal(aside.length, 1, JSON.stringify(Object.keys(files)));
+        assert.equal(String.fromCharCode(...files[aside[0]]), 'not a database at all');
+        assert.equal(String.fromCharCode(...files[aside[0] + '-wal']), 'nor a log');
+        assert.equal(String.fromCharCode(...files['/glint-data/progress.db'].slice(0, 15)), 'SQLite format 3');
+      });
+    } finally {
+      await profile.remove();
+    }
+  });
+});
