@@ -35,12 +35,44 @@ bool WriteText(const std::string& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
 
-int RunGame(const Options& o) {
+// Everything a run owns, in the order it is made; members end in reverse, so the world goes
+// before the services it uses and the store closes last.
+struct GameApp::Services {
+    std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<AudioBackend> audio;
+    std::unique_ptr<NavSystem> nav;
+    MainLoopQueue queue;
+    std::unique_ptr<Display> display;
+    std::unique_ptr<World> world;
+    std::unique_ptr<ScriptPlayer> script;
+};
+
+GameApp::GameApp(Options options, AppSeams seams)
+    : options_(std::move(options)), seams_(std::move(seams)) {
+    if (!seams_.now) seams_.now = SteadySeconds;
+}
+
+GameApp::~GameApp() { Stop(); }
+
+World* GameApp::world() { return s_ ? s_->world.get() : nullptr; }
+
+SettingsStore* GameApp::store() { return s_ ? s_->store.get() : nullptr; }
+
+bool GameApp::Start() {
+    if (started_) return running_;
+    started_ = true;
+    const Options& o = options_;
     SetVerboseLogging(o.verbose);
     RegisterEngineComponents();
     RegisterGameComponents();
+    s_ = std::make_unique<Services>();
 
     // Input script first: a bad script fails the run before anything starts.
     std::vector<ScriptAction> script;
@@ -49,123 +81,154 @@ int RunGame(const Options& o) {
             script = LoadScript(o.scriptFile);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "glint: %s\n", e.what());
-            return 2;
+            status_ = 2;
+            return false;
         }
     }
+    s_->script = std::make_unique<ScriptPlayer>(std::move(script));
 
     // The stored progress record.
-    const std::filesystem::path dataDir =
-        o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
+    std::filesystem::path dataDir = seams_.dataDir;
+    if (dataDir.empty())
+        dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
     std::string storeMessage;
-    std::unique_ptr<SettingsStore> store = SqliteStore::Open(dataDir, &storeMessage);
-    if (!store) {
+    s_->store = SqliteStore::Open(dataDir, &storeMessage);
+    if (!s_->store) {
         std::fprintf(stderr, "glint: %s\n", storeMessage.c_str());
-        store = std::make_unique<MemoryStore>();
+        s_->store = std::make_unique<MemoryStore>();
     }
 
     // Sound: real output in a window, silent headless or without a device.
-    std::unique_ptr<AudioBackend> audio;
-    if (!o.headless) audio = OpenSystemAudio();
-    if (!audio) audio = std::make_unique<SilentAudio>();
+    if (!o.headless) s_->audio = OpenSystemAudio();
+    if (!s_->audio) s_->audio = std::make_unique<SilentAudio>();
 
-    std::unique_ptr<NavSystem> nav = MakeNavSystem();
-    MainLoopQueue queue;
+    s_->nav = MakeNavSystem();
 
     WorldServices services;
-    services.store = store.get();
-    services.audio = audio.get();
-    services.nav = nav.get();
-    services.queue = &queue;
+    services.store = s_->store.get();
+    services.audio = s_->audio.get();
+    services.nav = s_->nav.get();
+    services.queue = &s_->queue;
     services.assetsDir = o.assetsDir.empty() ? std::string(GLINT_ASSETS_DIR) : o.assetsDir;
     services.network = o.network ? *o.network : ReadReachability();
     services.seed = o.seedGiven ? o.seed : std::random_device{}();
 
-    std::unique_ptr<Display> display;
     if (!o.headless) {
         WindowOptions wo;
         wo.width = o.width;
         wo.height = o.height;
         wo.fullscreen = o.fullscreen;
         std::string error;
-        display = OpenWindowDisplay(wo, &error);
-        if (!display) {
+        s_->display = OpenWindowDisplay(wo, &error);
+        if (!s_->display) {
             std::fprintf(stderr, "glint: cannot open a window: %s\n", error.c_str());
-            return 1;
+            status_ = 1;
+            return false;
         }
-        services.screenSize = display->PixelSize();
+        services.screenSize = s_->display->PixelSize();
     }
 
-    World world(services);
+    s_->world = std::make_unique<World>(services);
     const std::string scene = o.scene.empty() ? DefaultStartScene(services.assetsDir) : o.scene;
     std::string error;
-    if (!world.LoadSceneNow(scene, &error)) {
+    if (!s_->world->LoadSceneNow(scene, &error)) {
         std::fprintf(stderr, "glint: %s\n", error.c_str());
-        return 2;
+        status_ = 2;
+        return false;
     }
+    lastNow_ = seams_.now();
+    running_ = true;
+    return true;
+}
 
-    ScriptPlayer player(std::move(script));
-    double clock = 0.0;  // unscaled seconds since start: --seconds and the script run on it
-    if (o.headless) {
-        const long long frames =
-            o.seconds >= 0 ? static_cast<long long>(o.seconds * 60.0 + 0.5) : -1;
-        for (long long f = 0; frames < 0 || f < frames; ++f) {
-            clock = f * static_cast<double>(kHeadlessFrame);
-            player.Due(world, clock);
-            world.Step(kHeadlessFrame);
-            if (frames < 0 && f > 60LL * 60 * 60) break;  // a headless run without --seconds
-        }
-    } else {
-        using Clock = std::chrono::steady_clock;
-        auto last = Clock::now();
-        bool wasVisible = true;
-        for (;;) {
-            if (display->PumpEvents(world)) break;
-            world.input().screen().pixels = display->PixelSize();
-            world.SetScreenSize(display->PixelSize());
-            const auto now = Clock::now();
-            float dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-            const bool visible = display->Visible();
-            if (!visible) {
-                // In the background: game time and sound stand still.
-                if (wasVisible) {
-                    audio->SetPaused(true);
-                    world.SetInBackground(true);
-                }
-                wasVisible = false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                continue;
-            }
-            if (!wasVisible) {
-                audio->SetPaused(false);
-                world.SetInBackground(false);
-                wasVisible = true;
-                dt = kHeadlessFrame;  // the first frame back does not jump
-            }
-            if (dt > kMaxFrame) dt = kMaxFrame;
-            clock += dt;
-            player.Due(world, clock);
-            world.Step(dt);
-            display->Render(world);
-            if (o.seconds >= 0 && clock >= o.seconds) break;
-        }
-    }
+bool GameApp::Frame() {
+    if (!running_ || quit_) return false;
+    return options_.headless ? StepHeadless() : StepWindow();
+}
 
-    int status = 0;
-    if (display && !o.screenshotFile.empty()) {
-        std::string shotError;
-        if (!display->SaveScreenshot(o.screenshotFile, &shotError)) {
-            std::fprintf(stderr, "glint: screenshot: %s\n", shotError.c_str());
-            status = 1;
+// Headless frames are 1/60 s each and run as fast as the machine goes.
+bool GameApp::StepHeadless() {
+    const Options& o = options_;
+    const long long frames = o.seconds >= 0 ? static_cast<long long>(o.seconds * 60.0 + 0.5) : -1;
+    if (frames >= 0 && frames_ >= frames) return false;
+    if (frames < 0 && frames_ > 60LL * 60 * 60) return false;  // a headless run without --seconds
+    clock_ = frames_ * static_cast<double>(kHeadlessFrame);
+    s_->script->Due(*s_->world, clock_);
+    s_->world->Step(kHeadlessFrame);
+    ++frames_;
+    return true;
+}
+
+bool GameApp::StepWindow() {
+    World& world = *s_->world;
+    Display& display = *s_->display;
+    if (display.PumpEvents(world)) return false;
+    world.input().screen().pixels = display.PixelSize();
+    world.SetScreenSize(display.PixelSize());
+    const double now = seams_.now();
+    float dt = static_cast<float>(now - lastNow_);
+    lastNow_ = now;
+    const bool visible = display.Visible();
+    if (!visible) {
+        // In the background: game time and sound stand still.
+        if (!hidden_) {
+            s_->audio->SetPaused(true);
+            world.SetInBackground(true);
+        }
+        hidden_ = true;
+        return true;
+    }
+    if (hidden_) {
+        s_->audio->SetPaused(false);
+        world.SetInBackground(false);
+        hidden_ = false;
+        dt = kHeadlessFrame;  // the first frame back does not jump
+    }
+    if (!(dt >= 0.0f)) dt = 0.0f;  // a clock that stepped back
+    if (dt > kMaxFrame) dt = kMaxFrame;
+    clock_ += dt;
+    s_->script->Due(world, clock_);
+    world.Step(dt);
+    ++frames_;
+    display.Render(world);
+    return !(options_.seconds >= 0 && clock_ >= options_.seconds);
+}
+
+int GameApp::Stop() {
+    if (stopped_) return status_;
+    stopped_ = true;
+    const bool ran = running_;
+    running_ = false;
+    if (!s_) return status_;
+    const Options& o = options_;
+    // Only a run that started leaves a screenshot and a dump.
+    if (ran) {
+        if (s_->display && !o.screenshotFile.empty()) {
+            std::string shotError;
+            if (!s_->display->SaveScreenshot(o.screenshotFile, &shotError)) {
+                std::fprintf(stderr, "glint: screenshot: %s\n", shotError.c_str());
+                status_ = 1;
+            }
+        }
+        if (!o.dumpStateFile.empty()) {
+            if (!WriteText(o.dumpStateFile, DumpState(*s_->world).dump(2) + "\n")) {
+                std::fprintf(stderr, "glint: cannot write %s\n", o.dumpStateFile.c_str());
+                status_ = 1;
+            }
         }
     }
-    if (!o.dumpStateFile.empty()) {
-        if (!WriteText(o.dumpStateFile, DumpState(world).dump(2) + "\n")) {
-            std::fprintf(stderr, "glint: cannot write %s\n", o.dumpStateFile.c_str());
-            status = 1;
+    s_.reset();  // the world first, the store last: its destructor commits every write
+    return status_;
+}
+
+int RunGame(const Options& options) {
+    GameApp app(options);
+    if (app.Start()) {
+        while (app.Frame()) {
+            if (app.Hidden()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-    return status;
+    return app.Stop();
 }
 
 }  // namespace glint

@@ -16,6 +16,7 @@
 #include "game/art/art.h"
 #include "game/classic/canvas_script.h"
 #include "game/classic/dia_nav.h"
+#include "game/classic/game_manager.h"
 #include "game/classic/timer_controller_2m.h"
 #include "game/menus/level_choose_manager.h"
 #include "game/menus/shop_script.h"
@@ -48,6 +49,7 @@ void RegisterGameComponents() {
     r.Register<DiaNav>("DiaNav");
     r.Register<CanvasScript>("CanvasScript");
     r.Register<TimerController2M>("TimerController2M");
+    r.Register<GameManager>("GameManager");
     // Arena modes.
     r.Register<ModesTime>("ModesTime");
     r.Register<CollectDiamondsCanvas>("CollectDiamondsCanvas");

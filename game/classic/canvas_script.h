@@ -1,9 +1,19 @@
 #pragma once
-// The classic level screen.
+// The classic level screen: the play display (diamonds, coins, the power-up buttons with their
+// stored counts, pause, sound and map), the pause panel, the add-time offer and the time-up
+// panel, the completion panel with the coins won and the double reward. It turns the buttons
+// into calls on the character, the MG guide, the timer, the stored record, the ad placements
+// and scene loads, and runs the timed sequences after the level is won or lost.
 //
-// So far only its creation steps and what the player character calls exist; the panels,
-// buttons and flows come with the classic level screen.
+// The steering buttons (Arrows) and the minimap display come with the play rig; at creation
+// the screen moves them into its play display, so that every panel that replaces the play
+// display also takes the play-time controls off the screen.
+#include <string>
+#include <vector>
+
 #include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/widgets.h"
 #include "game/player/play_screen.h"
 
 namespace glint {
@@ -13,21 +23,115 @@ public:
     static void Bind(Binder<CanvasScript>& b);
     static inline Handle<CanvasScript> Instance;
 
-    // Registers, silences the menu music and tells the player character it is in a classic
-    // level.
-    void OnCreate() override;
+    // How long the add-time offer stays up, and the waits before the after-level ad.
+    static constexpr float kOfferSeconds = 9.1f;
+    static constexpr float kWinningAdDelay = 6.0f;
+    static constexpr float kLosingAdDelay = 0.6f;
 
-    // Banks the coin in the stored coins and counts it for this level (the texts come later).
-    void CollectCoin();
-    // To do: show or hide the MG, speed and jump buttons.
+    // Registers, silences the menu music, tells the player character it is in a classic level
+    // and gathers the play rig's controls into the play display.
+    void OnCreate() override;
+    // The next level's number, the sound switch and the coin labels.
+    void OnFirstFrame() override;
+    // While the add-time offer is up: its seconds left.
+    void OnFrame() override;
+    // The app leaving the foreground during play pauses it, so the pause panel is up on return.
+    void OnAppBackground(bool inBackground) override;
+
+    // ---- Called by the level rules, the character and the ad placements -----------------
+    void UpdateDiamondsText(int CollectedDiamonds, int TotalDiamonds);
+    // The four power-up labels from the stored counts.
+    void UpdateUIComponents();
+    // Shows (ON) or hides (OFF) the MG, speed and jump buttons and the steering buttons.
+    void MGButtonON();
+    void MGButtonOFF();
+    // Shows or hides the MG, speed and jump buttons only.
     void PWRUPButtonON();
     void PWRUPButtonOFF();
+    void LevelCompleted();
+    void TimeUsIp() override;
+    // Banks a picked-up coin at once and counts it for this level.
+    void CollectCoin();
+    // The add-time ad closed: three more minutes and play goes on.
+    void RewardTime() override;
+    // The add-time ad could not be shown: the offer ends as if it had run out.
+    void RewardTimeFailed() override;
+    // The double-reward ad was earned: the level's coins are shown doubled and banked again.
+    void RewardDoubleCoins();
+    void UpdateMuteBtnVisual();
 
-    // PlayScreen: the power-up buttons and the level timer for the speed boost and super jump.
+    // ---- Buttons --------------------------------------------------------------------------
+    void MuteButton();
+    void PauseButton();
+    void ContinueButton();
+    void PauseRetryButton();
+    void PauseHomeButton();
+    void RetryButton();
+    void HomeButton();
+    void NextButton();
+    void SpeedPowerUp();
+    void JumpPowerUp();
+    void MGButtonTap();
+    void MapPowerUp();
+    void DoubleRewardsBTN();
+    void AddTimeBTN();
+
+    // ---- Timed routines -------------------------------------------------------------------
+    Routine LosingOrder();
+    Routine WinningInterAd();
+    Routine LosingInterAd();
+
+    // ---- PlayScreen -------------------------------------------------------------------------
     void PowerUpButtons(bool shown) override;
+    // Halts or releases the timer for the super jump. A level that is over (won, or lost and
+    // in its time-up flow) ignores the release, so the timer never runs on behind its panels.
     void HaltClock(bool halted) override;
+    void DoubleReward() override { RewardDoubleCoins(); }
 
+    // ---- Fields -------------------------------------------------------------------------------
+    int TargetedLevelNum = 0;  // the level that follows this one
     int CollectedCoinsInLevel = 0;
+    bool CanContinue = true;  // the add-time offer is still available in this level
+    Handle<GameObject> MGButton;
+    Handle<GameObject> SpeedButton;
+    Handle<GameObject> JumpButton;
+    Handle<TextLabel> MGText;
+    Handle<TextLabel> SpeedText;
+    Handle<TextLabel> JumpText;
+    Handle<TextLabel> MapText;
+    Handle<TextLabel> DiamondText;
+    Handle<TextLabel> CoinText;
+    Handle<TextLabel> FinishCoinText1;
+    Handle<TextLabel> FinishCoinText2;
+    Handle<GameObject> Arrows;
+    Handle<GameObject> PlayingCanvas;
+    Handle<GameObject> TimeUpCanvas;
+    Handle<GameObject> IncreaseTimeCanvas;
+    Handle<GameObject> CompletedCanvas;
+    Handle<GameObject> PauseCanvas;
+    Handle<GameObject> MuteBTN;
+    Handle<GameObject> MapBTN;
+    Handle<GameObject> MiniMap;
+    Handle<GameObject> DoubleBTN1;
+    Handle<GameObject> DoubleBTN2;
+    std::vector<std::string> MuteVisuals;  // 0: sound off, 1: sound on
+    // The add-time offer's seconds left, as a number and as a ring that empties.
+    Handle<TextLabel> OfferSecondsText;
+    Handle<Image> OfferRing;
+
+    // Which panel the screen is on.
+    enum class Phase { Playing, Paused, Completed, Offer, WaitingForAd, Lost };
+    Phase phase() const { return phase_; }
+
+private:
+    // Reads the stored count; above 0 it applies the power-up, then stores one less.
+    template <class Apply>
+    void UsePowerUp(const char* key, Apply apply);
+    void ShowTimeUpPanel();
+    void SetCoinLabels(int coins);
+
+    Phase phase_ = Phase::Playing;
+    double offerEndsAt_ = 0.0;
 };
 
 }  // namespace glint

@@ -1,25 +1,41 @@
 #pragma once
-// The classic level timer. So far only the halt and release that the super jump uses; the
-// countdown and its display come with the classic level rules.
+// The classic level timer: counts down MinutesLeft minutes and the 60 seconds of the current
+// minute, shows them in TimerText and tells the GameManager when the time is up. The countdown
+// itself is the one the arena's match timer uses too (game/player/countdown.h).
 #include "engine/scene/component.h"
-#include "engine/scene/field_codecs.h"
+#include "engine/ui/widgets.h"
+#include "game/player/countdown.h"
 
 namespace glint {
 
 class TimerController2M : public Component {
 public:
-    static void Bind(Binder<TimerController2M>& b) {
-        b.field("StopTime", &TimerController2M::StopTime);
-        b.operation("StopTimer", &TimerController2M::StopTimer);
-        b.operation("ResumeTimer", &TimerController2M::ResumeTimer);
-    }
+    static void Bind(Binder<TimerController2M>& b);
     static inline Handle<TimerController2M> instance;
 
-    void OnCreate() override { ClaimInstance(instance, this); }
+    // A level lasts MinutesLeft minutes plus this first minute: a two-minute level sets
+    // MinutesLeft to 1.
+    static constexpr float kStartSeconds = kSecondsPerMinute;
+    // Minutes the add-time ad grants (set, not added).
+    static constexpr int kExtraMinutes = 3;
+
+    void OnCreate() override;
+    // The countdown step, every frame (nothing while halted).
+    void OnFrame() override;
+
+    // Halts the timer, then hands the time-up to the GameManager.
+    void TimeIsUp();
+    void DisplayTime();
     void StopTimer() { StopTime = true; }
     void ResumeTimer() { StopTime = false; }
+    // After the add-time ad: three minutes (plus the seconds of the minute now ending, 0) and
+    // the timer runs again.
+    void AddThreeMinuites();
 
-    bool StopTime = false;  // while true the timer stands still
+    Handle<TextLabel> TimerText;
+    int MinutesLeft = 0;
+    float SecondsLeft = kStartSeconds;  // seconds left in the current minute
+    bool StopTime = false;              // while true the timer stands still
 };
 
 }  // namespace glint

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/store/settings_store.h"
 #include "game/classic/canvas_script.h"
 #include "game/classic/dia_nav.h"
@@ -59,9 +60,12 @@ TEST_F(PlayerPickupTest, ClassicDiamondIsCountedAndRemovedWithSoundAndEffect) {
     EXPECT_FALSE(diamond);  // gone once the frame step that found the touch has ended
     EXPECT_EQ(h.audio().PlayCount(), audioBefore + 1);
     EXPECT_EQ(animation(), "Idle");
-    // The guide's list is told while the diamond is still identifiable.
-    EXPECT_EQ(DiaNav::instance->calls,
-              (Calls{"CollectDiamond", "DiaListRemover Diamond", "StopAgent"}));
+    // Counted, and taken out of the guide's list while it was still identifiable; the guide's
+    // agent is held.
+    DiaNav& rules = *DiaNav::instance;
+    EXPECT_EQ(rules.CollectedDiamonds, 1);
+    EXPECT_TRUE(rules.Diamonds.empty());
+    EXPECT_TRUE(h.Get<NavAgent>("Player").isStopped());
     EXPECT_TRUE(h.Get<RecordingScreen>("Rules").calls.empty());  // a classic diamond is not scored
 
     GameObject* fx = h.world().FindByName("Diamond Particles");
@@ -79,7 +83,7 @@ TEST_F(PlayerPickupTest, DiamondTouchedWhileWalkingKeepsTheRunningAnimation) {
     h.Down("UpButton");
     Touch("Diamond");
     EXPECT_EQ(animation(), "Running");
-    EXPECT_EQ(DiaNav::instance->calls.size(), 3u);
+    EXPECT_EQ(DiaNav::instance->CollectedDiamonds, 1);
 }
 
 TEST_F(PlayerPickupTest, ArenaDiamondScoresForTheStoredSkinOnTheModesScreen) {
@@ -95,7 +99,7 @@ TEST_F(PlayerPickupTest, ArenaDiamondScoresForTheStoredSkinOnTheModesScreen) {
         Handle<GameObject> diamond = Touch("Diamond");
         EXPECT_FALSE(diamond);
         EXPECT_EQ(h.Get<RecordingScreen>("Screen").calls, (Calls{"AddScore 2"}));
-        EXPECT_TRUE(DiaNav::instance->calls.empty());
+        EXPECT_FALSE(DiaNav::instance);  // the classic rules removed themselves
         EXPECT_EQ(h.audio().PlayCount(), audioBefore + 1);
         EXPECT_EQ(Count("Diamond Particles"), 1u);
     }
