@@ -92,7 +92,8 @@ bool GameApp::Start() {
     if (dataDir.empty())
         dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
     std::string storeMessage;
-    s_->store = SqliteStore::Open(dataDir, &storeMessage);
+    s_->store = seams_.openStore ? seams_.openStore(dataDir, &storeMessage)
+                                 : SqliteStore::Open(dataDir, &storeMessage);
     if (!s_->store) {
         std::fprintf(stderr, "glint: %s\n", storeMessage.c_str());
         s_->store = std::make_unique<MemoryStore>();

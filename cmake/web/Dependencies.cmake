@@ -46,5 +46,5 @@ target_link_libraries(PkgConfig::STB INTERFACE glint_web_stb)
 
 # The compiler's gaps (see include/coroutine); exceptions are off by default in emcc.
 include_directories(BEFORE SYSTEM "${CMAKE_CURRENT_LIST_DIR}/include")
-add_compile_options(-fexceptions)
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)

@@ -18,6 +18,11 @@ void MountPersistentFolder(const std::string& dir, PersistentFolderReady ready, 
 
 void RequestWriteBack() { glint_request_write_back(); }
 
+WrittenBackStore::~WrittenBackStore() {
+    inner_.reset();
+    RequestWriteBack();
+}
+
 void WrittenBackStore::SetInt(std::string_view key, int value) {
     inner_->SetInt(key, value);
     changedSinceSafePoint_ = true;

@@ -40,6 +40,8 @@ void RequestWriteBack();
 class WrittenBackStore final : public SettingsStore {
 public:
     explicit WrittenBackStore(std::unique_ptr<SettingsStore> inner) : inner_(std::move(inner)) {}
+    // Closing the store folds its log into the database file, which is written back too.
+    ~WrittenBackStore() override;
 
     int GetInt(std::string_view key) override { return inner_->GetInt(key); }
     void SetInt(std::string_view key, int value) override;
