@@ -178,7 +178,7 @@ fetch() {
       touch "$src/$name/.unpacked"
       return 0
     fi
-    sed 's#[a-z]*://[^ ]*#(address)#g' "$dl.log" | tail -3 >&2
+    say "  not to be had: $(grep '^E:' "$dl.log" | head -1 | sed -e 's#[a-z]*://[^ ]*#(address)#g' -e 's/ *\[IP:[^]]*\]//g')"
   done
   say "cannot fetch the source of $package" >&2
   exit 1
