@@ -24,7 +24,7 @@ async function withBrowser(profile, body) {
 const objectNamed = (state, name) => state.objects.find((o) => o.name === name);
 
 describe('the page', () => {
-  test('draws the Sandbox in WebGL2 and moves the character on held keys', async () => {
+  test('draws the Sandbox in WebGL2, moves the character on held keys, follows the window', async () => {
     const profile = await makeProfile();
     try {
       await withBrowser(profile, async (browser) => {
@@ -42,6 +42,15 @@ describe('the page', () => {
           return Math.hypot(p[0] - x, p[2] - z) > 1;
         }, { polling: 100, timeout: 30000 }, start[0], start[2]);
         await page.keyboard.up('w');
+
+        // A phone held upright, at twice the pixels: the canvas follows the window and draws.
+        await page.setViewport({ width: 400, height: 720, deviceScaleFactor: 2 });
+        await page.waitForFunction(() => Module.canvas.width === 800 && Module.canvas.height === 1440,
+                                   { polling: 100, timeout: 30000 });
+        const frames = (await dumpState(page)).frames;
+        await page.waitForFunction((f) => glintDumpState().frames > f + 10, { polling: 100 }, frames);
+        const upright = await canvasColours(page);
+        assert.ok(upright > 2000, `the upright canvas is nearly blank: ${upright} colours`);
       });
     } finally {
       await profile.remove();
