@@ -19,6 +19,9 @@
 #include "game/classic/game_manager.h"
 #include "game/classic/timer_controller_2m.h"
 #include "game/menus/level_choose_manager.h"
+#include "game/menus/main_menu_manager.h"
+#include "game/menus/menu_panel.h"
+#include "game/menus/portrait_layout.h"
 #include "game/menus/shop_script.h"
 #include "game/menus/skins_script.h"
 #include "game/player/audio_manager.h"
@@ -58,9 +61,13 @@ void RegisterGameComponents() {
     r.Register<RainDiamondsCanvas>("RainDiamondsCanvas");
     r.Register<JumpyCanvas>("JumpyCanvas");
     // Menus.
+    r.Register<MainMenuManager>("MainMenuManager");
+    r.Register<DanceMainMenuScript>("DanceMainMenuScript");
     r.Register<LevelChooseManager>("LevelChooseManager");
     r.Register<ShopScript>("ShopScript");
     r.Register<SkinsScript>("SkinsScript");
+    r.Register<MenuPanel>("MenuPanel");
+    r.Register<PortraitLayout>("PortraitLayout");
     // Advertising placements.
     r.Register<AfterLevelAdINTER>("AfterLevelAdINTER");
     r.Register<INTERAddTime>("INTERAddTime");

@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libglm-dev libstb-dev
   librecast-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev
   fonts-dejavu-core
+  python3  # content tools in tools/ (scene generators and their checks)
 )
 # Extra packages for the window tests (a virtual X server and software OpenGL).
 TEST_PACKAGES=(xvfb xauth mesa-utils libgl1-mesa-dri libglx-mesa0)

@@ -1,13 +1,24 @@
 #include "engine/input/input_router.h"
 
 #include "engine/scene/world.h"
+#include "engine/ui/page_view.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
 
+namespace {
+// The PageView holding `o` (or `o` itself), if any.
+PageView* PageViewOf(GameObject* o) {
+    for (; o; o = o->parent())
+        if (PageView* v = o->GetComponent<PageView>()) return v;
+    return nullptr;
+}
+}  // namespace
+
 void InputRouter::Down(GameObject& target, int pointer, Vec2 pixel) {
-    if (down_.count(pointer)) Up(pointer, pixel, false);
+    if (down_.count(pointer) || travel_.count(pointer)) Up(pointer, pixel, false);
     down_[pointer] = &target;
+    travel_[pointer] = Travel{pixel, PageViewOf(&target), false};
     PointerEvent e{pointer, pixel, true};
     const size_t n = target.components().size();
     for (size_t i = 0; i < n && i < target.components().size(); ++i) {
@@ -17,6 +28,11 @@ void InputRouter::Down(GameObject& target, int pointer, Vec2 pixel) {
 }
 
 void InputRouter::Up(int pointer, Vec2 pixel, bool over) {
+    travel_.erase(pointer);
+    Release(pointer, pixel, over);
+}
+
+void InputRouter::Release(int pointer, Vec2 pixel, bool over) {
     auto it = down_.find(pointer);
     if (it == down_.end()) return;
     GameObject* target = it->second.get();
@@ -38,6 +54,13 @@ void InputRouter::PointerDownAt(int pointer, Vec2 pixel) {
 }
 
 void InputRouter::PointerUpAt(int pointer, Vec2 pixel) {
+    if (auto t = travel_.find(pointer); t != travel_.end() && t->second.dragging) {
+        Handle<PageView> view = t->second.view;
+        const Vec2 travelled = (pixel - t->second.from) / screen_.Scale();
+        travel_.erase(t);
+        if (PageView* v = view.get()) v->EndDrag(travelled);
+        return;
+    }
     auto it = down_.find(pointer);
     if (it == down_.end()) return;
     GameObject* target = it->second.get();
@@ -46,6 +69,20 @@ void InputRouter::PointerUpAt(int pointer, Vec2 pixel) {
         if (Widget* w = target->GetComponent<Widget>())
             over = WidgetPixelRect(*w, screen_).Contains(pixel);
     Up(pointer, pixel, over);
+}
+
+void InputRouter::PointerMoveAt(int pointer, Vec2 pixel) {
+    auto it = travel_.find(pointer);
+    if (it == travel_.end() || it->second.dragging || !it->second.view) return;
+    const Vec2 moved = (pixel - it->second.from) / screen_.Scale();
+    if (glm::length(moved) < kDragStart) return;
+    it->second.dragging = true;
+    Release(pointer, pixel, false);
+}
+
+void InputRouter::WheelAt(Vec2 pixel, float steps) {
+    Widget* w = HitTest(world_, screen_, pixel);
+    if (PageView* v = PageViewOf(w ? &w->gameObject() : nullptr)) v->Wheel(steps);
 }
 
 namespace {
@@ -105,6 +142,7 @@ void InputRouter::ReleaseAll() {
     std::vector<int> pointers;
     for (auto& [p, o] : down_) pointers.push_back(p);
     for (int p : pointers) Up(p, {0.0f, 0.0f}, false);
+    travel_.clear();
     keysDown_.clear();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One input path for every device: fingers, the mouse and mapped keys all become pointer-down
 // and pointer-up events on widgets. Each pointer (finger) remembers the widget it went down on,
-// so its release goes to that widget wherever it ends.
+// so its release goes to that widget wherever it ends. A pointer that travels inside a PageView
+// drags that view instead (page_view.h).
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace glint {
 
 class GameObject;
+class PageView;
 class World;
 
 class InputRouter {
@@ -23,6 +25,14 @@ public:
     // A pointer (finger id or the mouse) at a pixel position.
     void PointerDownAt(int pointer, Vec2 pixel);
     void PointerUpAt(int pointer, Vec2 pixel);
+    // A pointer that is down moved (a finger sliding, the mouse moved with its button held).
+    // Once it has travelled kDragStart layout units inside a PageView it drags that view, and the
+    // widget it went down on hears a release away from it (so a drag never clicks a button).
+    void PointerMoveAt(int pointer, Vec2 pixel);
+    // The mouse wheel turned by `steps` notches (positive: away from the user) over `pixel`:
+    // the PageView under it, if any, turns its pages.
+    void WheelAt(Vec2 pixel, float steps);
+    static constexpr float kDragStart = 16.0f;
     // A pointer on a named widget object (scripted input): false if no shown object has it.
     bool PointerDownOn(const std::string& objectName, int pointer);
     bool PointerUpOn(const std::string& objectName, int pointer);
@@ -37,9 +47,18 @@ public:
     void Up(int pointer, Vec2 pixel, bool over);
 
 private:
+    // Where a pointer went down, and the view it may drag.
+    struct Travel {
+        Vec2 from{0.0f};
+        Handle<PageView> view;
+        bool dragging = false;
+    };
+    void Release(int pointer, Vec2 pixel, bool over);
+
     World& world_;
     ScreenLayout screen_;
     std::unordered_map<int, Handle<GameObject>> down_;  // pointer -> widget object
+    std::unordered_map<int, Travel> travel_;
     std::unordered_map<std::string, std::vector<int>> keysDown_;
     int nextKeyPointer_ = 1000;
 };

@@ -86,6 +86,28 @@ WindowRequest SdlInput::Handle(const SDL_Event& e, World& world, Vec2 pixels, Ve
             return WindowRequest::None;
         }
 
+        case SDL_FINGERMOTION: {
+            auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) {
+                return f.touch == e.tfinger.touchId && f.finger == e.tfinger.fingerId;
+            });
+            if (it != fingers_.end())
+                input.PointerMoveAt(it->pointer, {e.tfinger.x * pixels.x, e.tfinger.y * pixels.y});
+            return WindowRequest::None;
+        }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_)
+                input.PointerMoveAt(kMousePointer, {static_cast<float>(e.motion.x) * pointScale.x,
+                                                    static_cast<float>(e.motion.y) * pointScale.y});
+            return WindowRequest::None;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return WindowRequest::None;
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            input.WheelAt({static_cast<float>(e.wheel.mouseX) * pointScale.x,
+                           static_cast<float>(e.wheel.mouseY) * pointScale.y},
+                          e.wheel.preciseY * flip);
+            return WindowRequest::None;
+        }
+
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             // Touch screens also send mouse events for the first finger: the finger already

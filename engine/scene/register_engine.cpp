@@ -4,6 +4,7 @@
 #include "engine/physics/trigger_volume.h"
 #include "engine/render/render_components.h"
 #include "engine/scene/binding.h"
+#include "engine/ui/page_view.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
@@ -22,6 +23,7 @@ void RegisterEngineComponents() {
     r.Register<TextLabel>("TextLabel");
     r.Register<Button>("Button");
     r.Register<KeyShortcut>("KeyShortcut");
+    r.Register<PageView>("PageView");
 }
 
 }  // namespace glint

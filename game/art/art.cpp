@@ -4,6 +4,7 @@ namespace glint {
 
 void RegisterGameArt() {
     RegisterGamePictures();
+    RegisterMenuPictures();
     RegisterGameSounds();
 }
 

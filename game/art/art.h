@@ -10,5 +10,7 @@ void RegisterGameArt();
 void RegisterGamePictures();
 // Sound effects and music.
 void RegisterGameSounds();
+// The menus' icons (game/art/menu_pictures.cpp).
+void RegisterMenuPictures();
 
 }  // namespace glint

@@ -1,13 +1,125 @@
 #include "game/menus/level_choose_manager.h"
 
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/scene/world.h"
+#include "engine/store/settings_store.h"
+#include "game/ads/inter_dummy.h"
+#include "game/menus/progress_record.h"
+
 namespace glint {
 
+namespace {
+constexpr const char* kMainMenu = "Main Menu";
+constexpr int kLevelsPerPage = 20;
+constexpr int kVariants = 4;  // each arena mode has scenes stem + 1 to 4
+
+void ReportShort(const char* list, size_t have, int need, const char* what) {
+    if (have >= static_cast<size_t>(need)) return;
+    LogError("menus", std::string("Level Choose: '") + list + "' has " + std::to_string(have) +
+                          " entries but needs " + std::to_string(need) + " (" + what +
+                          "); the missing ones stay covered and cannot be chosen");
+}
+
+template <class T>
+T* Entry(const std::vector<Handle<T>>& list, int i) {
+    return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)].get()
+                                                       : nullptr;
+}
+}  // namespace
+
 void LevelChooseManager::Bind(Binder<LevelChooseManager>& b) {
+    b.field("Locks", &LevelChooseManager::Locks);
+    b.field("Layers", &LevelChooseManager::Layers);
+    b.field("ModesButtons", &LevelChooseManager::ModesButtons);
+    b.field("ModesNames", &LevelChooseManager::ModesNames);
+    b.field("LevelPages", &LevelChooseManager::LevelPages);
+    b.operation("Button", &LevelChooseManager::Button);
+    b.operation("BackButton", &LevelChooseManager::BackButton);
+    b.operation("RecieveModeIndex", &LevelChooseManager::RecieveModeIndex);
+    b.operation("ChooseYesForDummy", &LevelChooseManager::ChooseYesForDummy);
+    b.operation("ChooseNoForDummy", &LevelChooseManager::ChooseNoForDummy);
     b.operation("DummyRewardSuccess", &LevelChooseManager::DummyRewardSuccess);
 }
 
 void LevelChooseManager::OnCreate() { ClaimInstance(instance, this); }
 
-void LevelChooseManager::DummyRewardSuccess() {}
+void LevelChooseManager::CheckLists() const {
+    ReportShort("Locks", Locks.size(), kLevelCount, "one lock overlay per classic level");
+    ReportShort("Layers", Layers.size(), kListedModeCount, "one covering layer per arena mode");
+    ReportShort("ModesButtons", ModesButtons.size(), kListedModeCount, "one button per arena mode");
+    ReportShort("ModesNames", ModesNames.size(), kListedModeCount,
+                "one scene-name stem per arena mode");
+}
+
+void LevelChooseManager::OnFirstFrame() {
+    CheckLists();
+    SettingsStore& store = world().store();
+    // 1. Levels 1 to "CurrentLevel" are open.
+    const int levels = ReadCurrentLevel(store);
+    for (int i = 0; i < levels; ++i)
+        if (GameObject* lock = Entry(Locks, i)) lock->SetActive(false);
+    // 2. The first "UnlockedModes" entries of the mode list are open.
+    const int modes = ReadUnlockedModes(store);
+    for (int i = 0; i < modes; ++i) {
+        if (GameObject* layer = Entry(Layers, i)) layer->SetActive(false);
+        if (glint::Button* button = Entry(ModesButtons, i)) button->interactable = true;
+    }
+    if (PageView* pages = LevelPages.get()) pages->ShowPage((levels - 1) / kLevelsPerPage);
+}
+
+void LevelChooseManager::Button(int LevelNum) {
+    if (LevelNum < 1 || ReadCurrentLevel(world().store()) < LevelNum) return;
+    world().LoadScene("Level " + std::to_string(LevelNum));
+}
+
+void LevelChooseManager::BackButton() { world().LoadScene(kMainMenu); }
+
+void LevelChooseManager::RecieveModeIndex(int ModeIndex) {
+    if (ModeIndex < 0 || ModeIndex > kRandomModeEntry) {
+        LogError("menus", "Level Choose: RecieveModeIndex got " + std::to_string(ModeIndex) +
+                              "; mode buttons pass 0 to 4, the random entry 5");
+        return;
+    }
+    ChoosenMode = ModeIndex;
+}
+
+void LevelChooseManager::ChooseYesForDummy() {
+    if (world().network() == Reachability::NotReachable) return;
+    if (INTERDummy* ad = INTERDummy::instance.get()) ad->ShowVideoAd();
+}
+
+void LevelChooseManager::ChooseNoForDummy() {
+    world().store().SetInt(keys::kSpawnDummy, 0);
+    OpenModedLevel();
+}
+
+void LevelChooseManager::DummyRewardSuccess() {
+    world().store().SetInt(keys::kSpawnDummy, 1);
+    OpenModedLevel();
+}
+
+void LevelChooseManager::OpenModedLevel() {
+    SettingsStore& store = world().store();
+    Random& random = world().random();
+    // The variant is drawn first, before any mode draw.
+    const int variant = random.Range(1, kVariants + 1);
+    int position = ChoosenMode;
+    if (ChoosenMode == kRandomModeEntry) {
+        // Only modes the chooser can name: a short stem list narrows the draw.
+        const int open = std::min(ReadUnlockedModes(store), static_cast<int>(ModesNames.size()));
+        position = random.Range(0, open);
+        store.SetInt(keys::kSingleMode, 1);
+    } else {
+        store.SetInt(keys::kSingleMode, 0);
+    }
+    if (position < 0 || position >= static_cast<int>(ModesNames.size())) {
+        LogError("menus", "Level Choose: no scene-name stem for mode list position " +
+                              std::to_string(position));
+        return;
+    }
+    world().LoadScene(ModesNames[static_cast<size_t>(position)] + std::to_string(variant));
+}
 
 }  // namespace glint

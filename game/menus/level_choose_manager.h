@@ -1,8 +1,18 @@
 #pragma once
-// The level and mode chooser ("Level Choose").
+// The level and mode chooser ("Level Choose"): starts the classic levels unlocked by
+// "CurrentLevel" and the arena modes unlocked by "UnlockedModes" (or a random unlocked one),
+// after the dummy offer.
 //
-// So far a shell with what the ad placements call; the screen comes with the menus.
+// The lists are scene data: `Locks` one overlay per level (100), `Layers` and `ModesButtons` one
+// per mode list position (5), `ModesNames` the five scene-name stems (the shared "Mode Stems").
+// A list shorter than that is reported when the chooser starts; the chooser then uses what it
+// has and never reads past a list, whatever the stored values.
+#include <string>
+#include <vector>
+
 #include "engine/scene/component.h"
+#include "engine/ui/page_view.h"
+#include "engine/ui/widgets.h"
 
 namespace glint {
 
@@ -11,9 +21,33 @@ public:
     static void Bind(Binder<LevelChooseManager>& b);
     static inline Handle<LevelChooseManager> instance;
 
-    void OnCreate() override;
+    std::vector<Handle<GameObject>> Locks;  // entry i covers the button of level i + 1
+    std::vector<Handle<GameObject>> Layers;
+    std::vector<Handle<glint::Button>> ModesButtons;
+    std::vector<std::string> ModesNames;
+    // Optional: the pages of level buttons, opened at the page of the highest unlocked level.
+    Handle<PageView> LevelPages;
 
+    void OnCreate() override;
+    void OnFirstFrame() override;
+
+    // Buttons.
+    void Button(int LevelNum);
+    void BackButton();
+    void RecieveModeIndex(int ModeIndex);
+    void ChooseYesForDummy();
+    void ChooseNoForDummy();
+    // Called by the dummy interstitial when its ad has closed on this screen.
     void DummyRewardSuccess();
+
+    int ChosenModeForTests() const { return ChoosenMode; }
+
+private:
+    void OpenModedLevel();
+    // Reports lists too short for the levels and modes they must cover.
+    void CheckLists() const;
+
+    int ChoosenMode = 0;  // a mode list position, or 5 for a random unlocked mode
 };
 
 }  // namespace glint

@@ -58,6 +58,12 @@ int ReadCurrentLevel(SettingsStore& store) {
     return std::clamp(store.GetInt(keys::kCurrentLevel), 1, kLevelCount);
 }
 
+int ToggleMute(SettingsStore& store) {
+    const int value = ReadMute(store) == 1 ? 0 : 1;
+    store.SetInt(keys::kMute, value);
+    return value;
+}
+
 bool ReadSpawnDummy(SettingsStore& store) { return store.GetInt(keys::kSpawnDummy) != 0; }
 
 bool ReadSingleMode(SettingsStore& store) { return store.GetInt(keys::kSingleMode) != 0; }

@@ -73,6 +73,9 @@ int ReadUnlockedSkins(SettingsStore& store);
 int ReadUnlockedModes(SettingsStore& store);
 // "CurrentLevel" clamped to 1..100.
 int ReadCurrentLevel(SettingsStore& store);
+// The sound switch of the menus and play screens: sound on (as ReadMute sees it) becomes off and
+// off becomes on. Returns the value written, which is also the new master volume.
+int ToggleMute(SettingsStore& store);
 // "SpawnDummy" and "SingleMode": any non-zero value is set.
 bool ReadSpawnDummy(SettingsStore& store);
 bool ReadSingleMode(SettingsStore& store);
