@@ -4,8 +4,10 @@
 //
 // Persistent files. The page's IndexedDB is mounted as a folder of the virtual file system:
 // the files it holds are loaded into memory before the game starts, files written there live
-// in memory, and a write-back copies the folder's changed files into IndexedDB, from the
-// browser's event loop (a frame never waits for it).
+// in memory, and a write-back copies the folder's changed files into IndexedDB in one
+// transaction, from the browser's event loop (a frame never waits for it). The transaction's
+// writes are all handed to the browser before the write-back returns, so one started as the
+// page closes is still committed.
 //
 // Write-back bound. A write-back starts kWriteBackDelayMs after the first change that is not
 // yet in IndexedDB (later changes within that time join it), at once when the page is hidden

@@ -22,9 +22,11 @@ async function withBrowser(profile, body) {
 }
 
 const objectNamed = (state, name) => state.objects.find((o) => o.name === name);
+// A hung browser fails its test instead of the whole run's time.
+const T = { timeout: 240000 };
 
 describe('the page', () => {
-  test('draws the Sandbox in WebGL2, moves the character on held keys, follows the window', async () => {
+  test('draws the Sandbox in WebGL2, moves the character on held keys, follows the window', T, async () => {
     const profile = await makeProfile();
     try {
       await withBrowser(profile, async (browser) => {
@@ -57,7 +59,7 @@ describe('the page', () => {
     }
   });
 
-  test('refuses an option of the desktop game with a message on the page', async () => {
+  test('refuses an option of the desktop game with a message on the page', T, async () => {
     const profile = await makeProfile();
     try {
       await withBrowser(profile, async (browser) => {
@@ -72,25 +74,48 @@ describe('the page', () => {
     }
   });
 
-  test('moves a damaged saved record aside, keeps it, and starts a fresh one', async () => {
+  test('keeps the progress record in IndexedDB across a browser restart', T, async () => {
+    const profile = await makeProfile();
+    try {
+      const first = await withBrowser(profile, async (browser) => {
+        const page = await openGame(browser, site.url(''));  // the first run writes the record
+        const state = await dumpState(page);
+        assert.equal(state.store['1stTimeX'], 1, JSON.stringify(state.store));
+        await writtenBack(page);
+        return state.store;
+      });
+      await withBrowser(profile, async (browser) => {
+        const page = await openGame(browser, site.url('?scene=Sandbox'));
+        assert.deepEqual((await dumpState(page)).store, first);
+      });
+    } finally {
+      await profile.remove();
+    }
+  });
+
+  test('moves a damaged saved record aside, keeps it, and starts a fresh one', T, async () => {
     const profile = await makeProfile();
     try {
       await withBrowser(profile, async (browser) => {
-        let page = await openGame(browser, site.url('?scene=Sandbox'));
-        await writtenBack(page);
-        await page.goto(site.url('no-game-here'));  // same site, no game writing meanwhile
-        const before = await storedFiles(page);
+        // The game's tabs are closed before the files are read or changed from a tab of the
+        // same site, so that no game writes meanwhile.
+        let game = await openGame(browser, site.url('?scene=Sandbox'));
+        await writtenBack(game);
+        await game.close();
+        const tool = await browser.newPage();
+        await tool.goto(site.url('no-game-here'));
+        const before = await storedFiles(tool);
         assert.ok(before['/glint-data/progress.db'], JSON.stringify(Object.keys(before)));
         // The database and its log both garbled (the log alone would still hold the record).
-        await overwriteStoredFile(page, '/glint-data/progress.db', 'not a database at all');
-        await overwriteStoredFile(page, '/glint-data/progress.db-wal', 'nor a log');
+        await overwriteStoredFile(tool, '/glint-data/progress.db', 'not a database at all');
+        await overwriteStoredFile(tool, '/glint-data/progress.db-wal', 'nor a log');
 
-        page = await openGame(browser, site.url('?scene=Sandbox'));
-        assert.ok(page.lines.some((l) => /progress\.db is damaged .* moved to/.test(l)), page.lines.join('\n'));
-        assert.equal(await page.evaluate(() => Module.glintMessage), undefined);
-        await writtenBack(page);
-        await page.goto(site.url('no-game-here'));
-        const files = await storedFiles(page);
+        game = await openGame(browser, site.url('?scene=Sandbox'));
+        assert.ok(game.lines.some((l) => /progress\.db is damaged .* moved to/.test(l)), game.lines.join('\n'));
+        assert.equal(await game.evaluate(() => Module.glintMessage), undefined);
+        await writtenBack(game);
+        await game.close();
+        const files = await storedFiles(tool);
         const aside = Object.keys(files).filter((k) => /^\/glint-data\/progress\.db\.damaged-[-0-9]+$/.test(k));
         assert.equal(aside.length, 1, JSON.stringify(Object.keys(files)));
         assert.equal(String.fromCharCode(...files[aside[0]]), 'not a database at all');
