@@ -1,13 +1,19 @@
 #include "app/game_app.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <thread>
 
+#include "app/display_check.h"
+#include "app/frame_pacer.h"
+#include "app/quit_signals.h"
 #include "app/script.h"
 #include "app/state_dump.h"
+#include "engine/ads/ads.h"
+#include "engine/ads/house_ads.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/system_audio.h"
 #include "engine/core/log.h"
@@ -38,6 +44,20 @@ bool WriteText(const std::string& path, const std::string& text) {
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// The house-ad provider as the command line asks; headless, an ad closes by itself.
+ads::HouseAdOptions HouseAdOptionsOf(const Options& o, uint64_t seed) {
+    ads::HouseAdOptions h;
+    h.fill = o.ads == "none"   ? ads::HouseFill::NoFill
+             : o.ads == "fail" ? ads::HouseFill::LoadError
+             : o.ads == "slow" ? ads::HouseFill::Slow
+                               : ads::HouseFill::Fill;
+    h.rewardedShowFails = o.adsShowFail;
+    h.adSeconds = static_cast<float>(o.adSeconds);
+    h.closesByItself = o.headless;
+    h.seed = seed;
+    return h;
 }
 
 }  // namespace
@@ -91,12 +111,28 @@ bool GameApp::Start() {
     std::filesystem::path dataDir = seams_.dataDir;
     if (dataDir.empty())
         dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
-    std::string storeMessage;
-    s_->store = seams_.openStore ? seams_.openStore(dataDir, &storeMessage)
-                                 : SqliteStore::Open(dataDir, &storeMessage);
-    if (!s_->store) {
-        std::fprintf(stderr, "glint: %s\n", storeMessage.c_str());
-        s_->store = std::make_unique<MemoryStore>();
+    // Open prints what went wrong, once, including that progress will not be saved.
+    s_->store =
+        seams_.openStore ? seams_.openStore(dataDir, nullptr) : SqliteStore::Open(dataDir, nullptr);
+    if (!s_->store) s_->store = std::make_unique<MemoryStore>();
+
+    WorldServices services;
+    // The window before the sound: a run that cannot show one stops before anything plays.
+    if (!o.headless) {
+        WindowOptions wo;
+        wo.width = o.width;
+        wo.height = o.height;
+        wo.fullscreen = o.fullscreen;
+        std::string error;
+        s_->display = OpenWindowDisplay(wo, &error);
+        if (s_->display) error = WindowNotOnADisplay();
+        if (!error.empty()) {
+            s_->display.reset();
+            std::fprintf(stderr, "glint: cannot open a window: %s\n", error.c_str());
+            status_ = 1;
+            return false;
+        }
+        services.screenSize = s_->display->PixelSize();
     }
 
     // Sound: real output in a window, silent headless or without a device.
@@ -105,7 +141,6 @@ bool GameApp::Start() {
 
     s_->nav = MakeNavSystem();
 
-    WorldServices services;
     services.store = s_->store.get();
     services.audio = s_->audio.get();
     services.nav = s_->nav.get();
@@ -114,22 +149,9 @@ bool GameApp::Start() {
     services.network = o.network ? *o.network : ReadReachability();
     services.seed = o.seedGiven ? o.seed : std::random_device{}();
 
-    if (!o.headless) {
-        WindowOptions wo;
-        wo.width = o.width;
-        wo.height = o.height;
-        wo.fullscreen = o.fullscreen;
-        std::string error;
-        s_->display = OpenWindowDisplay(wo, &error);
-        if (!s_->display) {
-            std::fprintf(stderr, "glint: cannot open a window: %s\n", error.c_str());
-            status_ = 1;
-            return false;
-        }
-        services.screenSize = s_->display->PixelSize();
-    }
-
     s_->world = std::make_unique<World>(services);
+    ads::UseProvider(*s_->world,
+                     ads::MakeHouseAdProvider(*s_->world, HouseAdOptionsOf(o, services.seed)));
     const std::string scene = o.scene.empty() ? DefaultStartScene(services.assetsDir) : o.scene;
     std::string error;
     if (!s_->world->LoadSceneNow(scene, &error)) {
@@ -139,6 +161,7 @@ bool GameApp::Start() {
     }
     lastNow_ = seams_.now();
     running_ = true;
+    LogInfo("app", "running scene '" + scene + "'");
     return true;
 }
 
@@ -150,9 +173,10 @@ bool GameApp::Frame() {
 // Headless frames are 1/60 s each and run as fast as the machine goes.
 bool GameApp::StepHeadless() {
     const Options& o = options_;
-    const long long frames = o.seconds >= 0 ? static_cast<long long>(o.seconds * 60.0 + 0.5) : -1;
+    // --seconds is at most kMaxSeconds, so this fits easily.
+    const long long frames = o.seconds >= 0 ? std::llround(o.seconds * 60.0) : -1;
+    // Without --seconds a headless run goes on until it is asked to stop (a signal).
     if (frames >= 0 && frames_ >= frames) return false;
-    if (frames < 0 && frames_ > 60LL * 60 * 60) return false;  // a headless run without --seconds
     clock_ = frames_ * static_cast<double>(kHeadlessFrame);
     s_->script->Due(*s_->world, clock_);
     s_->world->Step(kHeadlessFrame);
@@ -222,12 +246,27 @@ int GameApp::Stop() {
     return status_;
 }
 
+double GameApp::RefreshRate() const { return s_ && s_->display ? WindowRefreshRate() : 0.0; }
+
 int RunGame(const Options& options) {
+    // Before SDL starts: it then leaves these signals to us, in a window as headless.
+    CatchQuitSignals();
     GameApp app(options);
     if (app.Start()) {
-        while (app.Frame()) {
-            if (app.Hidden()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto sleep = [](double s) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(s));
+        };
+        FramePacer pacer(app.RefreshRate(), SteadySeconds, sleep);
+        while (!QuitSignal() && app.Frame()) {
+            if (app.Headless()) continue;  // as fast as the machine goes
+            if (app.Hidden()) {
+                sleep(0.05);  // nothing is drawn: look for the way back now and then
+            } else {
+                pacer.Wait();
+            }
         }
+        if (const int signal = QuitSignal())
+            std::fprintf(stderr, "glint: %s: ending the run\n", QuitSignalName(signal));
     }
     return app.Stop();
 }

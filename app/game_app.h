@@ -57,6 +57,9 @@ public:
 
     bool Hidden() const { return hidden_; }
     bool Headless() const { return options_.headless; }
+    // The refresh rate of the window's display in frames a second, 0 when unknown or
+    // headless (for a driver that paces frames itself).
+    double RefreshRate() const;
     // Seconds since the start on the clock of --seconds and the script (unscaled).
     double Clock() const { return clock_; }
     World* world();

@@ -1,9 +1,62 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 namespace glint {
+
+namespace {
+
+// The option's text for a message: quoted, cut short when long.
+std::string Quoted(const std::string& text) {
+    constexpr size_t kShown = 40;
+    return "'" + (text.size() > kShown ? text.substr(0, kShown) + "..." : text) + "'";
+}
+
+// Checks that an option's text is a whole number in [lo, hi]: digits only (no sign, no
+// fraction, no exponent), so "-5" or "1e3" get the message instead of a wrapped or rounded
+// value.
+CLI::Validator WholeNumber(uint64_t lo, uint64_t hi) {
+    const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+    return CLI::Validator(
+        [lo, hi, range](std::string& text) -> std::string {
+            uint64_t v = 0;
+            const char* end = text.data() + text.size();
+            const bool digits =
+                !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+            const auto [at, ec] = std::from_chars(text.data(), end, v);
+            if (!digits || ec != std::errc() || at != end || v < lo || v > hi)
+                return "expected a whole number from " + range + ", not " + Quoted(text);
+            return {};
+        },
+        range);
+}
+
+// Checks that an option's text is a finite decimal number of seconds in [0, hi].
+CLI::Validator Seconds(double hi) {
+    char top[32];
+    std::snprintf(top, sizeof top, "%.0f", hi);
+    const std::string range = std::string("0 to ") + top;
+    return CLI::Validator(
+        [hi, range](std::string& text) -> std::string {
+            const bool decimal =
+                !text.empty() && text.find_first_not_of("0123456789.eE+-") == std::string::npos;
+            char* end = nullptr;
+            const double v = decimal ? std::strtod(text.c_str(), &end) : 0.0;
+            if (!decimal || end != text.c_str() + text.size() || !std::isfinite(v) || v < 0 ||
+                v > hi)
+                return "expected a number of seconds from " + range + ", not " + Quoted(text);
+            return {};
+        },
+        range);
+}
+
+}  // namespace
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
     CLI::App app{"Glint: collect the diamonds before the clock runs out."};
@@ -17,19 +70,32 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--data-dir", o.dataDir,
                    "Where the stored progress record lives (default: $XDG_DATA_HOME/glint)");
     app.add_option("--assets", o.assetsDir, "The folder of scene and template files");
-    app.add_option("--seed", o.seed, "The random seed, for a reproducible run");
+    app.add_option("--seed", o.seed, "The random seed, for a reproducible run")
+        ->type_name("N")
+        ->check(WholeNumber(0, std::numeric_limits<uint64_t>::max()));
     app.add_option("--network", network, "Override network reachability: none, carrier or local")
         ->check(CLI::IsMember({"none", "carrier", "local"}));
     app.add_option("--seconds", o.seconds,
                    "Quit after this many seconds since start (unscaled; a pause does not stop it)")
-        ->check(CLI::NonNegativeNumber);
+        ->type_name("S")
+        ->check(Seconds(kMaxSeconds));
     app.add_option("--script", o.scriptFile, "Timed input, one 'TIME ACTION TARGET' a line");
     app.add_option("--dump-state", o.dumpStateFile, "At exit, write the game's state as JSON");
     app.add_option("--screenshot", o.screenshotFile, "At exit, write the last frame as a PNG");
-    app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(160, 16384));
-    app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 16384));
+    app.add_option("--width", o.width, "Window width in pixels")
+        ->type_name("W")
+        ->check(WholeNumber(160, 16384));
+    app.add_option("--height", o.height, "Window height in pixels")
+        ->type_name("H")
+        ->check(WholeNumber(120, 16384));
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
     app.add_flag("--verbose", o.verbose, "Log what the engine does");
+    app.add_option("--ads", o.ads,
+                   "How house ads load: fill, none (no fill), fail (load error) or slow")
+        ->check(CLI::IsMember({"fill", "none", "fail", "slow"}));
+    app.add_flag("--ads-show-fail", o.adsShowFail, "Rewarded ads fail to show");
+    app.add_option("--ad-seconds", o.adSeconds, "How long an ad plays, in seconds")
+        ->check(CLI::Range(0.5, 600.0));
 
     ParseResult r;
     try {

@@ -7,6 +7,9 @@
 
 namespace glint {
 
+// The longest run --seconds asks for: about eleven and a half days.
+constexpr double kMaxSeconds = 1e6;
+
 struct Options {
     bool headless = false;
     std::string scene;  // empty: the default first scene
@@ -15,7 +18,7 @@ struct Options {
     uint64_t seed = 0;
     bool seedGiven = false;
     std::optional<Reachability> network;
-    double seconds = -1.0;  // < 0: run until the window closes
+    double seconds = -1.0;  // < 0: run until the window closes or a signal ends it
     std::string scriptFile;
     std::string dumpStateFile;
     std::string screenshotFile;
@@ -23,6 +26,11 @@ struct Options {
     int height = 720;
     bool fullscreen = false;
     bool verbose = false;
+    // The house-ad provider: how loads turn out, whether rewarded ads fail to show, how long
+    // an ad plays.
+    std::string ads = "fill";  // fill, none, fail or slow
+    bool adsShowFail = false;
+    double adSeconds = 5.0;
 };
 
 struct ParseResult {

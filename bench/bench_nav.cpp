@@ -1,12 +1,19 @@
 // Navigation costs: building arena meshes, moving agents (crowd and cheap mode), setting
-// destinations, and the worst frame of the catch mode (a new walking diamond every 6 frames).
+// destinations, the worst frame of the catch mode (a new walking diamond every 6 frames), and
+// the player's own agent in a headless walk of the game's Sandbox.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <random>
 
+#include "engine/audio/audio_backend.h"
+#include "engine/input/input_router.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/nav/recast_nav.h"
+#include "engine/scene/world.h"
+#include "engine/store/settings_store.h"
+#include "game/register.h"
 
 namespace glint {
 namespace {
@@ -33,8 +40,8 @@ std::vector<NavBox> Arena(float size) {
     return boxes;
 }
 
-struct World {
-    explicit World(float size, int crowdCapacity = 64)
+struct NavWorld {
+    explicit NavWorld(float size, int crowdCapacity = 64)
         : nav(Options(crowdCapacity)), half(size * 0.5f - 1.0f) {
         std::string error;
         if (!nav.Build("bench", Arena(size), {}, error)) std::abort();
@@ -79,7 +86,7 @@ BENCHMARK(BM_BuildMesh)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
 void BM_AgentUpdate(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const bool avoidance = state.range(1) != 0;
-    World w(60.0f, count);
+    NavWorld w(60.0f, count);
     NavAgentParams p;
     p.avoidance = avoidance;
     p.radius = 0.3f;
@@ -119,7 +126,7 @@ BENCHMARK(BM_AgentUpdate)
 
 // The call alone: snapping the destination and queueing (cheap) or requesting (crowd).
 void BM_SetDestinationCall(benchmark::State& state) {
-    World w(60.0f);
+    NavWorld w(60.0f);
     NavAgentParams p;
     p.avoidance = state.range(0) != 0;
     const NavAgentId id = w.nav.AddAgent(p, {-25, 0, -25});
@@ -133,7 +140,7 @@ BENCHMARK(BM_SetDestinationCall)->ArgName("avoidance")->Arg(0)->Arg(1);
 // A cheap agent's whole plan across the 60 m arena: the call plus the frame that searches the
 // path and turns it into corners.
 void BM_PlanAcrossArena(benchmark::State& state) {
-    World w(60.0f);
+    NavWorld w(60.0f);
     NavAgentParams p;
     p.avoidance = false;
     const NavAgentId id = w.nav.AddAgent(p, {-25, 0, -25});
@@ -151,7 +158,7 @@ BENCHMARK(BM_PlanAcrossArena)->Unit(benchmark::kMicrosecond);
 void BM_CatchModeFrames(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        World w(60.0f);
+        NavWorld w(60.0f);
         NavAgentParams p;
         p.avoidance = false;
         p.radius = 0.3f;
@@ -177,6 +184,55 @@ void BM_CatchModeFrames(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CatchModeFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A headless walk of the game's Sandbox: the real player, held on the mesh by its own agent
+// (a crowd agent, as the skins declare it), walking in circles with W and A held, or standing.
+// The third variant disables the agent, so the difference is what the agent costs a frame.
+void BM_PlayerWalk(benchmark::State& state) {
+    const bool walking = state.range(0) != 0;
+    const bool agent = state.range(1) != 0;
+    static bool registered = [] {
+        RegisterEngineComponents();
+        RegisterGameComponents();
+        return true;
+    }();
+    (void)registered;
+    MemoryStore store;
+    SilentAudio audio;
+    std::unique_ptr<NavSystem> nav = MakeRecastNav();
+    WorldServices services;
+    services.store = &store;
+    services.audio = &audio;
+    services.nav = nav.get();
+    services.assetsDir = GLINT_ASSETS_DIR;
+    services.seed = 3;
+    World world(services);
+    std::string error;
+    if (!world.LoadSceneNow("Sandbox", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    GameObject* player = world.FindWithTag("Player");
+    NavAgent* playerAgent = player ? player->GetComponent<NavAgent>() : nullptr;
+    if (!playerAgent) {
+        state.SkipWithError("no player with a NavAgent in the Sandbox");
+        return;
+    }
+    for (int i = 0; i < 30; ++i) world.Step(kFrame);
+    if (!agent) playerAgent->SetEnabled(false);
+    if (walking) {
+        world.input().KeyDown("w");
+        world.input().KeyDown("a");
+    }
+    for (int i = 0; i < 30; ++i) world.Step(kFrame);
+    const Vec3 start = player->transform().position();
+    for (auto _ : state) world.Step(kFrame);
+    state.counters["walked_m"] = glm::length(player->transform().position() - start);
+}
+BENCHMARK(BM_PlayerWalk)
+    ->ArgNames({"walking", "agent"})
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace glint

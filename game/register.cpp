@@ -2,11 +2,14 @@
 
 #include "engine/scene/binding.h"
 #include "game/ads/after_level_ad_inter.h"
+#include "game/ads/house_ad_cards.h"
 #include "game/ads/inter_add_time.h"
 #include "game/ads/inter_dummy.h"
 #include "game/ads/rewarded_ad_double_coins.h"
 #include "game/ads/rewarded_ad_power_up.h"
 #include "game/ads/rewarded_ad_unlock_skin.h"
+#include "game/arena/arena_rivals.h"
+#include "game/arena/arena_spawners.h"
 #include "game/arena/catch_canvas.h"
 #include "game/arena/collect_diamonds_canvas.h"
 #include "game/arena/jumpy_canvas.h"
@@ -60,6 +63,16 @@ void RegisterGameComponents() {
     r.Register<CatchCanvas>("CatchCanvas");
     r.Register<RainDiamondsCanvas>("RainDiamondsCanvas");
     r.Register<JumpyCanvas>("JumpyCanvas");
+    r.Register<CollectDiamondsMode>("CollectDiamondsMode");
+    r.Register<OneDiamondMode>("OneDiamondMode");
+    r.Register<CatchMode>("CatchMode");
+    r.Register<RainDiamondsMode>("RainDiamondsMode");
+    r.Register<JumpyMode>("JumpyMode");
+    r.Register<CollectDiamondsEnemiesSpawner>("CollectDiamondsEnemiesSpawner");
+    r.Register<OneDiamondEnemySpawner>("OneDiamondEnemySpawner");
+    r.Register<CatchEnemySpawner>("CatchEnemySpawner");
+    r.Register<RainDiamondsEnemiesSpawner>("RainDiamondsEnemiesSpawner");
+    r.Register<JumpyEnemySpawner>("JumpyEnemySpawner");
     // Menus.
     r.Register<MainMenuManager>("MainMenuManager");
     r.Register<DanceMainMenuScript>("DanceMainMenuScript");
@@ -75,6 +88,7 @@ void RegisterGameComponents() {
     r.Register<RewardedAdDoubleCoins>("RewardedAdDoubleCoins");
     r.Register<RewardedAdPowerUp>("RewardedAdPowerUp");
     r.Register<RewardedAdUnlockSkin>("RewardedAdUnlockSkin");
+    RegisterHouseAdCards();
 }
 
 }  // namespace glint

@@ -13,29 +13,41 @@ namespace glint {
 // ---- NavAgent ----------------------------------------------------------------------------
 
 void NavAgent::Bind(Binder<NavAgent>& b) {
-    b.field("speed", &NavAgent::speed);
-    b.field("acceleration", &NavAgent::acceleration);
-    b.field("stoppingDistance", &NavAgent::stoppingDistance);
-    b.field("radius", &NavAgent::radius);
-    b.field("height", &NavAgent::height);
-    b.field("avoidance", &NavAgent::avoidance);
+    b.field("speed", &NavAgent::speed_);
+    b.field("acceleration", &NavAgent::acceleration_);
+    b.field("stoppingDistance", &NavAgent::stoppingDistance_);
+    b.field("radius", &NavAgent::radius_);
+    b.field("height", &NavAgent::height_);
+    b.field("avoidance", &NavAgent::avoidance_);
 }
 
 void NavAgent::OnCreate() {
     NavAgentParams p;
-    p.speed = speed;
-    p.acceleration = acceleration;
-    p.stoppingDistance = stoppingDistance;
-    p.radius = radius;
-    p.height = height;
-    p.avoidance = avoidance;
+    p.speed = speed_;
+    p.acceleration = acceleration_;
+    p.stoppingDistance = stoppingDistance_;
+    p.radius = radius_;
+    p.height = height_;
+    p.avoidance = avoidance_;
     const Vec3 pos = transform().position();
     id_ = world().nav().AddAgent(p, pos);
     if (id_ < 0) LogWarning("nav", "no room for the agent of '" + gameObject().name() + "'");
+    TakeParamsInForce();
     syncedPosition_ = pos;
     syncedVersion_ = transform().version();
     world().navBridge().Add(*this);
     if (!gameObject().activeInHierarchy()) OnShownChanged(false);
+}
+
+void NavAgent::TakeParamsInForce() {
+    if (id_ < 0) return;
+    const NavAgentParams p = world().nav().AgentParams(id_);
+    speed_ = p.speed;
+    acceleration_ = p.acceleration;
+    stoppingDistance_ = p.stoppingDistance;
+    radius_ = p.radius;
+    height_ = p.height;
+    avoidance_ = p.avoidance;
 }
 
 void NavAgent::OnEnd() {
@@ -74,14 +86,21 @@ void NavAgent::SetEnabled(bool e) {
     }
 }
 
-void NavAgent::SetRadius(float r) {
-    radius = r;
-    if (id_ >= 0) world().nav().SetRadius(id_, r);
+void NavAgent::SetParam(float NavAgent::*field, void (NavSystem::*set)(NavAgentId, float),
+                        float value) {
+    this->*field = value;
+    if (id_ < 0) return;
+    (world().nav().*set)(id_, value);
+    TakeParamsInForce();
 }
 
-void NavAgent::SetSpeed(float s) {
-    speed = s;
-    if (id_ >= 0) world().nav().SetSpeed(id_, s);
+void NavAgent::SetRadius(float r) { SetParam(&NavAgent::radius_, &NavSystem::SetRadius, r); }
+void NavAgent::SetSpeed(float s) { SetParam(&NavAgent::speed_, &NavSystem::SetSpeed, s); }
+void NavAgent::SetAcceleration(float a) {
+    SetParam(&NavAgent::acceleration_, &NavSystem::SetAcceleration, a);
+}
+void NavAgent::SetStoppingDistance(float d) {
+    SetParam(&NavAgent::stoppingDistance_, &NavSystem::SetStoppingDistance, d);
 }
 
 float NavAgent::RemainingDistance() const {
@@ -118,9 +137,8 @@ void NavBridge::Update(float dt) {
         if (v == a->syncedVersion_) continue;
         const Vec3 want = t.position();
         if (want != a->syncedPosition_) {
-            const Vec3 got = nav.MoveAlongSurface(a->syncedPosition_, want);
+            const Vec3 got = nav.MoveAgent(a->id_, want);
             if (got != want) t.SetPosition(got);
-            nav.Teleport(a->id_, got);
             a->syncedPosition_ = got;
         }
         a->syncedVersion_ = t.version();
@@ -207,6 +225,15 @@ public:
     }
     void SetSpeed(NavAgentId id, float s) override {
         if (Valid(id)) agents_[id].params.speed = s;
+    }
+    void SetAcceleration(NavAgentId id, float a) override {
+        if (Valid(id)) agents_[id].params.acceleration = a;
+    }
+    void SetStoppingDistance(NavAgentId id, float d) override {
+        if (Valid(id)) agents_[id].params.stoppingDistance = d;
+    }
+    NavAgentParams AgentParams(NavAgentId id) const override {
+        return Valid(id) ? agents_[id].params : NavAgentParams{};
     }
     void Teleport(NavAgentId id, Vec3 p) override {
         if (Valid(id)) agents_[id].pos = p;

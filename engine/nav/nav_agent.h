@@ -17,13 +17,19 @@ public:
     void OnEnd() override;
     void OnShownChanged(bool shown) override;
 
-    // Scene data.
-    float speed = 3.5f;
-    float acceleration = 8.0f;
-    float stoppingDistance = 0.0f;
-    float radius = 0.5f;
-    float height = 2.0f;
-    bool avoidance = true;  // off: cheap path following without avoiding other agents
+    // Scene data sets these by the same names ("speed", "radius", ...). Once the agent exists
+    // they read what is in force: the navigation system may hold a value within its limits
+    // (a crowd agent's radius is capped), and reading tells that, not what was asked for.
+    float Speed() const { return speed_; }
+    float Acceleration() const { return acceleration_; }
+    float StoppingDistance() const { return stoppingDistance_; }
+    float Radius() const { return radius_; }
+    float Height() const { return height_; }
+    bool Avoidance() const { return avoidance_; }  // off: cheap path following
+    void SetSpeed(float s);
+    void SetAcceleration(float a);
+    void SetStoppingDistance(float d);
+    void SetRadius(float r);
 
     // The destination as the world position is now.
     void SetDestination(Vec3 destination);
@@ -34,9 +40,6 @@ public:
     // puts it back on the mesh where the object stands.
     void SetEnabled(bool enabled);
     bool enabled() const { return enabled_; }
-    void SetRadius(float r);
-    float Radius() const { return radius; }
-    void SetSpeed(float s);
     bool hasDestination() const { return hasDestination_; }
     Vec3 destination() const { return destination_; }
     float RemainingDistance() const;
@@ -44,6 +47,18 @@ public:
 
 private:
     friend class NavBridge;
+    // Reads back what the navigation system holds.
+    void TakeParamsInForce();
+    // Sets one parameter here and in the navigation system, then reads back what is in force.
+    void SetParam(float NavAgent::*field, void (NavSystem::*set)(NavAgentId, float), float value);
+
+    float speed_ = 3.5f;
+    float acceleration_ = 8.0f;
+    float stoppingDistance_ = 0.0f;
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    bool avoidance_ = true;
+
     NavAgentId id_ = -1;
     bool stopped_ = false;
     bool enabled_ = true;
@@ -59,10 +74,10 @@ public:
     explicit NavBridge(World& world) : world_(world) {}
     void Add(NavAgent& a);
     void Remove(NavAgent& a);
-    // Objects moved by other means drag their agents along (clamped to walkable ground), then
-    // the navigation system advances, then moved agents write their objects' placement.
+    // Objects moved by other means drag their agents along (clamped to walkable ground, the
+    // agents keeping their places), then the navigation system advances, then moved agents
+    // write their objects' placement.
     void Update(float dt);
-    // Builds the mesh from the scene's blocks.
     // Builds the mesh from the blocks among `objects` (none walkable: no mesh, no error).
     bool BuildForScene(const std::string& sceneName, const NavBuildSettings& settings,
                        const std::vector<GameObject*>& objects, std::string* error);

@@ -63,8 +63,20 @@ public:
     // (a stand-in without acceleration or braking) may ignore them.
     virtual void SetAcceleration(NavAgentId /*id*/, float /*acceleration*/) {}
     virtual void SetStoppingDistance(NavAgentId /*id*/, float /*distance*/) {}
-    // The object moved by other means (direct movement): move the agent along with it.
+    // Puts the agent at `position` (snapped onto the mesh) wherever that is.
     virtual void Teleport(NavAgentId id, glm::vec3 position) = 0;
+    // The object is driven by other means (the player's own walking): moves the agent from
+    // where it stands towards `to` along the walkable surface, so walls stop it and it slides
+    // along them, and returns where it ends, at the surface's height. The agent keeps its
+    // place and its route; this costs a surface query, not a re-plan. Meant for a frame's
+    // step; an agent off the mesh is placed at `to` and `to` is returned.
+    virtual glm::vec3 MoveAgent(NavAgentId id, glm::vec3 to) {
+        const glm::vec3 p = MoveAlongSurface(AgentPosition(id), to);
+        Teleport(id, p);
+        return p;
+    }
+    // The parameters in force: what was asked for, within the system's limits.
+    virtual NavAgentParams AgentParams(NavAgentId id) const = 0;
 
     // Advances every enabled, released agent by dt seconds of game time.
     virtual void Update(float dt) = 0;

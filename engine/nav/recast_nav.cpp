@@ -163,6 +163,8 @@ struct RecastNav::Impl {
 
     // --- Crowd agents ----------------------------------------------------------------------
 
+    static bool Steering(const Agent& a) { return a.travelling && !a.stopped; }
+
     dtCrowdAgentParams CrowdParams(const Agent& a) const {
         dtCrowdAgentParams p{};
         p.radius = a.params.radius;
@@ -172,8 +174,11 @@ struct RecastNav::Impl {
         p.collisionQueryRange = a.params.radius * 12.0f;
         p.pathOptimizationRange = a.params.radius * 30.0f;
         p.separationWeight = 2.0f;
-        // A held agent steers nowhere; avoidance would only sample velocities up to zero.
-        p.updateFlags = a.stopped ? kHeldCrowdFlags : kCrowdFlags;
+        // Avoidance and separation are for an agent steering to a destination. A held one, or
+        // one with nowhere to go (standing, or driven by its object, as the player is), would
+        // only sample velocities up to zero; the others still avoid it and collisions still
+        // keep it apart from them.
+        p.updateFlags = Steering(a) ? kCrowdFlags : kHeldCrowdFlags;
         p.obstacleAvoidanceType = 0;
         p.queryFilterType = 0;
         return p;
@@ -249,7 +254,50 @@ struct RecastNav::Impl {
         if (a.crowdIdx >= 0) {
             crowd->resetMoveTarget(a.crowdIdx);
             ZeroCrowdVelocity(a);
+            PushCrowdParams(a);  // no longer steering
         }
+    }
+
+    // Moves a directly driven agent along the surface towards `to`, keeping its place in the
+    // crowd (or its polygon and path corners); see MoveAgent.
+    glm::vec3 Drive(NavAgentId id, Agent& a, glm::vec3 to) {
+        if (!mesh) {
+            a.pos = to;
+            return to;
+        }
+        if (a.crowdIdx >= 0) {
+            // The corridor moves its start along the surface (walls stop it, it slides along
+            // them), takes the height there and keeps the rest of the route.
+            dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIdx);
+            if (ag->corridor.movePosition(F(to), query.get(), &filter)) {
+                dtVcopy(ag->npos, ag->corridor.getPos());
+                a.pos = V(ag->npos);
+                return a.pos;
+            }
+        } else if (!a.crowd && a.ref && mesh->isValidPolyRef(a.ref)) {
+            dtPolyRef visited[kVisitedMax];
+            int nvisited = 0;
+            float result[3];
+            const dtStatus status = query->moveAlongSurface(a.ref, F(a.pos), F(to), &filter, result,
+                                                            visited, &nvisited, kVisitedMax);
+            if (dtStatusSucceed(status)) {
+                glm::vec3 p = V(result);
+                dtPolyRef end = nvisited > 0 ? visited[nvisited - 1] : a.ref;
+                if (status & DT_BUFFER_TOO_SMALL) {  // a long move: find the polygon it ended on
+                    glm::vec3 on;
+                    if (dtPolyRef r = Nearest(p, {0.5f, 4.0f, 0.5f}, on)) end = r;
+                }
+                SetHeight(end, p);
+                a.ref = end;
+                a.pos = p;
+                return p;
+            }
+        }
+        // Off the mesh, or the crowd could not take it: start again where the object is.
+        if (planning == id) planning = -1;
+        Place(a, to);
+        if (a.travelling) Plan(id, a);
+        return to;
     }
 
     // Turns a finished search into corners from where the agent stands now.
@@ -409,7 +457,14 @@ struct RecastNav::Impl {
     void StepCrowd(float dt) {
         if (!crowd || crowdAgents == 0) return;
         before.clear();
-        for (const Agent& a : agents) before.push_back(a.pos);
+        bool steering = false;
+        for (const Agent& a : agents) {
+            before.push_back(a.pos);
+            steering = steering || (a.crowd && a.crowdIdx >= 0 && Steering(a));
+        }
+        // One agent that steers nowhere (a player walking on its own) has nobody to meet and
+        // no velocity of its own: the crowd's step would change nothing.
+        if (!steering && crowdAgents == 1) return;
         const int steps = std::min(kMaxCrowdSteps, static_cast<int>(std::ceil(dt / kMaxCrowdStep)));
         for (int i = 0; i < steps; ++i) crowd->update(dt / static_cast<float>(steps), nullptr);
         for (size_t id = 0; id < agents.size(); ++id) {
@@ -569,7 +624,9 @@ void RecastNav::SetDestination(NavAgentId id, glm::vec3 destination) {
     Agent* a = m.Get(id);
     if (!a || !Finite(destination)) return;
     a->wanted = destination;
+    const bool wasTravelling = a->travelling;
     a->travelling = true;
+    if (a->crowd && !wasTravelling) m.PushCrowdParams(*a);  // steering now: avoidance on
     m.Plan(id, *a);
 }
 
@@ -648,6 +705,20 @@ void RecastNav::Teleport(NavAgentId id, glm::vec3 position) {
     if (m.planning == id) m.planning = -1;
     m.Place(*a, position);
     if (a->travelling) m.Plan(id, *a);
+}
+
+glm::vec3 RecastNav::MoveAgent(NavAgentId id, glm::vec3 to) {
+    Impl& m = *impl_;
+    Agent* a = m.Get(id);
+    if (!a) return to;
+    if (!Finite(to)) return a->pos;
+    if (!a->enabled) return to;  // nothing holds a disabled agent's object
+    return m.Drive(id, *a, to);
+}
+
+NavAgentParams RecastNav::AgentParams(NavAgentId id) const {
+    const Agent* a = impl_->Get(id);
+    return a ? a->params : NavAgentParams{};
 }
 
 void RecastNav::Update(float dt) {

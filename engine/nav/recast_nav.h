@@ -54,6 +54,12 @@ public:
     // agent is removed from the crowd and added again at the new place, which drops its
     // corridor; both kinds re-plan to a destination they have not reached.
     void Teleport(NavAgentId id, glm::vec3 position) override;
+    // A crowd agent stays in the crowd: its corridor's start moves along the surface and the
+    // rest of its route is kept. An agent without a destination has no avoidance to run, so a
+    // driven player costs the crowd little more than a place among the others' neighbours.
+    glm::vec3 MoveAgent(NavAgentId id, glm::vec3 to) override;
+    // A crowd agent's radius is at most RecastNavOptions::maxCrowdAgentRadius.
+    NavAgentParams AgentParams(NavAgentId id) const override;
 
     void Update(float dt) override;
     const std::vector<NavAgentId>& MovedAgents() const override;

@@ -1,3 +1,4 @@
+#include "engine/ads/house_ads.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/nav/nav_agent.h"
@@ -23,6 +24,7 @@ void RegisterEngineComponents() {
     r.Register<TextLabel>("TextLabel");
     r.Register<Button>("Button");
     r.Register<KeyShortcut>("KeyShortcut");
+    r.Register<ads::HouseAdOverlay>("HouseAdOverlay");
     r.Register<PageView>("PageView");
 }
 

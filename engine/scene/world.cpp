@@ -72,7 +72,8 @@ World::~World() {
 // One frame. Everything the game does happens inside this order:
 //
 //   (before Step)  input events: pointers and keys, delivered by the main loop as they arrive
-//   1. time: scaled frame time = unscaled frame time x time scale; the game clock advances
+//   1. time: scaled frame time = unscaled frame time x time scale (0 while the app is in the
+//      background, e.g. behind a full-screen ad); the game clock advances
 //   2. the main-loop queue: callbacks posted from other threads (ad events)
 //   3. first-frame callbacks of components whose object is shown and that have not had one
 //   4. every-frame callbacks (OnFrame), in creation order
@@ -89,7 +90,7 @@ World::~World() {
 void World::Step(float unscaledDt) {
     if (unscaledDt < 0.0f) unscaledDt = 0.0f;
     unscaledDt_ = unscaledDt;
-    deltaTime_ = unscaledDt * timeScale_;
+    deltaTime_ = inBackground_ ? 0.0f : unscaledDt * timeScale_;
     gameTime_ += deltaTime_;
     unscaledTime_ += unscaledDt;
     ++frameCount_;

@@ -70,7 +70,8 @@ public:
     // ---- The app in the foreground or not -----------------------------------------------
     // The main loop reports the app going to the background (minimised, hidden, a full-screen
     // ad in front) and coming back; every live component hears OnAppBackground. Repeated
-    // reports of the same state are ignored.
+    // reports of the same state are ignored. Frames stepped in the background (behind an ad
+    // drawn in the game's own window) pass no game time; the time scale is left as it is.
     void SetInBackground(bool inBackground);
     bool inBackground() const { return inBackground_; }
 

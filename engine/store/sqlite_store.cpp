@@ -4,10 +4,13 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -43,9 +46,11 @@ void Tell(std::string* message, const std::string& text) {
 
 enum class Verdict {
     Ok,
-    Damaged,  // the file is there but unusable: move it aside and start afresh
-    Locked,   // another process holds it: leave it alone
-    Failed,   // nothing to be done here (no memory, no such folder, ...)
+    Absent,    // there is no database file yet
+    Damaged,   // the file is there but unusable: move it aside and start afresh
+    Locked,    // another process holds it: leave it alone
+    ReadOnly,  // healthy, but it cannot be written here
+    Failed,    // nothing to be done here (no memory, no such folder, ...)
 };
 
 struct Opened {
@@ -126,15 +131,111 @@ std::string TableShapeProblem(sqlite3* db) {
     return "its settings table is (" + shape + "), not (key TEXT PRIMARY KEY, value INTEGER)";
 }
 
-// Opens the database and checks everything a store needs; on success the connection is in
-// WAL mode with synchronous=NORMAL, no automatic checkpoint and the table in place. The
-// checks come first and only read, so a file found damaged is moved aside as it was found.
-Opened OpenChecked(const fs::path& path) {
+bool FolderWritable(const fs::path& dir) { return ::access(dir.c_str(), W_OK) == 0; }
+
+bool HasUnfinishedLog(const fs::path& path) {
     std::error_code ec;
-    const bool existed = fs::exists(fs::symlink_status(path, ec));
+    const auto size = fs::file_size(path.string() + "-wal", ec);
+    return !ec && size > 0;
+}
+
+// The path as an SQLite URI "file:" name: everything but unreserved bytes percent-encoded.
+std::string FileUri(const fs::path& path) {
+    std::string uri = "file:";
+    char hex[4];
+    for (unsigned char c : path.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        }
+    }
+    return uri;
+}
+
+// The health checks; they only read. SQLITE_OK, or the failing code with *why set.
+int CheckHealth(sqlite3* db, std::string* why) {
+    int code = SQLITE_OK;
+    // The store is a few hundred rows at most, so the full check costs next to nothing.
+    auto check = QueryText(db, "PRAGMA integrity_check", &code);
+    if (!check) {
+        *why = sqlite3_errmsg(db);
+        return code;
+    }
+    if (*check != "ok") {
+        *why = "integrity check: " + *check;
+        return SQLITE_CORRUPT;
+    }
+    auto tables =
+        QueryText(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'settings'", &code);
+    if (!tables) {
+        *why = sqlite3_errmsg(db);
+        return code;
+    }
+    if (*tables != "0") {
+        if (auto problem = TableShapeProblem(db); !problem.empty()) {
+            *why = problem;
+            return SQLITE_CORRUPT;
+        }
+    }
+    return SQLITE_OK;
+}
+
+// Opens the database for reading only and checks it. The checks only read and a read-only
+// connection never folds the log into the file, so a file found damaged is moved aside as it
+// was found. A database in write-ahead mode in a folder that cannot be written cannot share
+// its log index with others; without a log to replay it is then read as a file that nobody
+// changes.
+Opened OpenForReading(const fs::path& path) {
+    std::error_code ec;
+    Opened out;
+    if (!fs::exists(fs::symlink_status(path, ec))) {
+        out.verdict = Verdict::Absent;
+        return out;
+    }
+    auto attempt = [&](const std::string& name, int flags) {
+        sqlite3_close_v2(out.db);
+        out.db = nullptr;
+        int code = sqlite3_open_v2(name.c_str(), &out.db, flags, nullptr);
+        if (code != SQLITE_OK) {
+            out.why = out.db ? sqlite3_errmsg(out.db) : sqlite3_errstr(code);
+            return code;
+        }
+        sqlite3_extended_result_codes(out.db, 1);
+        sqlite3_busy_timeout(out.db, kBusyTimeoutMs);
+        return CheckHealth(out.db, &out.why);
+    };
+    int code = attempt(path.string(), SQLITE_OPEN_READONLY);
+    const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    if ((code & 0xff) == SQLITE_CANTOPEN && !FolderWritable(dir)) {
+        if (HasUnfinishedLog(path)) {
+            out.verdict = Verdict::Failed;
+            out.why = "its folder cannot be written and it has an unfinished log";
+            sqlite3_close_v2(out.db);
+            out.db = nullptr;
+            return out;
+        }
+        code = attempt(FileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    }
+    if (code != SQLITE_OK) {
+        out.verdict = VerdictFor(code, true);
+        sqlite3_close_v2(out.db);
+        out.db = nullptr;
+        return out;
+    }
+    out.verdict = Verdict::Ok;
+    return out;
+}
+
+// Opens the database (creating it when missing) for the writer: write-ahead log with
+// synchronous=NORMAL, no automatic checkpoint, the table in place. Call after the file has
+// passed OpenForReading. A healthy file that cannot be written gives Verdict::ReadOnly.
+Opened OpenForWriting(const fs::path& path, bool existed) {
     Opened out;
     auto fail = [&](int code, std::string why) {
-        out.verdict = VerdictFor(code, existed);
+        const Verdict v = VerdictFor(code, existed);
+        out.verdict = existed && v == Verdict::Damaged ? Verdict::ReadOnly : v;
         out.why = std::move(why);
         sqlite3_close_v2(out.db);
         out.db = nullptr;
@@ -146,26 +247,10 @@ Opened OpenChecked(const fs::path& path) {
         return fail(code, out.db ? sqlite3_errmsg(out.db) : sqlite3_errstr(code));
     }
     sqlite3_extended_result_codes(out.db, 1);
-    // Closing a connection normally folds the log into the database and deletes it: not
-    // while the file may still turn out damaged and have to be kept as it is.
-    sqlite3_db_config(out.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(out.db, kBusyTimeoutMs);
     if (sqlite3_db_readonly(out.db, "main") == 1) {
-        return fail(SQLITE_READONLY, "it can only be opened for reading");
+        return fail(SQLITE_READONLY, "the file can only be opened for reading");
     }
-    // The store is a few hundred rows at most, so the full check costs next to nothing.
-    auto check = QueryText(out.db, "PRAGMA integrity_check", &code);
-    if (!check) return fail(code, sqlite3_errmsg(out.db));
-    if (*check != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + *check);
-    auto tables =
-        QueryText(out.db, "SELECT count(*) FROM sqlite_schema WHERE name = 'settings'", &code);
-    if (!tables) return fail(code, sqlite3_errmsg(out.db));
-    if (*tables != "0") {
-        if (auto problem = TableShapeProblem(out.db); !problem.empty()) {
-            return fail(SQLITE_CORRUPT, problem);
-        }
-    }
-
     auto mode = QueryText(out.db, "PRAGMA journal_mode=WAL", &code);
     if (!mode) return fail(code, sqlite3_errmsg(out.db));
     if (!SameWord(*mode, "wal")) {
@@ -177,7 +262,6 @@ Opened OpenChecked(const fs::path& path) {
     }
     code = sqlite3_exec(out.db, kCreateTable, nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) return fail(code, sqlite3_errmsg(out.db));
-    sqlite3_db_config(out.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     out.verdict = Verdict::Ok;
     return out;
 }
@@ -267,6 +351,53 @@ int ToInt(sqlite3_stmt* stmt, int column, const std::string& key) {
     }
 }
 
+// The lock that makes one copy of the game the only writer of a data folder: flock() on
+// DIR/progress.lock, which the system releases when the process ends, however it ends. The
+// file holds the process id of the copy that holds it, for the others' message.
+struct FolderLock {
+    enum State { Held, Other, Unavailable } state = Unavailable;
+    int fd = -1;      // while held
+    std::string why;  // when not held: for the message
+};
+
+FolderLock LockFolder(const fs::path& dir) {
+    FolderLock out;
+    const fs::path file = dir / SqliteStore::kLockFileName;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int openError = errno;
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);  // a lock needs no write access
+    if (fd < 0) {
+        out.why = "the data folder " + dir.string() + " cannot be written (" +
+                  std::strerror(openError) + ")";
+        return out;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        if (err == EWOULDBLOCK) {
+            char text[32] = {};
+            const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+            const long pid = n > 0 ? std::strtol(text, nullptr, 10) : 0;
+            out.state = FolderLock::Other;
+            out.why = "another copy of the game" +
+                      (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string()) +
+                      " is using the data folder " + dir.string();
+        } else {
+            out.why = "the data folder " + dir.string() + " cannot be locked (" +
+                      std::strerror(err) + ")";
+        }
+        ::close(fd);
+        return out;
+    }
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+        // Only the message of another copy misses the number.
+    }
+    out.state = FolderLock::Held;
+    out.fd = fd;
+    return out;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dir, std::string* message,
@@ -281,32 +412,74 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dir, std::string*
         return nullptr;
     }
     const fs::path path = dir / kFileName;
-    Opened opened = OpenChecked(path);
-    if (opened.verdict == Verdict::Damaged) {
+    FolderLock lock = LockFolder(dir);
+    Opened read = OpenForReading(path);
+    if (read.verdict == Verdict::Damaged) {
+        if (lock.state == FolderLock::Other) {
+            // Its owner may be in the middle of using it: not ours to move.
+            Tell(message, path.string() + " looks damaged (" + read.why + ") but " + lock.why +
+                              "; it was left as it is" + notSaved);
+            return nullptr;
+        }
         std::string error;
         auto aside = MoveAside(path, &error);
         if (!aside) {
-            Tell(message, path.string() + " is damaged (" + opened.why +
+            Tell(message, path.string() + " is damaged (" + read.why +
                               ") and could not be moved aside (" + error +
                               "); it was left as it is" + notSaved);
             return nullptr;
         }
-        Tell(message, path.string() + " is damaged (" + opened.why + "); it was moved to " +
+        Tell(message, path.string() + " is damaged (" + read.why + "); it was moved to " +
                           aside->string() + " and a new, empty store was started");
-        opened = OpenChecked(path);
+        read = OpenForReading(path);
     }
-    if (opened.verdict != Verdict::Ok) {
-        std::string what = opened.verdict == Verdict::Locked ? " is in use by another process ("
-                                                             : " cannot be opened (";
-        Tell(message, path.string() + what + opened.why + ")" + notSaved);
+    if (read.verdict != Verdict::Ok && read.verdict != Verdict::Absent) {
+        std::string what = read.verdict == Verdict::Locked ? " is in use by another process ("
+                                                           : " cannot be opened (";
+        Tell(message, path.string() + what + read.why + ")" + notSaved);
         return nullptr;
     }
-    std::unique_ptr<SqliteStore> store(new SqliteStore(path, opened.db));
-    std::string error;
-    if (!store->Start(committer, &error)) {
-        Tell(message, path.string() + " cannot be written (" + error + ")" + notSaved);
+    const bool existed = read.verdict == Verdict::Ok;
+
+    // Why this run cannot write the store, when it cannot.
+    std::string why;
+    if (lock.state == FolderLock::Held) {
+        Opened write = OpenForWriting(path, existed);
+        if (write.verdict == Verdict::Ok) {
+            sqlite3_close_v2(read.db);
+            std::unique_ptr<SqliteStore> store(new SqliteStore(path, write.db));
+            store->lockFd_ = lock.fd;
+            std::string error;
+            if (!store->Start(committer, &error)) {
+                Tell(message, path.string() + " cannot be written (" + error + ")" + notSaved);
+                return nullptr;
+            }
+            return store;
+        }
+        if (write.verdict != Verdict::ReadOnly) {
+            sqlite3_close_v2(read.db);
+            ::close(lock.fd);
+            Tell(message, path.string() + " cannot be " + (existed ? "opened" : "created") + " (" +
+                              write.why + ")" + notSaved);
+            return nullptr;
+        }
+        why = FolderWritable(dir) ? path.string() + " cannot be written (" + write.why + ")"
+                                  : "the data folder " + dir.string() + " cannot be written";
+    } else {
+        why = lock.why;
+    }
+    if (lock.fd >= 0) ::close(lock.fd);
+    if (!existed) {
+        Tell(message, why + notSaved);
         return nullptr;
     }
+    // Healthy but not ours to write: play on with what it holds, and save nothing.
+    std::unique_ptr<SqliteStore> store(new SqliteStore(path, read.db));
+    store->readOnly_ = true;
+    store->LoadValues();
+    sqlite3_close_v2(store->db_);
+    store->db_ = nullptr;
+    Tell(message, why + "; the game plays on with the progress stored there" + notSaved);
     return store;
 }
 
@@ -327,6 +500,10 @@ bool SqliteStore::Start(Committer committer, std::string* error) {
 }
 
 void SqliteStore::LoadValues() {
+    int code = SQLITE_OK;
+    auto tables =
+        QueryText(db_, "SELECT count(*) FROM sqlite_schema WHERE name = 'settings'", &code);
+    if (tables && *tables == "0") return;  // a database nothing was stored in yet
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &stmt, nullptr) !=
         SQLITE_OK) {
@@ -344,6 +521,7 @@ void SqliteStore::LoadValues() {
 }
 
 SqliteStore::~SqliteStore() {
+    if (readOnly_) return;  // no connection, no lock, nothing to commit
     if (writer_.joinable()) {
         {
             std::lock_guard lock(mutex_);
@@ -364,6 +542,7 @@ SqliteStore::~SqliteStore() {
         Report("closing " + path_.string() + " failed: " + sqlite3_errmsg(db_));
         sqlite3_close_v2(db_);
     }
+    if (lockFd_ >= 0) ::close(lockFd_);  // after the last write: the next copy may go on
 }
 
 int SqliteStore::GetInt(std::string_view key) {
@@ -385,6 +564,7 @@ void SqliteStore::SetInt(std::string_view key, int value) {
         } else {
             values_.emplace(std::string(key), value);
         }
+        if (readOnly_) return;  // kept for this run only, as Open said
         queue_.push_back({std::string(key), value});
         ++queued_;
         wake = writerWaiting_;
@@ -400,6 +580,7 @@ std::vector<std::pair<std::string, int>> SqliteStore::All() {
 }
 
 void SqliteStore::AtSafePoint() {
+    if (readOnly_) return;
     if (commitOnCaller_) {
         std::scoped_lock locks(dbMutex_, mutex_);
         if (sinceCheckpoint_ > 0 && RunCheckpoint()) sinceCheckpoint_ = 0;
@@ -420,6 +601,7 @@ void SqliteStore::Flush() {
 }
 
 bool SqliteStore::Checkpoint() {
+    if (readOnly_) return false;
     Flush();
     std::lock_guard db(dbMutex_);
     bool whole = RunCheckpoint();

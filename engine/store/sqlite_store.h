@@ -29,9 +29,18 @@
 // Damage. A file that SQLite cannot open, that is not a database, that fails
 // PRAGMA integrity_check or whose settings table has another shape is moved aside, with its
 // -wal and -shm files, to progress.db.damaged-YYYYMMDD-HHMMSS (-2, -3... when that name is
-// taken), and a fresh store starts in its place. The checks only read, so the copy is the
-// file as it was found; it is never deleted or overwritten. A database that another process
-// holds locked is left alone.
+// taken), and a fresh store starts in its place. The checks run on a read-only connection,
+// so the copy is the file as it was found; it is never deleted or overwritten. A database
+// that another process holds locked is left alone.
+//
+// One writer. The store holds a lock on its folder (flock on DIR/progress.lock, released by
+// the system when the process ends in any way) for as long as it is open. Another store on
+// the same folder, in this process or another copy of the game, opens read-only.
+//
+// Read-only. A healthy file that cannot be written here (the file or its folder is
+// read-only, or another copy of the game holds the folder's lock) is neither damaged nor
+// moved: its values are read, the store works in memory from them, writes change only that
+// copy, and Open says once that progress will not be saved. Nothing is ever written to it.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -55,17 +64,20 @@ public:
     // Log size, in pages, past which the writer checkpoints (SQLite's own default is 1000).
     static constexpr int kCheckpointFrames = 500;
 
+    static constexpr const char* kLockFileName = "progress.lock";
+
     // Who commits the writes: the store's own writer thread, or the thread that calls SetInt
     // (for platforms without threads; a commit then costs the caller tens of microseconds).
     enum class Committer { WriterThread, Caller };
 
     // Opens DIR/progress.db, creating DIR and the database when missing. A damaged file is
     // moved aside and replaced by a fresh store (the returned store is usable, and *message
-    // says what happened). Returns nullptr when no store can be had (DIR cannot be created
-    // or written, the damaged file cannot be moved aside, another process locks it): the
-    // caller should fall back to a MemoryStore and tell the player that progress will not be
-    // saved. Every problem is printed to stderr and, when `message` is not null, returned in
-    // it; *message is left empty when all went well.
+    // says what happened). A healthy file this run cannot write gives a read-only store (see
+    // above). Returns nullptr when no store can be had (DIR cannot be created, there is no
+    // database and none can be made, the damaged file cannot be moved aside, another process
+    // locks it): the caller falls back to a MemoryStore; the message already says that
+    // progress will not be saved. Every problem is printed to stderr once and, when
+    // `message` is not null, returned in it; *message is left empty when all went well.
     static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& dir, std::string* message,
                                              Committer committer = Committer::WriterThread);
     // Commits every pending write, copies the whole log into the database and closes it.
@@ -88,6 +100,8 @@ public:
     bool Checkpoint();
     // The database file.
     const std::filesystem::path& Path() const { return path_; }
+    // True when this run saves nothing (see "Read-only" above).
+    bool ReadOnly() const { return readOnly_; }
 
 private:
     struct Write {
@@ -126,6 +140,8 @@ private:
     int walFrames_ = 0;
     bool writeFailing_ = false;
     bool checkpointFailing_ = false;
+    bool readOnly_ = false;
+    int lockFd_ = -1;  // the folder's lock, while this store is its writer
 
     bool commitOnCaller_ = false;
     std::thread writer_;

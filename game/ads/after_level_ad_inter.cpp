@@ -6,10 +6,13 @@ void AfterLevelAdINTER::Bind(Binder<AfterLevelAdINTER>& b) {
     b.operation("ShowVideoAd", &AfterLevelAdINTER::ShowVideoAd);
 }
 
-void AfterLevelAdINTER::OnCreate() { ClaimInstance(instance, this); }
+void AfterLevelAdINTER::OnCreate() {
+    ClaimInstance(instance, this);
+    ReadAdUnitId("AfterLevelAdINTER");
+}
 
-void AfterLevelAdINTER::ShowVideoAd() {}
+void AfterLevelAdINTER::ShowVideoAd() { ShowIfLoaded(); }
 
-bool AfterLevelAdINTER::CanShowVideoAd() const { return false; }
+bool AfterLevelAdINTER::CanShowVideoAd() const { return CanShow(); }
 
 }  // namespace glint

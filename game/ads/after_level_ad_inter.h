@@ -1,13 +1,11 @@
 #pragma once
 // The after-level interstitial: shown when a level or match ends and when the player restarts or
 // leaves from the pause menu; it grants nothing.
-//
-// So far a shell with what the screens call: the ad layer and the grants come with the ads.
-#include "engine/scene/component.h"
+#include "game/ads/ad_placement.h"
 
 namespace glint {
 
-class AfterLevelAdINTER : public Component {
+class AfterLevelAdINTER : public InterstitialPlacement {
 public:
     static void Bind(Binder<AfterLevelAdINTER>& b);
     static inline Handle<AfterLevelAdINTER> instance;

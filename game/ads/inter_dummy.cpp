@@ -1,15 +1,30 @@
 #include "game/ads/inter_dummy.h"
 
+#include "game/menus/level_choose_manager.h"
+#include "game/player/play_screen.h"
+
 namespace glint {
 
 void INTERDummy::Bind(Binder<INTERDummy>& b) {
     b.operation("ShowVideoAd", &INTERDummy::ShowVideoAd);
 }
 
-void INTERDummy::OnCreate() { ClaimInstance(instance, this); }
+void INTERDummy::OnCreate() {
+    ClaimInstance(instance, this);
+    ReadAdUnitId("INTERDummy");
+}
 
-void INTERDummy::ShowVideoAd() {}
+void INTERDummy::ShowVideoAd() { ShowIfLoaded(); }
 
-bool INTERDummy::CanShowVideoAd() const { return false; }
+bool INTERDummy::CanShowVideoAd() const { return CanShow(); }
+
+void INTERDummy::HandleOnAdClosed(const ads::InterstitialAd&, const ads::AdEventArgs&) {
+    if (!TakeClose()) return;
+    if (!LivePlayer()) {
+        CallIfAlive(LevelChooseManager::instance.get(), "DummyRewardSuccess");
+        return;
+    }
+    if (PlayScreen* screen = ScreenOfLivePlayer()) screen->DummyRewardSuccess();
+}
 
 }  // namespace glint

@@ -1,12 +1,11 @@
 #pragma once
-// The dummy interstitial: when its ad closes, the next arena match gets the dummy.
-//
-// So far a shell with what the screens call: the ad layer and the grants come with the ads.
-#include "engine/scene/component.h"
+// The dummy interstitial: when its ad closes, the next arena match gets the dummy. Asked on the
+// chooser (no player character there) and on the arena screens.
+#include "game/ads/ad_placement.h"
 
 namespace glint {
 
-class INTERDummy : public Component {
+class INTERDummy : public InterstitialPlacement {
 public:
     static void Bind(Binder<INTERDummy>& b);
     static inline Handle<INTERDummy> instance;
@@ -18,6 +17,10 @@ public:
     // Whether ShowVideoAd() would show an ad now. Screens that wait for an ad's close to go on
     // treat "cannot show" as they treat "no network": the tap does nothing.
     bool CanShowVideoAd() const;
+
+    // Grants the dummy: the chooser's DummyRewardSuccess when no player character is alive,
+    // else DummyRewardSuccess on the screen of the player's ModeIndex.
+    void HandleOnAdClosed(const ads::InterstitialAd& sender, const ads::AdEventArgs& args) override;
 };
 
 }  // namespace glint

@@ -1,15 +1,31 @@
 #include "game/ads/rewarded_ad_double_coins.h"
 
+#include "game/player/play_screen.h"
+
 namespace glint {
 
 void RewardedAdDoubleCoins::Bind(Binder<RewardedAdDoubleCoins>& b) {
     b.operation("ShowVideoAd", &RewardedAdDoubleCoins::ShowVideoAd);
 }
 
-void RewardedAdDoubleCoins::OnCreate() { ClaimInstance(instance, this); }
+void RewardedAdDoubleCoins::OnCreate() {
+    ClaimInstance(instance, this);
+    ReadAdUnitId("RewardedAdDoubleCoins");
+}
 
-void RewardedAdDoubleCoins::ShowVideoAd() {}
+void RewardedAdDoubleCoins::ShowVideoAd() { ShowOrReload(); }
 
-bool RewardedAdDoubleCoins::CanShowVideoAd() const { return false; }
+bool RewardedAdDoubleCoins::CanShowVideoAd() const { return CanShow(); }
+
+void RewardedAdDoubleCoins::HandleUserEarnedReward(const ads::RewardedAd&, const ads::Reward&) {
+    GrantOnce([] {
+        if (PlayScreen* screen = ScreenOfLivePlayer()) screen->DoubleReward();
+    });
+}
+
+void RewardedAdDoubleCoins::HandleRewardedAdClosed(const ads::RewardedAd&,
+                                                   const ads::AdEventArgs&) {
+    AfterLateReward({});
+}
 
 }  // namespace glint

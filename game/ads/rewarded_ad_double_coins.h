@@ -1,13 +1,11 @@
 #pragma once
 // The double-reward rewarded ad: an earned reward pays the coins of a level or the experience of a
 // match a second time.
-//
-// So far a shell with what the screens call: the ad layer and the grants come with the ads.
-#include "engine/scene/component.h"
+#include "game/ads/ad_placement.h"
 
 namespace glint {
 
-class RewardedAdDoubleCoins : public Component {
+class RewardedAdDoubleCoins : public RewardedPlacement {
 public:
     static void Bind(Binder<RewardedAdDoubleCoins>& b);
     static inline Handle<RewardedAdDoubleCoins> instance;
@@ -19,6 +17,12 @@ public:
     // Whether ShowVideoAd() would show an ad now. Screens that wait for an ad's close to go on
     // treat "cannot show" as they treat "no network": the tap does nothing.
     bool CanShowVideoAd() const;
+
+    // DoubleReward on the screen of the live player's ModeIndex, once per shown ad.
+    void HandleUserEarnedReward(const ads::RewardedAd& sender, const ads::Reward& reward) override;
+    // Closing grants nothing: without the reward the level's pay stays single.
+    void HandleRewardedAdClosed(const ads::RewardedAd& sender,
+                                const ads::AdEventArgs& args) override;
 };
 
 }  // namespace glint

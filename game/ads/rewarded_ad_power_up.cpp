@@ -1,15 +1,28 @@
 #include "game/ads/rewarded_ad_power_up.h"
 
+#include "game/menus/shop_script.h"
+
 namespace glint {
 
 void RewardedAdPowerUp::Bind(Binder<RewardedAdPowerUp>& b) {
     b.operation("ShowVideoAd", &RewardedAdPowerUp::ShowVideoAd);
 }
 
-void RewardedAdPowerUp::OnCreate() { ClaimInstance(instance, this); }
+void RewardedAdPowerUp::OnCreate() {
+    ClaimInstance(instance, this);
+    ReadAdUnitId("RewardedAdPowerUp");
+}
 
-void RewardedAdPowerUp::ShowVideoAd() {}
+void RewardedAdPowerUp::ShowVideoAd() { ShowOrReload(); }
 
-bool RewardedAdPowerUp::CanShowVideoAd() const { return false; }
+bool RewardedAdPowerUp::CanShowVideoAd() const { return CanShow(); }
+
+void RewardedAdPowerUp::HandleUserEarnedReward(const ads::RewardedAd&, const ads::Reward&) {
+    GrantOnce([] { CallIfAlive(ShopScript::Instance.get(), "RewardPWRUPSuccess"); });
+}
+
+void RewardedAdPowerUp::HandleRewardedAdClosed(const ads::RewardedAd&, const ads::AdEventArgs&) {
+    AfterLateReward([] { CallIfAlive(ShopScript::Instance.get(), "FailedRewardedPWRUP"); });
+}
 
 }  // namespace glint

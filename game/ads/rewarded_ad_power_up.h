@@ -1,12 +1,11 @@
 #pragma once
-// The shop's rewarded ad: an earned reward grants the power-up the shop asked for.
-//
-// So far a shell with what the screens call: the ad layer and the grants come with the ads.
-#include "engine/scene/component.h"
+// The shop's rewarded ad: an earned reward grants the power-up the shop asked for; closing the ad
+// reloads the shop, after the reward when there is one.
+#include "game/ads/ad_placement.h"
 
 namespace glint {
 
-class RewardedAdPowerUp : public Component {
+class RewardedAdPowerUp : public RewardedPlacement {
 public:
     static void Bind(Binder<RewardedAdPowerUp>& b);
     static inline Handle<RewardedAdPowerUp> instance;
@@ -18,6 +17,12 @@ public:
     // Whether ShowVideoAd() would show an ad now. Screens that wait for an ad's close to go on
     // treat "cannot show" as they treat "no network": the tap does nothing.
     bool CanShowVideoAd() const;
+
+    // RewardPWRUPSuccess of the live shop, once per shown ad.
+    void HandleUserEarnedReward(const ads::RewardedAd& sender, const ads::Reward& reward) override;
+    // FailedRewardedPWRUP of the live shop, after a reward that is still on its way.
+    void HandleRewardedAdClosed(const ads::RewardedAd& sender,
+                                const ads::AdEventArgs& args) override;
 };
 
 }  // namespace glint

@@ -1,15 +1,28 @@
 #include "game/ads/rewarded_ad_unlock_skin.h"
 
+#include "game/menus/skins_script.h"
+
 namespace glint {
 
 void RewardedAdUnlockSkin::Bind(Binder<RewardedAdUnlockSkin>& b) {
     b.operation("ShowVideoAd", &RewardedAdUnlockSkin::ShowVideoAd);
 }
 
-void RewardedAdUnlockSkin::OnCreate() { ClaimInstance(instance, this); }
+void RewardedAdUnlockSkin::OnCreate() {
+    ClaimInstance(instance, this);
+    ReadAdUnitId("RewardedAdUnlockSkin");
+}
 
-void RewardedAdUnlockSkin::ShowVideoAd() {}
+void RewardedAdUnlockSkin::ShowVideoAd() { ShowOrReload(); }
 
-bool RewardedAdUnlockSkin::CanShowVideoAd() const { return false; }
+bool RewardedAdUnlockSkin::CanShowVideoAd() const { return CanShow(); }
+
+void RewardedAdUnlockSkin::HandleUserEarnedReward(const ads::RewardedAd&, const ads::Reward&) {
+    GrantOnce([] { CallIfAlive(SkinsScript::Instance.get(), "RewardSkinSuccess"); });
+}
+
+void RewardedAdUnlockSkin::HandleRewardedAdClosed(const ads::RewardedAd&, const ads::AdEventArgs&) {
+    AfterLateReward([] { CallIfAlive(SkinsScript::Instance.get(), "FailedRewardedSkin"); });
+}
 
 }  // namespace glint

@@ -1,12 +1,11 @@
 #pragma once
-// The skins screen's rewarded ad: an earned reward switches to the skin the screen asked for.
-//
-// So far a shell with what the screens call: the ad layer and the grants come with the ads.
-#include "engine/scene/component.h"
+// The skins screen's rewarded ad: an earned reward switches to the skin the screen asked for;
+// closing the ad reloads the skins screen, after the reward when there is one.
+#include "game/ads/ad_placement.h"
 
 namespace glint {
 
-class RewardedAdUnlockSkin : public Component {
+class RewardedAdUnlockSkin : public RewardedPlacement {
 public:
     static void Bind(Binder<RewardedAdUnlockSkin>& b);
     static inline Handle<RewardedAdUnlockSkin> instance;
@@ -18,6 +17,12 @@ public:
     // Whether ShowVideoAd() would show an ad now. Screens that wait for an ad's close to go on
     // treat "cannot show" as they treat "no network": the tap does nothing.
     bool CanShowVideoAd() const;
+
+    // RewardSkinSuccess of the live skins screen, once per shown ad.
+    void HandleUserEarnedReward(const ads::RewardedAd& sender, const ads::Reward& reward) override;
+    // FailedRewardedSkin of the live skins screen, after a reward that is still on its way.
+    void HandleRewardedAdClosed(const ads::RewardedAd& sender,
+                                const ads::AdEventArgs& args) override;
 };
 
 }  // namespace glint

@@ -1,13 +1,11 @@
 #pragma once
-// The screen of the catch mode (see mode_screen_shell.h for what exists so far).
-#include "game/arena/mode_screen_shell.h"
+// The screen of the catch mode: moving diamonds keep coming and the match ends by time (see
+// arena_screen.h).
+#include "game/arena/arena_screen.h"
 #include "game/player/mode_index.h"
 
 namespace glint {
 
-class CatchCanvas : public ModeScreenShell<CatchCanvas, mode::kCatch> {
-public:
-    static void Bind(Binder<CatchCanvas>& b) { BindShell(b); }
-};
+class CatchCanvas : public ArenaScreenOf<CatchCanvas, mode::kCatch> {};
 
 }  // namespace glint

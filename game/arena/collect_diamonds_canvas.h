@@ -1,14 +1,12 @@
 #pragma once
-// The screen of the collect-diamonds mode (see mode_screen_shell.h for what exists so far).
-#include "game/arena/mode_screen_shell.h"
+// The screen of the collect-diamonds mode: a fixed set of diamonds; the match is won when the last
+// is taken, by whoever takes it (see arena_screen.h).
+#include "game/arena/arena_screen.h"
 #include "game/player/mode_index.h"
 
 namespace glint {
 
-class CollectDiamondsCanvas
-    : public ModeScreenShell<CollectDiamondsCanvas, mode::kCollectDiamonds> {
-public:
-    static void Bind(Binder<CollectDiamondsCanvas>& b) { BindShell(b); }
+class CollectDiamondsCanvas : public ArenaScreenOf<CollectDiamondsCanvas, mode::kCollectDiamonds> {
 };
 
 }  // namespace glint

@@ -1,13 +1,11 @@
 #pragma once
-// The screen of the jumpy-diamonds mode (see mode_screen_shell.h for what exists so far).
-#include "game/arena/mode_screen_shell.h"
+// The screen of the jumpy-diamonds mode: hopping diamonds keep coming and the match ends by time
+// (see arena_screen.h).
+#include "game/arena/arena_screen.h"
 #include "game/player/mode_index.h"
 
 namespace glint {
 
-class JumpyCanvas : public ModeScreenShell<JumpyCanvas, mode::kJumpy> {
-public:
-    static void Bind(Binder<JumpyCanvas>& b) { BindShell(b); }
-};
+class JumpyCanvas : public ArenaScreenOf<JumpyCanvas, mode::kJumpy> {};
 
 }  // namespace glint

@@ -1,15 +1,11 @@
 #pragma once
-// The screen of the one-diamond mode (see mode_screen_shell.h for what exists so far).
-#include "game/arena/mode_screen_shell.h"
+// The screen of the one-diamond mode: a single diamond at a random place; whoever takes it wins. No
+// scores and no super jump (see arena_screen.h).
+#include "game/arena/arena_screen.h"
 #include "game/player/mode_index.h"
 
 namespace glint {
 
-class OneDiamondCanvas : public ModeScreenShell<OneDiamondCanvas, mode::kOneDiamond> {
-public:
-    static void Bind(Binder<OneDiamondCanvas>& b) { BindShell(b); }
-    // This mode has no jump button; its clock is never halted.
-    bool OffersSuperJump() const override { return false; }
-};
+class OneDiamondCanvas : public ArenaScreenOf<OneDiamondCanvas, mode::kOneDiamond> {};
 
 }  // namespace glint

@@ -1,13 +1,11 @@
 #pragma once
-// The screen of the diamond-rain mode (see mode_screen_shell.h for what exists so far).
-#include "game/arena/mode_screen_shell.h"
+// The screen of the diamond-rain mode: diamonds fall from the sky and the match ends by time (see
+// arena_screen.h).
+#include "game/arena/arena_screen.h"
 #include "game/player/mode_index.h"
 
 namespace glint {
 
-class RainDiamondsCanvas : public ModeScreenShell<RainDiamondsCanvas, mode::kDiamondRain> {
-public:
-    static void Bind(Binder<RainDiamondsCanvas>& b) { BindShell(b); }
-};
+class RainDiamondsCanvas : public ArenaScreenOf<RainDiamondsCanvas, mode::kDiamondRain> {};
 
 }  // namespace glint

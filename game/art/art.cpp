@@ -4,8 +4,10 @@ namespace glint {
 
 void RegisterGameArt() {
     RegisterGamePictures();
+    RegisterArenaPictures();
     RegisterMenuPictures();
     RegisterGameSounds();
+    RegisterAdPictures();
 }
 
 }  // namespace glint

@@ -8,8 +8,12 @@ namespace glint {
 void RegisterGameArt();
 // Icons for images and buttons.
 void RegisterGamePictures();
+// The arena screens' icons (faces of the ranking, clock, home, next).
+void RegisterArenaPictures();
 // Sound effects and music.
 void RegisterGameSounds();
+// The pictures of the house-ad cards.
+void RegisterAdPictures();
 // The menus' icons (game/art/menu_pictures.cpp).
 void RegisterMenuPictures();
 

@@ -1,6 +1,9 @@
 // The glint command line, run as a real process.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <sstream>
 
 #include "app/script.h"
+#include "engine/store/settings_store.h"
 #include "engine/store/sqlite_store.h"
 
 namespace glint {
@@ -21,8 +25,9 @@ struct RunResult {
     std::string output;
 };
 
-RunResult RunGlint(const std::string& args) {
-    const std::string cmd = std::string(GLINT_BINARY) + " " + args + " 2>&1";
+// Runs glint through the shell; `env` goes before it (for example "env -u DISPLAY").
+RunResult RunGlint(const std::string& args, const std::string& env = "") {
+    const std::string cmd = env + " " + std::string(GLINT_BINARY) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -38,6 +43,16 @@ fs::path TempDir(const std::string& name) {
     return d;
 }
 
+// A fresh folder with a store that holds 42 coins, as an earlier run left it.
+fs::path TempDirWithCoins(const std::string& name) {
+    const fs::path dir = TempDir(name);
+    std::string msg;
+    auto store = SqliteStore::Open(dir, &msg);
+    EXPECT_TRUE(store) << msg;
+    if (store) store->SetInt("Coins", 42);
+    return dir;
+}
+
 nlohmann::json ReadJson(const fs::path& p) {
     std::ifstream in(p);
     return nlohmann::json::parse(in);
@@ -50,29 +65,45 @@ TEST(Cli, BadInvocationsSayWhatIsWrongAndFail) {
     const fs::path dir = TempDir("bad");
     const fs::path badScript = dir / "bad.txt";
     std::ofstream(badScript) << "0.5 key-down w\nsoon click Go\n";
+    const fs::path nanScript = dir / "nan.txt";
+    std::ofstream(nanScript) << "0.5 key-down w\nnan key-up w\n";
+    const fs::path binaryScript = dir / "binary.txt";
+    std::ofstream(binaryScript, std::ios::binary) << "1 key-down w\n\x7f"
+                                                     "ELF\x02\x01\x01"
+                                                  << '\0';
+    const std::string seconds = "expected a number of seconds from 0 to 1000000, not ";
+    const std::string seed = "expected a whole number from 0 to 18446744073709551615, not ";
     const Case cases[] = {
         {"--headless --bogus", "--bogus"},
         {"--headless --scene 'No Such Scene' --data-dir " + dir.string(),
          "unknown scene 'No Such Scene'"},
         {"--headless --network wifi", "--network"},
+        {"--headless --ads maybe", "--ads"},
+        {"--headless --ad-seconds 0", "--ad-seconds"},
         {"--headless --script " + (dir / "missing.txt").string(), "cannot read the script"},
         {"--headless --script " + badScript.string(), "bad.txt:2"},
+        {"--headless --script " + nanScript.string(), "nan.txt:2: 'nan' is not a time"},
+        {"--headless --script " + binaryScript.string(),
+         "binary.txt:2: not text (control byte 0x7f"},
+        {"--headless --script " + dir.string(), dir.string() + ": is a folder"},
+        {"--headless --seconds 1e300", seconds + "'1e300'"},
+        {"--headless --seconds nan", seconds + "'nan'"},
+        {"--headless --seconds inf", seconds + "'inf'"},
+        {"--headless --seconds -2", seconds + "'-2'"},
+        {"--headless --seed -5", seed + "'-5'"},
+        {"--headless --seed 100000000000000000000", seed + "'100000000000000000000'"},
+        {"--headless --seed 7.5", seed + "'7.5'"},
     };
     for (const Case& c : cases) {
         const RunResult r = RunGlint(c.args);
-        EXPECT_NE(r.status, 0) << c.args;
+        EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_LT(r.output.size(), 400u) << c.args << "\n" << r.output;  // one short message
     }
 }
 
 TEST(Cli, HeadlessRunDumpsStateAndTheStoreSurvivesARestart) {
-    const fs::path dir = TempDir("dump");
-    {
-        std::string msg;
-        auto store = SqliteStore::Open(dir, &msg);
-        ASSERT_TRUE(store) << msg;
-        store->SetInt("Coins", 42);
-    }
+    const fs::path dir = TempDirWithCoins("dump");
     const fs::path out = dir / "out.json";
     for (int run = 0; run < 2; ++run) {
         const RunResult r =
@@ -123,6 +154,169 @@ TEST(Cli, WalkingIntoAWallForTwentySecondsStaysInsideTheArena) {
     }
 }
 
+// A glint started in the background with its output on a pipe.
+class Running {
+public:
+    // `env` holds extra NAME=VALUE entries; the names in `drop` are removed.
+    Running(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::vector<std::string>& drop = {}) {
+        int fds[2];
+        EXPECT_EQ(::pipe(fds), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::vector<std::string> argv{GLINT_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> envp = env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (std::find(drop.begin(), drop.end(), name) == drop.end()) envp.push_back(entry);
+        }
+        auto pointers = [](std::vector<std::string>& v) {
+            std::vector<char*> p;
+            for (auto& x : v) p.push_back(x.data());
+            p.push_back(nullptr);
+            return p;
+        };
+        auto a = pointers(argv), e = pointers(envp);
+        EXPECT_EQ(posix_spawn(&pid_, GLINT_BINARY, &actions, nullptr, a.data(), e.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+    ~Running() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(out_);
+    }
+    // Reads the output until it holds `text` (blocking on the pipe); false at its end.
+    bool WaitFor(const std::string& text) {
+        char buf[4096];
+        while (output_.find(text) == std::string::npos) {
+            const ssize_t n = ::read(out_, buf, sizeof buf);
+            if (n <= 0) return false;
+            output_.append(buf, static_cast<size_t>(n));
+        }
+        return true;
+    }
+    void Signal(int signal) { ::kill(pid_, signal); }
+    pid_t pid() const { return pid_; }
+    // Waits for the process to end; its exit status, or -signal when a signal ended it.
+    int Wait() {
+        WaitFor("\x01never\x01");  // the rest of the output, up to the pipe's end
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+    const std::string& output() const { return output_; }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string output_;
+};
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// In the sanitizer build the leak checker cannot follow the software OpenGL driver's threads.
+const std::vector<std::string> kWindowEnv = {"ASAN_OPTIONS=detect_leaks=0"};
+
+TEST(Cli, SigintAndSigtermEndTheRunCleanlyWithTheDumpAndTheStoreClosed) {
+    struct Case {
+        const char* name;
+        bool window;  // drawn offscreen: the window's loop without a display
+        int signal;
+    };
+    for (const Case c : {Case{"headless-int", false, SIGINT}, Case{"headless-term", false, SIGTERM},
+                         Case{"window-int", true, SIGINT}, Case{"window-term", true, SIGTERM}}) {
+        const fs::path dir = TempDirWithCoins(std::string("signal-") + c.name);
+        std::vector<std::string> args = {"--scene",
+                                         "Sandbox",
+                                         "--verbose",
+                                         "--data-dir",
+                                         dir.string(),
+                                         "--dump-state",
+                                         (dir / "state.json").string()};
+        std::vector<std::string> env = kWindowEnv;
+        if (c.window)
+            env.push_back("SDL_VIDEODRIVER=offscreen");
+        else
+            args.push_back("--headless");
+        Running game(args, env);
+        ASSERT_TRUE(game.WaitFor("running scene 'Sandbox'")) << c.name << "\n" << game.output();
+        game.Signal(c.signal);
+        EXPECT_EQ(game.Wait(), 0) << c.name << "\n" << game.output();
+        EXPECT_NE(game.output().find("ending the run"), std::string::npos) << game.output();
+        ASSERT_TRUE(fs::exists(dir / "state.json")) << c.name;
+        const auto state = ReadJson(dir / "state.json");
+        EXPECT_EQ(state["scene"], "Sandbox") << c.name;
+        EXPECT_EQ(state["store"]["Coins"], 42) << c.name;
+        // A store that was closed has folded its log into the database and removed it.
+        const fs::path wal = dir / "progress.db-wal";
+        EXPECT_TRUE(!fs::exists(wal) || fs::file_size(wal) == 0) << c.name;
+    }
+}
+
+TEST(Cli, StoreTroubleIsToldOnceAndTheRunGoesOn) {
+    const fs::path dir = TempDir("store-once");
+    std::ofstream(dir / "plain-file") << "x";
+    const RunResult r = RunGlint("--headless --scene Sandbox --seconds 0.1 --data-dir " +
+                                 (dir / "plain-file" / "glint").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(Count(r.output, "progress will not be saved"), 1u) << r.output;
+}
+
+TEST(Cli, ASecondCopyOnTheSameDataFolderSaysSoAndSavesNothing) {
+    const fs::path dir = TempDirWithCoins("two-copies");
+    Running first({"--headless", "--scene", "Sandbox", "--verbose", "--data-dir", dir.string()},
+                  {});
+    ASSERT_TRUE(first.WaitFor("running scene")) << first.output();
+    const fs::path out = dir / "second.json";
+    const RunResult second = RunGlint("--headless --scene Sandbox --seconds 0.1 --data-dir " +
+                                      dir.string() + " --dump-state " + out.string());
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(Count(second.output,
+                    "another copy of the game (process " + std::to_string(first.pid()) + ")"),
+              1u)
+        << second.output;
+    EXPECT_EQ(Count(second.output, "progress will not be saved"), 1u) << second.output;
+    EXPECT_EQ(ReadJson(out)["store"]["Coins"], 42);  // it played with the stored progress
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0) << first.output();
+    EXPECT_EQ(first.output().find("another copy"), std::string::npos) << first.output();
+}
+
+TEST(Cli, AWindowWithoutADisplayFailsWithOneMessageAndOffscreenIsThereWhenAsked) {
+    const fs::path dir = TempDir("display");
+    const std::string run = "--scene Sandbox --seconds 0.2 --data-dir " + dir.string();
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+    for (const std::string& env :
+         {noDisplay, noDisplay + " DISPLAY=:9876", noDisplay + " WAYLAND_DISPLAY=no-such"}) {
+        const RunResult r = RunGlint(run + " --dump-state " + (dir / "none.json").string(),
+                                     env + " ASAN_OPTIONS=detect_leaks=0");
+        EXPECT_EQ(r.status, 1) << env << "\n" << r.output;
+        EXPECT_EQ(Count(r.output, "glint: cannot open a window"), 1u) << env << "\n" << r.output;
+        EXPECT_NE(r.output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(dir / "none.json")) << env;
+    }
+    const fs::path shot = dir / "shot.png";
+    const RunResult r =
+        RunGlint(run + " --screenshot " + shot.string(),
+                 noDisplay + " SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::exists(shot)) << r.output;
+}
+
 TEST(Script, ParsesActionsAndRejectsBadLines) {
     const auto actions = ParseScript(
         "# walk\n0.5 key-down w\n2.5   key-up w  # stop\n\n1 click Next Button\n", "s.txt");
@@ -130,9 +324,17 @@ TEST(Script, ParsesActionsAndRejectsBadLines) {
     EXPECT_EQ(actions[0].action, "key-down");
     EXPECT_EQ(actions[1].target, "Next Button");  // sorted by time; names may hold spaces
     EXPECT_DOUBLE_EQ(actions[2].time, 2.5);
-    for (const char* bad : {"x key-down w", "1 jump w", "1 key-down q", "1 click", "-1 click A"}) {
+    for (const std::string& bad : std::vector<std::string>{
+             "x key-down w", "1 jump w", "1 key-down q", "1 click", "-1 click A", "inf click A",
+             "-inf click A", "nan click A", "1e300 click A",
+             "1 click A\x01"
+             "B",
+             "1 click \xff\xfe", std::string("1 click A\0", 10)}) {
         EXPECT_THROW(ParseScript(bad, "s.txt"), std::runtime_error) << bad;
     }
+    // Names are UTF-8 text.
+    EXPECT_EQ(ParseScript("1 click Bouton \xc3\xa9t\xc3\xa9", "s.txt").at(0).target,
+              "Bouton \xc3\xa9t\xc3\xa9");
 }
 
 }  // namespace

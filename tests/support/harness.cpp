@@ -7,6 +7,7 @@
 
 #include "engine/input/input_router.h"
 #include "game/register.h"
+#include "support/recording_menus.h"
 #include "support/recording_screen.h"
 
 namespace glint::test {
@@ -16,6 +17,9 @@ void RegisterAllComponents() {
         RegisterEngineComponents();
         RegisterGameComponents();
         Registry().Register<RecordingScreen>("RecordingScreen");
+        Registry().Register<RecordingChooser>("RecordingChooser");
+        Registry().Register<RecordingShop>("RecordingShop");
+        Registry().Register<RecordingSkins>("RecordingSkins");
         return true;
     }();
     (void)done;

@@ -29,6 +29,7 @@ void RecordingScreen::AddPowerUps(float rewardTime) {
     calls.push_back("AddPowerUps " + std::to_string(static_cast<int>(rewardTime)));
 }
 void RecordingScreen::RewardTime() { calls.push_back("RewardTime"); }
+void RecordingScreen::RewardTimeFailed() { calls.push_back("RewardTimeFailed"); }
 void RecordingScreen::DummyRewardSuccess() { calls.push_back("DummyRewardSuccess"); }
 void RecordingScreen::DoubleReward() { calls.push_back("DoubleReward"); }
 

@@ -23,6 +23,7 @@ public:
     void TimeUsIp() override;
     void AddPowerUps(float rewardTime) override;
     void RewardTime() override;
+    void RewardTimeFailed() override;
     void DummyRewardSuccess() override;
     void DoubleReward() override;
 

@@ -280,6 +280,49 @@ TEST_P(NavAgentTest, TeleportedAgentGoesOnFromItsNewPlace) {
     EXPECT_TRUE(RunUntil(10.0f, [&] { return Arrived(id, goal); }));
 }
 
+TEST_P(NavAgentTest, ADrivenAgentKeepsItsTripAndStaysOnTheMesh) {
+    const glm::vec3 goal{8, 0, 2};
+    const NavAgentId id = Walker({-8, 0, -6}, goal);
+    Run(0.5f);
+    // Pushed a little sideways every frame for a second, as a button held while walking.
+    for (int f = 0; f < 60; ++f) {
+        const glm::vec3 p = nav_.MoveAgent(id, nav_.AgentPosition(id) + glm::vec3(0, 0, 0.03f));
+        EXPECT_EQ(p, nav_.AgentPosition(id));
+        nav_.Update(kFrame);
+    }
+    EXPECT_TRUE(RunUntil(10.0f, [&] { return Arrived(id, goal); }));
+    // Driven off the floor's edge and up into the air: held on the walkable surface.
+    const glm::vec3 out = nav_.MoveAgent(id, {8, 5, 20});
+    EXPECT_LT(out.z, 14.0f);
+    EXPECT_NEAR(out.y, 0.0f, 0.2f);
+    // Bad input changes nothing; a disabled agent leaves its object alone.
+    const glm::vec3 here = nav_.AgentPosition(id);
+    EXPECT_EQ(nav_.MoveAgent(id, {std::nanf(""), 0, 0}), here);
+    EXPECT_EQ(nav_.MoveAgent(-1, {1, 2, 3}), glm::vec3(1, 2, 3));
+    nav_.SetEnabled(id, false, here);
+    EXPECT_EQ(nav_.MoveAgent(id, {1, 9, 1}), glm::vec3(1, 9, 1));
+    EXPECT_EQ(nav_.AgentPosition(id), here);
+}
+
+// The player stays a member of the crowd while it is driven (with its own avoidance off):
+// the others still walk round it rather than through it.
+TEST_F(NavArena, CrowdAgentsKeepClearOfADrivenOne) {
+    NavAgentParams p;
+    p.radius = 0.5f;
+    const NavAgentId player = nav_.AddAgent(p, {0, 0, -8});
+    const NavAgentId rival = nav_.AddAgent(p, {-8, 0, -8});
+    nav_.SetDestination(rival, {8, 0, -8});  // straight through where the player stands
+    float closest = 100.0f;
+    const bool arrived = RunUntil(15.0f, [&] {
+        nav_.MoveAgent(player, nav_.AgentPosition(player));
+        closest =
+            std::min(closest, glm::distance(nav_.AgentPosition(player), nav_.AgentPosition(rival)));
+        return glm::distance(nav_.AgentPosition(rival), glm::vec3(8, 0, -8)) < 0.5f;
+    });
+    EXPECT_TRUE(arrived);
+    EXPECT_GT(closest, 0.8f);
+}
+
 TEST_P(NavAgentTest, ParametersChangeAtAnyTimeAndBadIdsAreIgnored) {
     const glm::vec3 goal{8, 0, 2};
     const NavAgentId id = Walker({-8, 0, -6}, goal);

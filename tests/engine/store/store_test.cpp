@@ -3,6 +3,7 @@
 #include <linux/fs.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -474,41 +475,49 @@ TEST(SqliteStore, NoStoreWhenTheFolderCannotBeMade) {
     EXPECT_EQ(ReadFile(tmp.path() / "plain-file"), "x");
 }
 
-// Stops anything in a folder from being renamed or created: the immutable flag where the
-// file system and our rights allow it (it binds root too), else a read-only mode.
-class FrozenFolder {
+// Makes a file or a folder unwritable: the immutable flag where the file system and our
+// rights allow it (it binds root too), else a read-only mode. A frozen folder stops anything
+// in it from being renamed or created.
+class Frozen {
 public:
-    explicit FrozenFolder(const fs::path& dir) : dir_(dir) {
-        int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        if (fd >= 0) ::close(fd);
+    explicit Frozen(const fs::path& path) : path_(path), dir_(fs::is_directory(path)) {
+        immutable_ = SetImmutable(true);
         if (!immutable_ && ::geteuid() != 0) {
-            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+            fs::permissions(
+                path, dir_ ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_read);
             readOnly_ = true;
         }
     }
-    ~FrozenFolder() {
-        if (immutable_) {
-            int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
-            int flags = 0;
-            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-            }
-            if (fd >= 0) ::close(fd);
-        }
-        if (readOnly_) fs::permissions(dir_, fs::perms::owner_all);
+    ~Frozen() {
+        if (immutable_) SetImmutable(false);
+        if (readOnly_)
+            fs::permissions(path_, dir_ ? fs::perms::owner_all
+                                        : fs::perms::owner_read | fs::perms::owner_write);
     }
     bool frozen() const { return immutable_ || readOnly_; }
 
 private:
-    fs::path dir_;
+    bool SetImmutable(bool on) {
+        int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        int flags = 0;
+        bool done = false;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0) ::close(fd);
+        return done;
+    }
+    fs::path path_;
+    bool dir_;
     bool immutable_ = false, readOnly_ = false;
 };
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
 
 TEST(SqliteStore, DamagedStoreThatCannotBeMovedAsideIsLeftAlone) {
     TempDir tmp;
@@ -518,7 +527,7 @@ TEST(SqliteStore, DamagedStoreThatCannotBeMovedAsideIsLeftAlone) {
     WriteFile(dir / "progress.db", junk);
     std::string message;
     {
-        FrozenFolder frozen(dir);
+        Frozen frozen(dir);
         if (!frozen.frozen()) GTEST_SKIP() << "cannot stop renames in " << dir;
         EXPECT_EQ(SqliteStore::Open(dir, &message), nullptr);
     }
@@ -526,6 +535,124 @@ TEST(SqliteStore, DamagedStoreThatCannotBeMovedAsideIsLeftAlone) {
     EXPECT_NE(message.find("progress will not be saved"), std::string::npos) << message;
     EXPECT_TRUE(SameBytes(ReadFile(dir / "progress.db"), junk));
     EXPECT_TRUE(AsideFiles(dir).empty());
+}
+
+}  // namespace
+}  // namespace glint
+
+namespace glint {
+namespace {
+
+// ---- A healthy store that cannot be written: read, played on, never moved or changed.
+
+TEST(SqliteStore, AHealthyStoreThatCannotBeWrittenIsReadAndLeftAsItIs) {
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
+        TempDir tmp;
+        const fs::path dir = tmp.path() / "data";
+        {
+            auto store = OpenOk(dir);
+            store->SetInt("Coins", 120);
+            store->SetInt("CurrentLevel", 3);
+        }
+        const std::string before = ReadFile(dir / "progress.db");
+        std::string message;
+        {
+            Frozen frozen(folder ? dir : dir / "progress.db");
+            if (!frozen.frozen()) GTEST_SKIP() << "cannot make " << dir << " read-only";
+            auto store = SqliteStore::Open(dir, &message);
+            ASSERT_TRUE(store) << message;
+            EXPECT_TRUE(store->ReadOnly());
+            EXPECT_EQ(store->GetInt("Coins"), 120);
+            EXPECT_EQ(store->GetInt("CurrentLevel"), 3);
+            store->SetInt("Coins", 121);  // play goes on: this run sees its own writes
+            EXPECT_EQ(store->GetInt("Coins"), 121);
+            store->Flush();
+            EXPECT_FALSE(store->Checkpoint());
+        }
+        EXPECT_EQ(Count(message, "progress will not be saved"), 1u) << message;
+        EXPECT_NE(message.find("cannot be written"), std::string::npos) << message;
+        EXPECT_EQ(message.find("damaged"), std::string::npos) << message;
+        EXPECT_TRUE(AsideFiles(dir).empty());
+        EXPECT_TRUE(SameBytes(ReadFile(dir / "progress.db"), before));
+        auto again = OpenOk(dir);
+        EXPECT_FALSE(again->ReadOnly());
+        EXPECT_EQ(again->GetInt("Coins"), 120);
+    }
+}
+
+TEST(SqliteStore, NoDatabaseInAFolderThatCannotBeWrittenGivesNoStore) {
+    TempDir tmp;
+    std::string message;
+    {
+        Frozen frozen(tmp.path());
+        if (!frozen.frozen()) GTEST_SKIP() << "cannot make " << tmp.path() << " read-only";
+        EXPECT_EQ(SqliteStore::Open(tmp.path(), &message), nullptr);
+    }
+    EXPECT_EQ(Count(message, "progress will not be saved"), 1u) << message;
+    EXPECT_FALSE(fs::exists(tmp.path() / "progress.db"));
+}
+
+// ---- One writer per data folder.
+
+TEST(SqliteStore, ASecondStoreOnTheSameFolderReadsButNeverWrites) {
+    TempDir tmp;
+    auto first = OpenOk(tmp.path());
+    first->SetInt("Coins", 10);
+    first->Flush();
+    std::string message;
+    auto second = SqliteStore::Open(tmp.path(), &message);
+    ASSERT_TRUE(second) << message;
+    EXPECT_TRUE(second->ReadOnly());
+    EXPECT_NE(message.find("another copy of the game (process " + std::to_string(::getpid()) + ")"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(Count(message, "progress will not be saved"), 1u) << message;
+    EXPECT_EQ(second->GetInt("Coins"), 10);
+    second->SetInt("Coins", 999);
+    second.reset();
+    first->SetInt("Coins", 11);
+    first.reset();
+    // The lock went with the first store: the next one writes again.
+    auto third = OpenOk(tmp.path());
+    EXPECT_FALSE(third->ReadOnly());
+    EXPECT_EQ(third->GetInt("Coins"), 11);
+}
+
+// Two processes counting coins on one folder, read-add-write as the game does: only the
+// writer's count lands, none of its writes is overwritten by the other copy.
+TEST(SqliteStore, TwoProcessesOnOneFolderNeverOverwriteEachOther) {
+    TempDir tmp;
+    constexpr int kWrites = 5000;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    // Forked before this process opens a store, so the second copy starts with no SQLite
+    // connection or writer thread of the first in its memory.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[1]);
+        char go = 0;
+        if (::read(ready[0], &go, 1) != 1) ::_exit(12);  // the first copy holds the folder
+        std::string message;
+        auto store = SqliteStore::Open(tmp.path(), &message);
+        if (!store || !store->ReadOnly()) ::_exit(10);
+        if (message.find("another copy of the game") == std::string::npos) ::_exit(11);
+        for (int i = 0; i < kWrites; ++i) store->SetInt("Coins", store->GetInt("Coins") + 1);
+        store.reset();
+        ::_exit(0);
+    }
+    ::close(ready[0]);
+    auto writer = OpenOk(tmp.path());
+    EXPECT_EQ(::write(ready[1], "g", 1), 1);
+    ::close(ready[1]);
+    for (int i = 0; i < kWrites; ++i) writer->SetInt("Coins", writer->GetInt("Coins") + 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    writer.reset();
+    EXPECT_EQ(OpenOk(tmp.path())->GetInt("Coins"), kWrites);
 }
 
 }  // namespace

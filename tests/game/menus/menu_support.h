@@ -30,6 +30,7 @@ inline const std::string& MenuAssets() {
         const fs::path assets = GLINT_ASSETS_DIR;
         fs::copy(assets / "templates", root / "templates", fs::copy_options::recursive);
         fs::copy(assets / "shared", root / "shared", fs::copy_options::recursive);
+        fs::copy(assets / "ads.json", root / "ads.json");  // the menus' ad placements
         for (const char* menu : {"Main Menu", "Level Choose", "Shop", "Skins"})
             fs::copy(assets / "scenes" / (std::string(menu) + ".json"), root / "scenes");
         auto stub = [&](const std::string& name) {

@@ -1,0 +1,113 @@
+#include "game/arena/arena_modes.h"
+
+#include "engine/scene/game_object.h"
+#include "game/arena/arena_rivals.h"
+#include "game/menus/progress_record.h"
+#include "game/player/mode_index.h"
+
+namespace glint {
+
+namespace {
+
+template <class Rival>
+ArenaRival* RivalOn(GameObject& o) {
+    return o.GetComponent<Rival>();
+}
+
+constexpr int ListPosition(ListedMode m) { return static_cast<int>(m); }
+constexpr int kListCollect = ListPosition(ListedMode::CollectDiamonds);
+constexpr int kListCatch = ListPosition(ListedMode::Catch);
+constexpr int kListRain = ListPosition(ListedMode::DiamondRain);
+constexpr int kListOne = ListPosition(ListedMode::OneDiamond);
+constexpr int kListJumpy = ListPosition(ListedMode::Jumpy);
+
+// The further stops and resumes of the catch, diamond-rain and jumpy modes belong to their
+// diamond sources (the moving, falling and jumping diamonds and their spawners), which come
+// with those modes' scenes: each nullptr below marks where that step goes.
+constexpr std::array<ArenaMode, 5> kModes = {{
+    // Collect diamonds: a fixed set; the last diamond completes the match.
+    {mode::kCollectDiamonds,
+     kListCollect,
+     true,
+     true,
+     50.0f,
+     true,
+     {"UpdateRanking", nullptr},
+     &RivalOn<CollectDiamondsMode>,
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     true,
+     false},
+    // One diamond: whoever takes it wins; no scores, no jump.
+    {mode::kOneDiamond,
+     kListOne,
+     false,
+     false,
+     40.0f,
+     true,
+     {nullptr, nullptr},
+     &RivalOn<OneDiamondMode>,
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     false,
+     true},
+    // Catch: moving diamonds keep coming; the match ends by time.
+    {mode::kCatch,
+     kListCatch,
+     true,
+     true,
+     50.0f,
+     false,
+     {"UpdateRanking", "UpdateRemainingDiamonds"},
+     &RivalOn<CatchMode>,
+     /* every "Diamond": StopDiamond() */ nullptr,
+     /* CatchDiamondsSpawner: StopSpawningTimer() */ nullptr,
+     /* every "Diamond": ResumeDiamond() */ nullptr,
+     /* CatchDiamondsSpawner: ResumeSpawningTimer() */ nullptr,
+     false,
+     false},
+    // Diamond rain: diamonds fall from the sky; the match ends by time.
+    {mode::kDiamondRain,
+     kListRain,
+     true,
+     true,
+     50.0f,
+     false,
+     {"UpdateRanking", "UpdateDiamondsText"},
+     &RivalOn<RainDiamondsMode>,
+     nullptr,
+     /* RainDiamondsSpawner: StopSpawning() */ nullptr,
+     nullptr,
+     /* RainDiamondsSpawner: ResumeSpawning() */ nullptr,
+     true,
+     false},
+    // Jumpy diamonds: diamonds keep appearing and hop about; the match ends by time.
+    {mode::kJumpy,
+     kListJumpy,
+     true,
+     true,
+     40.0f,
+     false,
+     {"UpdateRanking", "UpdateDiamondsText"},
+     &RivalOn<JumpyMode>,
+     /* every "Diamond": StopJumping() */ nullptr,
+     /* JumpyDiamondsSpawner: StopSpawningTimer() */ nullptr,
+     /* every "Diamond": ResumeJumping() */ nullptr,
+     /* JumpyDiamondsSpawner: ResumeSpawningTimer() */ nullptr,
+     true,
+     false},
+}};
+
+}  // namespace
+
+const ArenaMode& ArenaModeOf(int modeIndex) {
+    for (const ArenaMode& m : kModes)
+        if (m.modeIndex == modeIndex) return m;
+    return kModes[0];
+}
+
+}  // namespace glint

@@ -1,0 +1,45 @@
+#include "support/recording_menus.h"
+
+#include "engine/scene/field_codecs.h"
+#include "engine/scene/world.h"
+
+namespace glint::test {
+
+namespace {
+
+void Record(Component& screen, const char* call, const std::string& next) {
+    MenuCalls().push_back(call);
+    World& world = screen.world();
+    world.LoadScene(next.empty() ? world.activeSceneName() : next);
+}
+
+}  // namespace
+
+std::vector<std::string>& MenuCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+void RecordingChooser::Bind(Binder<RecordingChooser>& b) {
+    b.field("next", &RecordingChooser::next);
+    b.operation("DummyRewardSuccess", &RecordingChooser::DummySuccess);
+}
+void RecordingChooser::DummySuccess() { Record(*this, "Chooser.DummyRewardSuccess", next); }
+
+void RecordingShop::Bind(Binder<RecordingShop>& b) {
+    b.field("next", &RecordingShop::next);
+    b.operation("RewardPWRUPSuccess", &RecordingShop::Success);
+    b.operation("FailedRewardedPWRUP", &RecordingShop::Failed);
+}
+void RecordingShop::Success() { Record(*this, "Shop.RewardPWRUPSuccess", next); }
+void RecordingShop::Failed() { Record(*this, "Shop.FailedRewardedPWRUP", next); }
+
+void RecordingSkins::Bind(Binder<RecordingSkins>& b) {
+    b.field("next", &RecordingSkins::next);
+    b.operation("RewardSkinSuccess", &RecordingSkins::Success);
+    b.operation("FailedRewardedSkin", &RecordingSkins::Failed);
+}
+void RecordingSkins::Success() { Record(*this, "Skins.RewardSkinSuccess", next); }
+void RecordingSkins::Failed() { Record(*this, "Skins.FailedRewardedSkin", next); }
+
+}  // namespace glint::test

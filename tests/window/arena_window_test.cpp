@@ -1,0 +1,166 @@
+// An arena match in a real window: the glint binary under a virtual X server (Mesa's software
+// OpenGL), its last frame read back and checked against the screen's own layout: the live
+// ranking, the clock and the power-up buttons while playing, and the completion panel with its
+// rank badge, experience and buttons once the last diamond is taken. Skipped without xvfb-run.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/ui/layout.h"
+#include "engine/ui/widgets.h"
+#include "support/harness.h"
+
+namespace glint::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A last frame of the game, 1280 x 720, RGB.
+struct Frame {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    Vec3 At(float x, float y) const {
+        const size_t i = (static_cast<size_t>(y) * w + static_cast<size_t>(x)) * 3;
+        return Vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.0f;
+    }
+    // Pixels of `r` for which `match` holds.
+    int Count(const Rect& r, const std::function<bool(Vec3)>& match) const {
+        int n = 0;
+        for (int y = static_cast<int>(r.y0); y < static_cast<int>(r.y1); ++y)
+            for (int x = static_cast<int>(r.x0); x < static_cast<int>(r.x1); ++x)
+                n += match(At(static_cast<float>(x), static_cast<float>(y)));
+        return n;
+    }
+};
+
+Vec3 Hex(uint32_t v) { return Vec3((v >> 16) & 255, (v >> 8) & 255, v & 255) / 255.0f; }
+
+std::function<bool(Vec3)> Near(uint32_t hex, float tolerance = 0.06f) {
+    const Vec3 want = Hex(hex);
+    return [want, tolerance](Vec3 c) { return glm::length(c - want) < tolerance; };
+}
+
+// Plays `scene` from `assets` in a window for `seconds`, with an optional input script.
+Frame Play(const std::string& tag, const std::string& assets, const std::string& scene,
+           double seconds, const std::string& script = "") {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("glint_arena_window_" + tag);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string extra;
+    if (!script.empty()) {
+        std::ofstream(dir / "script.txt") << script;
+        extra = " --script '" + (dir / "script.txt").string() + "'";
+    }
+    const fs::path png = dir / "frame.png";
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" +
+                            std::string(GLINT_BINARY) + "' --assets '" + assets + "' --scene '" +
+                            scene + "' --seed 4 --data-dir '" + (dir / "data").string() +
+                            "' --seconds " + std::to_string(seconds) + extra + " --screenshot '" +
+                            png.string() + "' > '" + (dir / "log").string() + "' 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    Frame f;
+    int channels = 0;
+    unsigned char* data = stbi_load(png.string().c_str(), &f.w, &f.h, &channels, 3);
+    if (!data) {
+        ADD_FAILURE() << "no screenshot at " << png;
+        return f;
+    }
+    f.rgb.assign(data, data + static_cast<size_t>(f.w) * f.h * 3);
+    stbi_image_free(data);
+    return f;
+}
+
+// Where the screen's layout puts the widget of `object`, in pixels of a 1280 x 720 window.
+class Layout {
+public:
+    Layout(const std::string& assets, const std::string& scene) : h_(assets) { h_.Load(scene); }
+    Rect operator()(const std::string& object) {
+        ScreenLayout screen;
+        screen.pixels = {1280, 720};
+        return WidgetPixelRect(*h_.Object(object).GetComponent<Widget>(), screen);
+    }
+    // The face of a button: low on its left, below the glossy band and clear of its label.
+    Vec2 Face(const std::string& button) {
+        const Rect r = (*this)(button);
+        return {r.x0 + r.width() * 0.06f, r.y0 + r.height() * 0.75f};
+    }
+
+private:
+    Harness h_;
+};
+
+// A small arena that ends at once: the player starts facing its one diamond, three steps away;
+// the rivals start on the same point and walk off the other way.
+constexpr const char* kQuickFinish = R"({"navigation": {"cellSize": 0.25, "agentRadius": 0.4},
+  "objects": [
+    {"name": "Arena Screen", "template": "Collect Diamonds Screen"},
+    {"name": "Match Clock", "components": [{"type": "ModesTime", "TimerText": "Timer Text",
+      "RewardText": "Reward Text", "MinutesLeft": 1, "RewardingSeconds": [20]}]},
+    {"name": "Floor", "position": [0, -0.5, 0], "components": [
+      {"type": "Block", "size": [30, 1, 30], "color": "#8fd694", "walkable": true}]},
+    {"name": "Spawn", "template": "SpawnPoint", "position": [0, 0, -4]},
+    {"name": "Diamond 1", "template": "Diamond", "position": [0, 0.8, -1]},
+    {"name": "Destination 1", "tag": "Destination", "position": [-10, 0.5, -12],
+     "components": [{"type": "TriggerVolume", "radius": 1.0}]},
+    {"name": "Destination 2", "tag": "Destination", "position": [10, 0.5, -12],
+     "components": [{"type": "TriggerVolume", "radius": 1.0}]}]})";
+
+class ArenaWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed (tools/install-deps.sh --with-test-tools)";
+    }
+};
+
+TEST_F(ArenaWindow, AMatchInPlayShowsTheRankingTheClockAndThePowerUps) {
+    const Frame f = Play("play", GLINT_ASSETS_DIR, "Collect Diamonds 2", 1.5);
+    ASSERT_EQ(f.w, 1280);
+    ASSERT_EQ(f.h, 720);
+    Layout at(GLINT_ASSETS_DIR, "Collect Diamonds 2");
+    // Each character's colour stripe in the ranking.
+    for (uint32_t colour : {0xf5c02au, 0x3a7bfdu, 0xe63946u, 0x43c467u})
+        EXPECT_GT(f.Count(at("Ranking"), Near(colour)), 250) << std::hex << colour;
+    // The clock's digits, the reward countdown, the map's place holder.
+    const auto white = [](Vec3 c) { return c.x > 0.9f && c.y > 0.9f && c.z > 0.9f; };
+    EXPECT_GT(f.Count(at("Timer Text"), white), 300);
+    EXPECT_GT(f.Count(at("Reward Text"), [](Vec3 c) { return c.x > 0.85f && c.z < 0.8f; }), 150);
+    EXPECT_GT(f.Count(at("Map Label"), white), 100);
+    // The two power-up buttons with their red count badges.
+    for (const char* badge : {"Speed Count Badge", "Jump Count Badge"})
+        EXPECT_GT(f.Count(at(badge), Near(0xe63946)), 600) << badge;
+    const Rect speed = at("Speed Button");
+    EXPECT_GT(f.Count(speed, [](Vec3 c) { return c.x > 0.85f && c.y > 0.5f && c.y < 0.75f; }),
+              static_cast<int>(speed.width() * speed.height() / 3));
+}
+
+TEST_F(ArenaWindow, TheCompletionPanelShowsTheBadgeTheExperienceAndItsButtons) {
+    // The game's assets with the quick arena beside its own scenes.
+    const fs::path assets = fs::path(::testing::TempDir()) / "glint_arena_window_assets";
+    fs::remove_all(assets);
+    fs::copy(GLINT_ASSETS_DIR, assets, fs::copy_options::recursive);
+    std::ofstream(assets / "scenes" / "Quick Finish.json") << kQuickFinish;
+    const Frame f = Play("finish", assets.string(), "Quick Finish", 2.5, "0.2 key-down w\n");
+    ASSERT_EQ(f.w, 1280);
+    Layout at(assets.string(), "Quick Finish");
+    // The player took the only diamond: first place, the gold badge, 10 points.
+    EXPECT_GT(f.Count(at("Rank Badge 1"), Near(0xffc933, 0.1f)), 1500);
+    EXPECT_GT(f.Count(at("Finish EXP"), Near(0xffd23f, 0.1f)), 300);
+    const std::pair<const char*, uint32_t> buttons[] = {
+        {"Double EXP Button", 0xff9f1c}, {"Next Button", 0x2ecc71}, {"Home Button", 0x8d99ae}};
+    for (const auto& [button, colour] : buttons) {
+        const Vec2 p = at.Face(button);
+        EXPECT_LT(glm::length(f.At(p.x, p.y) - Hex(colour)), 0.06f) << button;
+    }
+    // The card over the dimmed arena, and the playing panel gone from the top.
+    const Rect card = at("Completed Canvas Card");
+    EXPECT_LT(glm::length(f.At(card.x0 + 16, card.y0 + card.height() / 2) - Hex(0x24305e)), 0.08f);
+    EXPECT_LT(f.Count(at("Timer Text"), [](Vec3 c) { return c.x > 0.9f && c.y > 0.9f; }), 20);
+}
+
+}  // namespace
+}  // namespace glint::test
