@@ -2,6 +2,7 @@
 // page (build/web/site, made by `cmake --build --preset web`).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
 import {
   canvasColours, dumpState, launch, makeProfile, openGame, overwriteStoredFile, startSite,
   storedFiles, writtenBack,
@@ -25,7 +26,40 @@ const objectNamed = (state, name) => state.objects.find((o) => o.name === name);
 // A hung browser fails its test instead of the whole run's time.
 const T = { timeout: 240000 };
 
+// The classic levels and the bot arrive with the classic game; until then their test waits.
+const haveLevel1 = existsSync(new URL('../../assets/scenes/Level 1.json', import.meta.url));
+
 describe('the page', () => {
+  test('the bot completes Level 1, and the next level is still the current one after a restart',
+       { ...T, skip: haveLevel1 ? false : 'no "Level 1" scene yet' }, async () => {
+    const profile = await makeProfile();
+    try {
+      await withBrowser(profile, async (browser) => {
+        const page = await openGame(browser, site.url('?scene=Level%201&seed=7&autoplay=1&ads=none'));
+        assert.equal(await page.evaluate(() => Module.glintMessage), undefined, page.lines.join('\n'));
+        // The level ends on the completion panel with the next level stored, in game time.
+        await page.waitForFunction(() => {
+          const state = glintDumpState();
+          return state.store.CurrentLevel === 2 &&
+                 state.texts.some((t) => t.shown && t.text === 'Level Complete!');
+        }, { polling: 250, timeout: 200000 });
+        const colours = await canvasColours(page);
+        assert.ok(colours > 2000, `the canvas is nearly blank: ${colours} colours`);
+        await writtenBack(page);
+        await page.reload();
+        await page.waitForFunction(() => Module.glintFirstFrameMs, { polling: 100, timeout: 120000 });
+        assert.equal((await dumpState(page)).store.CurrentLevel, 2);
+      });
+      // And from the disk, in a new browser on the same profile.
+      await withBrowser(profile, async (browser) => {
+        const page = await openGame(browser, site.url('?scene=Sandbox'));
+        assert.equal((await dumpState(page)).store.CurrentLevel, 2);
+      });
+    } finally {
+      await profile.remove();
+    }
+  });
+
   test('draws the Sandbox in WebGL2, moves the character on held keys, follows the window', T, async () => {
     const profile = await makeProfile();
     try {

@@ -1,7 +1,7 @@
 // Figures of the browser build, printed (never asserted): download size, page open to first
 // drawn frame, and frames per second of a scene in headless chromium with software WebGL2.
 //   node tests/web/figures.mjs [--query '?scene=Sandbox&seed=7'] [--seconds 10] [--opens 5]
-import { readFile } from 'node:fs/promises';
+import { readFile, readdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { gzipSync, brotliCompressSync, constants } from 'node:zlib';
 import { defaultRoot } from './serve.mjs';
@@ -15,6 +15,28 @@ const query = arg('--query', '?scene=Sandbox&seed=7');
 const seconds = Number(arg('--seconds', 10));
 const opens = Number(arg('--opens', 5));
 const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
+
+// CPU seconds used so far by a process and all its descendants (the browser's renderer and
+// GPU processes draw the frames), from /proc.
+async function treeCpuSeconds(root) {
+  const stats = new Map();
+  for (const name of await readdir('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const text = await readFile(`/proc/${name}/stat`, 'utf8');
+      const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+      stats.set(Number(name), { ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
+    } catch { /* gone meanwhile */ }
+  }
+  let ticks = 0;
+  const pending = [root];
+  while (pending.length) {
+    const pid = pending.pop();
+    ticks += stats.get(pid)?.ticks ?? 0;
+    for (const [child, s] of stats) if (s.ppid === pid) pending.push(child);
+  }
+  return ticks / 100;  // USER_HZ
+}
 
 // Download size.
 let total = { raw: 0, gzip: 0, brotli: 0 };
@@ -48,16 +70,18 @@ try {
   const browser = await launch(profile);
   const page = await openGame(browser, site.url(query));
   await new Promise((done) => setTimeout(done, 1000));  // past loading
-  const m0 = await page.metrics();
+  const pid = browser.process().pid;
+  const m0 = await page.metrics(), c0 = await treeCpuSeconds(pid);
   const f0 = (await dumpState(page)).frames, t0 = performance.now();
   await new Promise((done) => setTimeout(done, seconds * 1000));
   const f1 = (await dumpState(page)).frames, t1 = performance.now();
-  const m1 = await page.metrics();
+  const m1 = await page.metrics(), c1 = await treeCpuSeconds(pid);
   const frames = f1 - f0, wall = (t1 - t0) / 1000;
   console.log(`browser fps: ${(frames / wall).toFixed(1)} (${frames} frames in ${wall.toFixed(1)} s, ` +
               `frames come from requestAnimationFrame, at most the display's rate); main thread ` +
               `${((m1.TaskDuration - m0.TaskDuration) * 1000 / frames).toFixed(2)} ms a frame, ` +
-              `of it script ${((m1.ScriptDuration - m0.ScriptDuration) * 1000 / frames).toFixed(2)} ms`);
+              `of it script ${((m1.ScriptDuration - m0.ScriptDuration) * 1000 / frames).toFixed(2)} ms; ` +
+              `CPU of all the browser's processes ${((c1 - c0) * 1000 / frames).toFixed(2)} ms a frame`);
   await browser.close();
   await profile.remove();
 } finally {
