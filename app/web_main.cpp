@@ -76,7 +76,7 @@ void Frame() {
 // game time and sound and tells the game it went to the background, as on a phone; the
 // first frame back resumes them.
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (e->hidden && app) app->Frame();
+    if (e->hidden && app && app->world()) Frame();
     return EM_FALSE;
 }
 
