@@ -24,6 +24,7 @@
 #include "engine/render/display.h"
 #include "engine/scene/world.h"
 #include "engine/store/sqlite_store.h"
+#include "game/bot/autoplay_bot.h"
 #include "game/register.h"
 
 namespace glint {
@@ -159,6 +160,7 @@ bool GameApp::Start() {
         status_ = 2;
         return false;
     }
+    if (o.autoplay) StartAutoplay(*s_->world);
     lastNow_ = seams_.now();
     running_ = true;
     LogInfo("app", "running scene '" + scene + "'");

@@ -96,6 +96,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_flag("--ads-show-fail", o.adsShowFail, "Rewarded ads fail to show");
     app.add_option("--ad-seconds", o.adSeconds, "How long an ad plays, in seconds")
         ->check(CLI::Range(0.5, 600.0));
+    app.add_flag("--autoplay", o.autoplay,
+                 "A bot plays, pressing the steering buttons as a player would");
 
     ParseResult r;
     try {

@@ -31,6 +31,7 @@ struct Options {
     std::string ads = "fill";  // fill, none, fail or slow
     bool adsShowFail = false;
     double adSeconds = 5.0;
+    bool autoplay = false;  // the bot plays with the steering buttons
 };
 
 struct ParseResult {

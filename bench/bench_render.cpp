@@ -16,7 +16,7 @@
 #include <string>
 
 #include "engine/render/display.h"
-#include "engine/render/meshes.h"
+#include "engine/render/mesh_library.h"
 #include "engine/scene/binding.h"
 #include "engine/scene/world.h"
 #include "game/art/art.h"
@@ -129,13 +129,14 @@ private:
     Rig() {
         if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // The art first: the window's renderer lays out the pictures it finds registered.
+        RegisterEngineComponents();
+        RegisterGameArt();
         WindowOptions o;
         o.hidden = true;
         o.vsync = false;
         display = OpenWindowDisplay(o, &error);
         if (!display) return;
-        RegisterEngineComponents();
-        RegisterGameArt();
         WorldServices s;
         s.screenSize = display->PixelSize();
         world = std::make_unique<World>(s);
@@ -202,7 +203,7 @@ void BM_BareInstancedGems(benchmark::State& state) {
     if (!Ready(state)) return;
     const Vec2 size = Rig::Get().display->PixelSize();
     // The gem mesh, one offset per instance, the same grid and camera as the full frame.
-    const MeshData gem = MakeDiamondMesh();
+    const MeshData& gem = MeshAt(FindMesh("diamond")).mesh;
     std::vector<float> offsets;
     for (int i = 0; i < kDiamonds; ++i)
         offsets.insert(offsets.end(), {-18.0f + 0.6f * static_cast<float>(i % 60), 0.8f,

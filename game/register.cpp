@@ -17,6 +17,7 @@
 #include "game/arena/one_diamond_canvas.h"
 #include "game/arena/rain_diamonds_canvas.h"
 #include "game/art/art.h"
+#include "game/bot/autoplay_bot.h"
 #include "game/classic/canvas_script.h"
 #include "game/classic/dia_nav.h"
 #include "game/classic/game_manager.h"
@@ -81,6 +82,8 @@ void RegisterGameComponents() {
     r.Register<SkinsScript>("SkinsScript");
     r.Register<MenuPanel>("MenuPanel");
     r.Register<PortraitLayout>("PortraitLayout");
+    // The autoplay bot.
+    r.Register<AutoplayBot>("AutoplayBot");
     // Advertising placements.
     r.Register<AfterLevelAdINTER>("AfterLevelAdINTER");
     r.Register<INTERAddTime>("INTERAddTime");

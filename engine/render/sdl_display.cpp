@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/input/input_router.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/display.h"
 #include "engine/render/gl_renderer.h"
@@ -66,6 +67,8 @@ public:
 
     bool PumpEvents(World& world) override {
         bool quit = false;
+        // Touch targets keep a thumb's width where the display tells its density.
+        world.input().screen().dpi = PixelDensity();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (input_.Handle(e, world, PixelSize(), PointSize())) {
@@ -131,6 +134,17 @@ public:
     }
 
 private:
+    // Pixels per inch of the drawable (points scaled to pixels on high-density screens), or 0
+    // when the display does not say.
+    float PixelDensity() const {
+        float dpi = 0.0f;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || !(dpi > 0.0f))
+            return 0.0f;
+        const Vec2 points = PointSize(), pixels = PixelSize();
+        return points.x > 0.0f ? dpi * pixels.x / points.x : dpi;
+    }
+
     Vec2 PointSize() const {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);

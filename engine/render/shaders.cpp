@@ -50,6 +50,7 @@ const ShaderSource kLitInstancedShader = {
     GLINT_MESH_INPUTS GLINT_INSTANCE_INPUTS
     "uniform mat4 uViewProj;\n"
     "uniform float uTime;\n"
+    "uniform vec3 uMaterial;\n"  // gloss, sharpness, glow
     "out vec3 vNormal;\n"
     "out vec3 vWorld;\n"
     "out vec4 vColor;\n"
@@ -69,9 +70,7 @@ const ShaderSource kLitInstancedShader = {
     "    vColor = aColor * iColor;\n"
     // A glint: the highlight flares now and then, each object at its own moment.
     "    float flare = pow(max(sin(uTime * 2.1 + iParams.y * 3.0), 0.0), 24.0);\n"
-    // Gems (the strongest highlight) also glow a little from inside.
-    "    vSpec = vec3(iParams.z * (1.0 + 2.5 * flare), iParams.w, clamp(iParams.z - 1.0, 0.0, "
-    "1.0));\n"
+    "    vSpec = vec3(uMaterial.x * (1.0 + 2.5 * flare), uMaterial.y, uMaterial.z);\n"
     "    gl_Position = uViewProj * vec4(vWorld, 1.0);\n"
     "}\n",
     "in vec3 vNormal;\n"
@@ -86,12 +85,12 @@ const ShaderSource kLitInstancedShader = {
     "}\n",
 };
 
-const ShaderSource kCharacterShader = {
-    "character",
+const ShaderSource kPosedShader = {
+    "posed",
     GLINT_MESH_INPUTS
     "uniform mat4 uViewProj;\n"
     "uniform mat4 uModel;\n"
-    "uniform mat4 uParts[6];\n"
+    "uniform mat4 uParts[8];\n"
     "uniform vec4 uTint;\n"
     "out vec3 vNormal;\n"
     "out vec3 vWorld;\n"
@@ -108,9 +107,11 @@ const ShaderSource kCharacterShader = {
     "in vec3 vNormal;\n"
     "in vec3 vWorld;\n"
     "in vec4 vColor;\n"
+    "uniform vec2 uMaterial;\n"  // gloss, sharpness
     "out vec4 fragColor;\n" GLINT_LIGHTING
     "void main() {\n"
-    "    fragColor = vec4(Light(vColor.rgb, normalize(vNormal), vWorld, 0.18, 24.0), 1.0);\n"
+    "    fragColor = vec4(Light(vColor.rgb, normalize(vNormal), vWorld, uMaterial.x, uMaterial.y), "
+    "1.0);\n"
     "}\n",
 };
 
@@ -194,8 +195,8 @@ const ShaderSource kBurstShader = {
     "uniform mat4 uViewProj;\n"
     "out vec4 vColor;\n"
     "void main() {\n"
-    "    float t = iParams.x;\n"  // seconds since the burst began
-    "    float life = clamp(t / 1.5, 0.0, 1.0);\n"
+    "    float t = iParams.x;\n"  // seconds since the burst began, of iParams.y
+    "    float life = clamp(t / max(iParams.y, 0.01), 0.0, 1.0);\n"
     "    float speed = 2.2 + 2.0 * aPart;\n"
     "    vec3 origin = vec3(iRow0.w, iRow1.w, iRow2.w);\n"
     "    vec3 fly = aNormal * speed * t * (1.0 - 0.35 * life) + vec3(0.0, -1.6 * t * t, 0.0);\n"

@@ -29,13 +29,13 @@ enum ShaderAttrib : unsigned {
     kAttrParams = 8,
 };
 
-extern const ShaderSource kLitInstancedShader;  // gems, coins, markers: lit, spun, glinting
-extern const ShaderSource kCharacterShader;     // posed characters: one matrix per part
+extern const ShaderSource kLitInstancedShader;  // solid meshes: lit, spun, glinting, glowing
+extern const ShaderSource kPosedShader;         // posed meshes: one matrix per part
 extern const ShaderSource kBlockShader;         // arena boxes with edge shading and floor checks
 extern const ShaderSource kShadowShader;        // soft blob shadows on the ground
-extern const ShaderSource kBurstShader;         // pickup particles flying out and fading
+extern const ShaderSource kBurstShader;         // burst particles flying out and fading
 extern const ShaderSource kSkyShader;           // the background gradient
-extern const ShaderSource kMarkerShader;        // pickups on the minimap: flat round dots
+extern const ShaderSource kMarkerShader;        // meshes on the minimap as flat round dots
 extern const ShaderSource kFlatShader;          // the navigation debug view
 extern const ShaderSource kUiShader;            // widgets: rounded rects, pictures, text
 

@@ -21,7 +21,7 @@ void Transform::SetPosition(Vec3 world) {
     } else {
         localPosition_ = world;
     }
-    ++version_;
+    Changed();
 }
 Quat Transform::rotation() const {
     GameObject* p = owner_.parent();
@@ -30,19 +30,19 @@ Quat Transform::rotation() const {
 void Transform::SetRotation(Quat world) {
     GameObject* p = owner_.parent();
     localRotation_ = p ? glm::inverse(p->transform().rotation()) * world : world;
-    ++version_;
+    Changed();
 }
 void Transform::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
-    ++version_;
+    Changed();
 }
 void Transform::SetLocalRotation(Quat q) {
     localRotation_ = q;
-    ++version_;
+    Changed();
 }
 void Transform::SetLocalScale(Vec3 s) {
     localScale_ = s;
-    ++version_;
+    Changed();
 }
 Vec3 Transform::TransformPoint(Vec3 local) const {
     return Vec3(LocalToWorld() * Vec4(local, 1.0f));
@@ -52,6 +52,10 @@ glm::mat4 Transform::LocalToWorld() const {
                   glm::scale(glm::mat4(1.0f), localScale_);
     GameObject* p = owner_.parent();
     return p ? p->transform().LocalToWorld() * m : m;
+}
+void Transform::Changed() {
+    ++version_;
+    owner_.PlacementChanged();
 }
 uint32_t Transform::version() const {
     GameObject* p = owner_.parent();
@@ -85,6 +89,21 @@ void GameObject::UpdateActiveInHierarchy() {
     for (auto& c : components_)
         if (c->created_ && !c->destroyPending_) c->OnShownChanged(now);
     for (GameObject* child : children_) child->UpdateActiveInHierarchy();
+}
+
+void GameObject::WatchPlacement(PlacementWatcher* watcher) {
+    if (std::find(placementWatchers_.begin(), placementWatchers_.end(), watcher) ==
+        placementWatchers_.end())
+        placementWatchers_.push_back(watcher);
+}
+
+void GameObject::UnwatchPlacement(PlacementWatcher* watcher) {
+    std::erase(placementWatchers_, watcher);
+}
+
+void GameObject::PlacementChanged() {
+    for (PlacementWatcher* w : placementWatchers_) w->OnPlacementChanged(*this);
+    for (GameObject* child : children_) child->PlacementChanged();
 }
 
 void GameObject::SetParent(GameObject* parent) {

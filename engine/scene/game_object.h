@@ -14,6 +14,17 @@ namespace glint {
 class World;
 class GameObject;
 
+// Hears, at the moment it happens, that the world placement of an object it watches changed:
+// its own placement or a parent's (the renderer keeps its draw lists up to date this way
+// instead of looking at every object every frame). It must not change the world from there.
+class PlacementWatcher {
+public:
+    virtual void OnPlacementChanged(GameObject& object) = 0;
+
+protected:
+    ~PlacementWatcher() = default;
+};
+
 // Placement of a scene object, relative to its parent (or the world when it has none).
 class Transform {
 public:
@@ -50,6 +61,8 @@ public:
     uint32_t version() const;
 
 private:
+    void Changed();  // a new version, and the watchers hear of it
+
     GameObject& owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -109,6 +122,11 @@ public:
     bool destroyPending() const { return destroyPending_; }
     bool keptAcrossLoads() const { return keepAcrossLoads_; }
 
+    // Watchers of this object's world placement (see PlacementWatcher); a watcher added twice
+    // hears once.
+    void WatchPlacement(PlacementWatcher* watcher);
+    void UnwatchPlacement(PlacementWatcher* watcher);
+
     // Used by the loader: attach without running OnCreate yet.
     Component& Attach(std::unique_ptr<Component> c, const ClassInfo* info);
 
@@ -117,6 +135,8 @@ private:
     friend class Transform;
     void CreateComponent(Component& c);
     void UpdateActiveInHierarchy();
+    // Tells the watchers of this object and of every object below it.
+    void PlacementChanged();
 
     World& world_;
     uint64_t id_ = 0;
@@ -131,6 +151,7 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<PlacementWatcher*> placementWatchers_;
 };
 
 }  // namespace glint

@@ -5,6 +5,7 @@
 #include "engine/physics/trigger_volume.h"
 #include "engine/render/render_components.h"
 #include "engine/scene/binding.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/page_view.h"
 #include "engine/ui/widgets.h"
 
@@ -24,6 +25,7 @@ void RegisterEngineComponents() {
     r.Register<TextLabel>("TextLabel");
     r.Register<Button>("Button");
     r.Register<KeyShortcut>("KeyShortcut");
+    r.Register<TouchSized>("TouchSized");
     r.Register<ads::HouseAdOverlay>("HouseAdOverlay");
     r.Register<PageView>("PageView");
 }

@@ -1,9 +1,7 @@
 #include "engine/ui/layout.h"
 
 #include <algorithm>
-#include <functional>
 
-#include "engine/scene/world.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
@@ -11,12 +9,67 @@ namespace glint {
 namespace {
 constexpr float kRefWidth = 1280.0f;
 constexpr float kRefHeight = 720.0f;
+// The reference touch button (130 units) is never narrower than this where the density is known.
+constexpr float kTouchButtonUnits = 130.0f;
+constexpr float kMinTouchButtonMm = 9.0f;
 
 Widget* WidgetOf(const GameObject& o) { return o.GetComponent<Widget>(); }
+
+// A widget's rectangle in pixels, and whether it is a touch target.
+struct Placed {
+    Rect rect;
+    bool touch = false;
+};
+
+Placed Place(const Widget& w, const ScreenLayout& screen) {
+    // The nearest parent with a widget gives the reference rectangle.
+    const float s = screen.Scale();
+    const Rect root = screen.Root();
+    Placed parent{{root.x0 * s, root.y0 * s, root.x1 * s, root.y1 * s}, false};
+    const GameObject& self = w.gameObject();
+    bool touch = self.GetComponent<TouchSized>() != nullptr;
+    for (GameObject* p = self.parent(); p; p = p->parent())
+        if (Widget* pw = WidgetOf(*p)) {
+            parent = Place(*pw, screen);
+            break;
+        } else if (p->GetComponent<TouchSized>()) {
+            touch = true;
+        }
+    touch = touch || parent.touch;
+    const float units = touch ? screen.TouchScale() : s;
+    const Vec2 pmin{parent.rect.x0, parent.rect.y0};
+    const Vec2 psize{parent.rect.width(), parent.rect.height()};
+    const Vec2 aMin = pmin + w.anchorMin * psize;
+    const Vec2 aMax = pmin + w.anchorMax * psize;
+    const Vec2 size = (aMax - aMin) + w.size * units;
+    const Vec2 pivotPos = aMin + (aMax - aMin) * w.pivot + w.position * units;
+    const Vec2 mn = pivotPos - size * w.pivot;
+    return {{mn.x, mn.y, mn.x + size.x, mn.y + size.y}, touch};
+}
+
+// Root-to-widget object ids, then the widget's place among its object's components: sorting
+// by it puts parents before children and siblings in creation order.
+std::vector<uint64_t> OrderKey(const Widget& w) {
+    std::vector<uint64_t> key;
+    for (const GameObject* o = &w.gameObject(); o; o = o->parent()) key.push_back(o->id());
+    std::reverse(key.begin(), key.end());
+    const auto& comps = w.gameObject().components();
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (comps[i].get() == &w) key.push_back(i);
+    return key;
+}
 }  // namespace
+
+void TouchSized::Bind(Binder<TouchSized>&) {}
 
 float ScreenLayout::Scale() const {
     const float s = std::min(pixels.x / kRefWidth, pixels.y / kRefHeight);
+    return s > 0.0f ? s : 1.0f;
+}
+
+float ScreenLayout::TouchScale() const {
+    float s = std::min(pixels.x, pixels.y) / kRefHeight;
+    if (dpi > 0.0f) s = std::max(s, kMinTouchButtonMm / 25.4f * dpi / kTouchButtonUnits);
     return s > 0.0f ? s : 1.0f;
 }
 
@@ -26,51 +79,65 @@ Rect ScreenLayout::Root() const {
 }
 
 Rect WidgetRect(const Widget& w, const ScreenLayout& screen) {
-    // The nearest parent with a widget gives the reference rectangle.
-    Rect parent = screen.Root();
-    for (GameObject* p = w.gameObject().parent(); p; p = p->parent())
-        if (Widget* pw = WidgetOf(*p)) {
-            parent = WidgetRect(*pw, screen);
-            break;
-        }
-    const Vec2 pmin{parent.x0, parent.y0};
-    const Vec2 psize{parent.width(), parent.height()};
-    const Vec2 aMin = pmin + w.anchorMin * psize;
-    const Vec2 aMax = pmin + w.anchorMax * psize;
-    const Vec2 size = (aMax - aMin) + w.size;
-    const Vec2 pivotPos = aMin + (aMax - aMin) * w.pivot + w.position;
-    const Vec2 mn = pivotPos - size * w.pivot;
-    return {mn.x, mn.y, mn.x + size.x, mn.y + size.y};
+    const Rect r = WidgetPixelRect(w, screen);
+    const float s = screen.Scale();
+    return {r.x0 / s, r.y0 / s, r.x1 / s, r.y1 / s};
 }
 
-Rect WidgetPixelRect(const Widget& w, const ScreenLayout& screen) {
-    const Rect r = WidgetRect(w, screen);
-    const float s = screen.Scale();
-    return {r.x0 * s, r.y0 * s, r.x1 * s, r.y1 * s};
+Rect WidgetPixelRect(const Widget& w, const ScreenLayout& screen) { return Place(w, screen).rect; }
+
+float WidgetScale(const Widget& w, const ScreenLayout& screen) {
+    return Place(w, screen).touch ? screen.TouchScale() : screen.Scale();
 }
 
 void CollectWidgets(const World& world, std::vector<Widget*>& out) {
     out.clear();
-    std::function<void(GameObject&)> visit = [&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        for (auto& c : o.components())
-            if (auto* w = dynamic_cast<Widget*>(c.get()); w && !c->destroyPending())
-                out.push_back(w);
-        for (GameObject* child : o.children()) visit(*child);
-    };
-    for (auto& o : world.objects())
-        if (!o->parent()) visit(*o);
+    if (WidgetList* list = world.FindSystem<WidgetList>()) out = list->Shown();
 }
 
 Widget* HitTest(const World& world, const ScreenLayout& screen, Vec2 pixel) {
-    std::vector<Widget*> widgets;
-    CollectWidgets(world, widgets);
+    WidgetList* list = world.FindSystem<WidgetList>();
+    if (!list) return nullptr;
+    const std::vector<Widget*>& widgets = list->Shown();
     for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
         Widget* w = *it;
-        if (!w->raycastTarget) continue;
+        if (!w->raycastTarget || w->destroyPending() || w->gameObject().destroyPending()) continue;
         if (WidgetPixelRect(*w, screen).Contains(pixel)) return w;
     }
     return nullptr;
+}
+
+// ---- The list of shown widgets ------------------------------------------------------------
+
+void WidgetList::Add(Widget& w) {
+    if (std::find(widgets_.begin(), widgets_.end(), &w) != widgets_.end()) return;
+    widgets_.push_back(&w);
+    sorted_ = false;
+    ++version_;
+}
+
+void WidgetList::Remove(Widget& w) {
+    const auto it = std::find(widgets_.begin(), widgets_.end(), &w);
+    if (it == widgets_.end()) return;
+    widgets_.erase(it);  // keeps the order of the others
+    ++version_;
+}
+
+void WidgetList::Reorder() {
+    sorted_ = false;
+    ++version_;
+}
+
+const std::vector<Widget*>& WidgetList::Shown() {
+    if (!sorted_) {
+        std::vector<std::pair<std::vector<uint64_t>, Widget*>> keyed;
+        keyed.reserve(widgets_.size());
+        for (Widget* w : widgets_) keyed.emplace_back(OrderKey(*w), w);
+        std::sort(keyed.begin(), keyed.end());
+        for (size_t i = 0; i < keyed.size(); ++i) widgets_[i] = keyed[i].second;
+        sorted_ = true;
+    }
+    return widgets_;
 }
 
 }  // namespace glint

@@ -1,14 +1,22 @@
 #pragma once
-// Widget layout and hit-testing: pure functions of the widget tree and the screen.
+// Widget layout and hit-testing.
+//
+// Widgets are laid out in layout units: the 1280 x 720 reference scaled to fit the screen, so a
+// screen of any shape shows everything. Touch targets (widgets under a TouchSized component)
+// use touch units instead: the screen's shorter side stands for 720 of them, so that a phone
+// held upright gets the same thumb-sized buttons as one held sideways, and never less than a
+// thumb's width where the display reports its pixel density.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/scene/component.h"
+#include "engine/scene/world.h"
 
 namespace glint {
 
 class GameObject;
 class Widget;
-class World;
 
 struct Rect {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -25,19 +33,53 @@ struct SafeArea {
 struct ScreenLayout {
     Vec2 pixels{1280.0f, 720.0f};
     SafeArea safe;
-    // Layout units per pixel: the 1280 x 720 reference shrunk to fit the screen.
+    float dpi = 0.0f;  // pixels per inch when the display reports it, else 0
+    // Pixels per layout unit: the 1280 x 720 reference shrunk or grown to fit the screen.
     float Scale() const;
+    // Pixels per touch unit: the shorter side spans 720, and where the density is known a
+    // 130-unit button is at least 9 mm wide.
+    float TouchScale() const;
     // The safe area in layout units.
     Rect Root() const;
+};
+
+// Put on a widget's object: that widget and every widget below it are touch targets, sized and
+// placed (size and position) in touch units. Anchors still pick points of the parent.
+class TouchSized : public Component {
+public:
+    static void Bind(Binder<TouchSized>& b);
 };
 
 // The widget's rectangle in layout units.
 Rect WidgetRect(const Widget& w, const ScreenLayout& screen);
 // Same, in pixels.
 Rect WidgetPixelRect(const Widget& w, const ScreenLayout& screen);
+// Pixels per unit of the widget's own numbers (sizes, corner radii, font sizes): the touch scale
+// for touch targets, else the layout scale.
+float WidgetScale(const Widget& w, const ScreenLayout& screen);
 // Every shown widget in drawing order (parents before children, siblings in creation order).
 void CollectWidgets(const World& world, std::vector<Widget*>& out);
 // The topmost shown widget taking pointers at `pixel`, or nullptr.
 Widget* HitTest(const World& world, const ScreenLayout& screen, Vec2 pixel);
+
+// The shown widgets of a world in drawing order, kept up to date as widgets are created, shown,
+// hidden, moved under another parent and destroyed (the Widget class reports each), so drawing
+// and hit testing never walk the scene.
+class WidgetList : public WorldSystem {
+public:
+    explicit WidgetList(World&) {}
+    void Add(Widget& w);
+    void Remove(Widget& w);
+    void Reorder();  // a widget's object changed parents
+    // Shown widgets in drawing order.
+    const std::vector<Widget*>& Shown();
+    // Grows with every change to the list or its order.
+    uint64_t version() const { return version_; }
+
+private:
+    std::vector<Widget*> widgets_;
+    bool sorted_ = true;
+    uint64_t version_ = 0;
+};
 
 }  // namespace glint

@@ -34,6 +34,7 @@ void PageView::Bind(Binder<PageView>& b) {
 }
 
 void PageView::OnCreate() {
+    Widget::OnCreate();  // into the list of shown widgets, for drawing and pointers
     restPositions_.clear();
     for (auto& p : pages) {
         Widget* w = PageWidget(p);

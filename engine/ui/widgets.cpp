@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
+#include "engine/ui/layout.h"
 
 namespace glint {
 
@@ -14,6 +15,33 @@ void Widget::Bind(Binder<Widget>& b) {
     b.field("color", &Widget::color);
     b.field("raycastTarget", &Widget::raycastTarget);
     b.field("cornerRadius", &Widget::cornerRadius);
+}
+
+void Widget::OnCreate() {
+    // Placement changes tell of a new parent, which may change the drawing order.
+    gameObject().WatchPlacement(this);
+    lastParent_ = gameObject().parent();
+    if (gameObject().activeInHierarchy()) world().System<WidgetList>().Add(*this);
+}
+
+void Widget::OnEnd() {
+    gameObject().UnwatchPlacement(this);
+    if (WidgetList* list = world().FindSystem<WidgetList>()) list->Remove(*this);
+}
+
+void Widget::OnShownChanged(bool shown) {
+    WidgetList& list = world().System<WidgetList>();
+    if (shown)
+        list.Add(*this);
+    else
+        list.Remove(*this);
+}
+
+void Widget::OnPlacementChanged(GameObject&) {
+    if (GameObject* p = gameObject().parent(); p != lastParent_) {
+        lastParent_ = p;
+        if (WidgetList* list = world().FindSystem<WidgetList>()) list->Reorder();
+    }
 }
 
 void Panel::Bind(Binder<Panel>& b) { b.inherit<Widget>(); }
@@ -63,6 +91,7 @@ void Button::OnPointerUp(const PointerEvent& e) {
 }
 
 void Button::OnShownChanged(bool shown) {
+    Widget::OnShownChanged(shown);
     if (!shown) pressedBy_ = -1;
 }
 

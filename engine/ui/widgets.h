@@ -16,9 +16,16 @@ namespace glint {
 // the anchors pick points of the parent (0..1, top-left origin); with equal anchors the widget
 // has `size`, with different anchors it stretches between them and `size` is added.
 // `position` moves the pivot away from the anchors' reference point.
-class Widget : public Component {
+// Widgets report themselves to their world's WidgetList (layout.h) as they are created, shown,
+// hidden, moved under another parent and destroyed; subclasses overriding those hooks call
+// Widget's.
+class Widget : public Component, public PlacementWatcher {
 public:
     static void Bind(Binder<Widget>& b);
+    void OnCreate() override;
+    void OnEnd() override;
+    void OnShownChanged(bool shown) override;
+    void OnPlacementChanged(GameObject& object) override;
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -27,6 +34,9 @@ public:
     Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget = true;  // takes pointers (and blocks widgets behind it)
     float cornerRadius = 0.0f;  // rounded corners, in layout units
+
+private:
+    GameObject* lastParent_ = nullptr;
 };
 
 // A plain coloured rectangle, usually a container shown and hidden as a whole.

@@ -8,6 +8,8 @@ void RegisterGameArt() {
     RegisterMenuPictures();
     RegisterGameSounds();
     RegisterAdPictures();
+    RegisterClassicPictures();
+    RegisterGameMeshes();
 }
 
 }  // namespace glint

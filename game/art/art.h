@@ -16,5 +16,9 @@ void RegisterGameSounds();
 void RegisterAdPictures();
 // The menus' icons (game/art/menu_pictures.cpp).
 void RegisterMenuPictures();
+// The icons of the classic level screen.
+void RegisterClassicPictures();
+// Models: the characters and their poses, the gem, the coin, the spawn ring, the bursts.
+void RegisterGameMeshes();
 
 }  // namespace glint

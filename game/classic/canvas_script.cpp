@@ -122,7 +122,10 @@ void CanvasScript::OnFirstFrame() {
 }
 
 void CanvasScript::OnFrame() {
-    if (phase_ != Phase::Offer) return;
+    if (phase_ == Phase::Offer) ShowOfferSeconds();
+}
+
+void CanvasScript::ShowOfferSeconds() {
     const float left =
         std::clamp(static_cast<float>(offerEndsAt_ - world().time()), 0.0f, kOfferSeconds);
     if (TextLabel* t = OfferSecondsText.get())
@@ -341,6 +344,7 @@ void CanvasScript::TimeUsIp() {
     if (CanContinue) {
         phase_ = Phase::Offer;
         offerEndsAt_ = world().time() + kOfferSeconds;
+        ShowOfferSeconds();
         StartRoutine("LosingOrder");
     } else {
         ShowTimeUpPanel();

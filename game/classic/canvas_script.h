@@ -128,6 +128,7 @@ private:
     template <class Apply>
     void UsePowerUp(const char* key, Apply apply);
     void ShowTimeUpPanel();
+    void ShowOfferSeconds();
     void SetCoinLabels(int coins);
 
     Phase phase_ = Phase::Playing;

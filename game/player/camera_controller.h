@@ -2,6 +2,16 @@
 // The follow camera: after every frame it sits at a fixed offset in the character's own axes,
 // looking along the character's heading and tilted down, with no smoothing. It can be stopped
 // (the win and loss turns) and resumed (play goes on after extra time).
+//
+// The character stays in view whatever stands between it and that place. The camera hangs on an
+// arm from the character's middle to the place the rule gives: an arena block between the
+// character (its feet, middle or head) and that place, such as a wall behind a spawn point,
+// brings the camera in along the arm to the near side of the block; when that would bring it
+// too close, the arm swings up over the block, the camera tilting down as much more as it
+// rises, just far enough to place it (backed against a wall, that is a view from straight
+// above).
+#include <array>
+
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
@@ -22,6 +32,9 @@ public:
     void OnAfterFrame() override;
 
     void Refresh();
+    // Whether no block hides the character's feet, middle or head from `eye`.
+    bool SeesTarget(Vec3 eye) const;
+
     void CameraModifier(float Value);
     void StopCameraFollow();
     void ResumeCameraFollow();
@@ -33,6 +46,13 @@ public:
     bool StopCam = false;  // while true the camera keeps its last placement
 
 private:
+    // The camera on the arm from `pivot` to `end` swung up by `swing` degrees and brought in to
+    // the near side of a block in the way; false when that is too close or does not see the
+    // whole character.
+    bool OnArm(Vec3 pivot, Vec3 end, Vec3 back, float swing, Vec3& eye) const;
+    // Points of the character to keep in sight from `eye`.
+    std::array<Vec3, 6> SightPoints(Vec3 eye) const;
+
     Handle<GameObject> targetObject_;  // keeps `target` from outliving its object
 };
 

@@ -3,7 +3,6 @@
 // menu's widgets where the layout puts them, with its characters in 3D. Skipped when xvfb-run is
 // not installed (tools/install-deps.sh --with-test-tools).
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,20 +12,14 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/widgets.h"
 #include "support/harness.h"
+#include "support/screenshot.h"
 
 namespace glint::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    Vec3 At(float x, float y) const {
-        const size_t i = (static_cast<size_t>(y) * w + static_cast<size_t>(x)) * 3;
-        return Vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.0f;
-    }
-};
+using Picture = Screenshot;
 
 // Starts the game in the main menu on a fresh record, clicks `button` (if any) at 0.3 s and
 // takes the screenshot at 1.2 s, in a window of `size` pixels.
@@ -46,12 +39,8 @@ Picture Shoot(const std::string& name, const std::string& button, Vec2 size) {
         (dir / "log").string() + "' 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load((dir / "shot.png").string().c_str(), &p.w, &p.h, &channels, 3);
-    EXPECT_NE(data, nullptr) << "no screenshot in " << dir;
-    if (!data) return p;
-    p.rgb.assign(data, data + static_cast<size_t>(p.w) * p.h * 3);
-    stbi_image_free(data);
+    EXPECT_TRUE(p.Load((dir / "shot.png").string())) << "no screenshot in " << dir;
+    if (p.rgb.empty()) return p;
     EXPECT_EQ(p.w, w);
     EXPECT_EQ(p.h, h);
     return p;

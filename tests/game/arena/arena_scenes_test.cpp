@@ -179,15 +179,15 @@ bool RunGlint(const std::string& args, std::string& output) {
 }
 
 // The glint binary, headless, after a first run through the main menu has written the record:
-// an arena match runs to its completion panel by time (nobody steers) against three rivals, and
-// the record holds the experience of the player's rank.
+// the bot plays an arena match against three rivals to its completion panel, and the record
+// holds the experience of the player's rank.
 TEST(ArenaScenesTest, TheBinaryPlaysAMatchToItsCompletionPanel) {
     const fs::path dir = fs::temp_directory_path() / ("glint-arena-" + std::to_string(getpid()));
     fs::remove_all(dir);
     const std::string data = " --data-dir " + (dir / "data").string();
     std::string output;
     ASSERT_TRUE(RunGlint("--scene 'Main Menu' --seconds 0.5" + data, output)) << output;
-    ASSERT_TRUE(RunGlint("--scene 'Collect Diamonds 1' --seconds 100 --seed 3" + data +
+    ASSERT_TRUE(RunGlint("--scene 'Collect Diamonds 1' --autoplay --seconds 200 --seed 3" + data +
                              " --dump-state " + (dir / "out.json").string(),
                          output))
         << output;
@@ -208,6 +208,7 @@ TEST(ArenaScenesTest, TheBinaryPlaysAMatchToItsCompletionPanel) {
     std::map<std::string, int> counts;
     for (const auto& t : state["texts"])
         counts[t["object"].get<std::string>()] = std::atoi(t["text"].get<std::string>().c_str());
+    EXPECT_GT(counts["Ch0 Score"], 0) << "the bot took no diamond";
     int rank = 0;
     for (int i = 1; i < 4; ++i)
         rank += counts["Ch" + std::to_string(i) + " Score"] >= counts["Ch0 Score"];

@@ -1,0 +1,441 @@
+#include "engine/render/gl_backend.h"
+
+#include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace glint {
+
+namespace {
+
+const Vec3 kLightDir = glm::normalize(Vec3(-0.45f, 1.0f, -0.6f));
+
+void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
+
+GLuint NewVao() {
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    return vao;
+}
+
+GLuint NewBuffer() {
+    GLuint b = 0;
+    glGenBuffers(1, &b);
+    return b;
+}
+
+void TextureParams(GLint minFilter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
+// ---- Set-up -------------------------------------------------------------------------------
+
+bool GlBackend::Init(GlFlavour flavour, std::string* error) {
+    flavour_ = flavour;
+    struct {
+        Program* p;
+        const ShaderSource* s;
+    } programs[] = {
+        {&lit_, &kLitInstancedShader}, {&posed_, &kPosedShader}, {&block_, &kBlockShader},
+        {&shadow_, &kShadowShader},    {&burst_, &kBurstShader}, {&sky_, &kSkyShader},
+        {&marker_, &kMarkerShader},    {&flat_, &kFlatShader},   {&ui_, &kUiShader}};
+    for (auto& entry : programs) {
+        entry.p->id = CompileProgram(*entry.s, flavour_, error);
+        if (!entry.p->id) return false;
+        entry.p->Locate();
+    }
+    // A flat quad of -1..1 on the ground plane: blob shadows and minimap dots.
+    MeshData quad;
+    for (auto [x, z] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+        MeshVertex v;
+        v.position = {x, 0.0f, z};
+        quad.vertices.push_back(v);
+    }
+    quad.indices = {0, 2, 1, 0, 3, 2};
+    UploadMesh(quad, quad_);
+    UploadMesh(MakeBoxMesh(), box_);
+
+    posedShadows_.vbo = NewBuffer();
+    posedShadows_.vao = NewVao();
+    MeshAttribs(quad_);
+    ShadowAttribs(posedShadows_.vbo);
+    skyVao_ = NewVao();
+    uiVbo_ = NewBuffer();
+    uiIbo_ = NewBuffer();
+    uiVao_ = NewVao();
+    UiAttribs(uiVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    navVbo_ = NewBuffer();
+    navVao_ = NewVao();
+    PositionAttribs(navVbo_);
+    glBindVertexArray(0);
+    glGenTextures(1, &pictureTex_);
+    glGenTextures(1, &glyphTex_);
+    return true;
+}
+
+const GpuMesh& GlBackend::Mesh(int index) {
+    if (index < 0) return box_;
+    if (MeshLibraryVersion() != libraryVersion_) {
+        // Meshes were registered or replaced: make every copy again (vertex arrays keep
+        // pointing at the same buffers).
+        libraryVersion_ = MeshLibraryVersion();
+        for (size_t i = 0; i < meshes_.size(); ++i)
+            if (meshes_[i].vbo) UploadMesh(MeshAt(static_cast<int>(i)).mesh, meshes_[i]);
+    }
+    if (index >= static_cast<int>(meshes_.size())) meshes_.resize(static_cast<size_t>(index) + 1);
+    GpuMesh& g = meshes_[static_cast<size_t>(index)];
+    if (!g.vbo) UploadMesh(MeshAt(index).mesh, g);
+    return g;
+}
+
+GlBackend::GpuBatch& GlBackend::Batch(size_t index, int mesh) {
+    if (index >= batches_.size()) batches_.resize(index + 1);
+    GpuBatch& g = batches_[index];
+    if (!g.instanceVbo) {
+        g.instanceVbo = NewBuffer();
+        g.shadowVbo = NewBuffer();
+        g.vao = NewVao();
+        g.shadowVao = NewVao();
+        MeshAttribs(quad_);
+        ShadowAttribs(g.shadowVbo);
+        g.dotVao = NewVao();
+        MeshAttribs(quad_);
+        InstanceAttribs(g.instanceVbo);
+    }
+    if (g.mesh != mesh) {
+        const GpuMesh& m = Mesh(mesh);
+        glBindVertexArray(g.vao);
+        MeshAttribs(m);
+        InstanceAttribs(g.instanceVbo);
+        g.mesh = mesh;
+    }
+    glBindVertexArray(0);
+    return g;
+}
+
+GLuint GlBackend::PosedVao(int mesh) {
+    if (mesh >= static_cast<int>(posedVaos_.size()))
+        posedVaos_.resize(static_cast<size_t>(mesh) + 1, 0);
+    GLuint& vao = posedVaos_[static_cast<size_t>(mesh)];
+    if (!vao) {
+        const GpuMesh& m = Mesh(mesh);
+        vao = NewVao();
+        MeshAttribs(m);
+        glBindVertexArray(0);
+    }
+    return vao;
+}
+
+// ---- Uploads ------------------------------------------------------------------------------
+
+void GlBackend::Upload(const FramePlan& plan, const std::vector<InstanceBatch>& batches,
+                       UiArt& art) {
+    // A plan that does not follow the last one uploaded here (another world, a frame missed)
+    // gets every batch in full.
+    const bool full = plan.source != lastSource_ || plan.serial != lastSerial_ + 1;
+    lastSource_ = plan.source;
+    lastSerial_ = plan.serial;
+    for (size_t b = 0; b < batches.size(); ++b) {
+        const InstanceBatch& src = batches[b];
+        GpuBatch& g = Batch(b, src.mesh);
+        const size_t n = src.count();
+        bool all = full;
+        all = EnsureCapacity(g.instanceVbo, g.instanceCapacity, n * sizeof(InstanceData)) || all;
+        all = EnsureCapacity(g.shadowVbo, g.shadowCapacity, n * sizeof(ShadowData)) || all;
+        auto send = [&](size_t begin, size_t end) {
+            end = std::min(end, n);
+            if (begin >= end) return;
+            SubData(g.instanceVbo, begin * sizeof(InstanceData),
+                    (end - begin) * sizeof(InstanceData), &src.instances[begin]);
+            SubData(g.shadowVbo, begin * sizeof(ShadowData), (end - begin) * sizeof(ShadowData),
+                    &src.shadows[begin]);
+        };
+        if (all) {
+            send(0, n);
+        } else {
+            for (auto [begin, end] : src.uploads) send(begin, end);
+        }
+    }
+    if (bursts_.size() < plan.bursts.size()) bursts_.resize(plan.bursts.size());
+    for (size_t i = 0; i < plan.bursts.size(); ++i) {
+        DynamicInstances<InstanceData>& d = bursts_[i];
+        if (!d.vbo) d.vbo = NewBuffer();
+        if (d.mesh != plan.bursts[i].mesh) {
+            if (!d.vao) d.vao = NewVao();
+            const GpuMesh& m = Mesh(plan.bursts[i].mesh);
+            glBindVertexArray(d.vao);
+            MeshAttribs(m);
+            InstanceAttribs(d.vbo);
+            glBindVertexArray(0);
+            d.mesh = plan.bursts[i].mesh;
+        }
+        d.Upload(plan.bursts[i].instances);
+    }
+    posedShadows_.Upload(plan.posedShadows);
+    for (const PosedDraw& p : plan.posed) PosedVao(p.mesh);
+    if (!plan.navVertices.empty()) {
+        EnsureCapacity(navVbo_, navCapacity_, plan.navVertices.size() * sizeof(Vec3));
+        SubData(navVbo_, 0, plan.navVertices.size() * sizeof(Vec3), plan.navVertices.data());
+    }
+    UploadUi(plan, art);
+}
+
+void GlBackend::UploadUi(const FramePlan& plan, UiArt& art) {
+    const size_t quads = plan.uiVertices.size() / 4;
+    EnsureCapacity(uiVbo_, uiCapacity_, plan.uiVertices.size() * sizeof(UiVertex));
+    SubData(uiVbo_, 0, plan.uiVertices.size() * sizeof(UiVertex), plan.uiVertices.data());
+    if (quads > uiIndexQuads_) {
+        // One shared list of quad indices, grown when needed.
+        uiIndexQuads_ = std::max<size_t>(quads, uiIndexQuads_ * 2 + 64);
+        std::vector<uint32_t> idx;
+        idx.reserve(uiIndexQuads_ * 6);
+        for (uint32_t q = 0; q < uiIndexQuads_; ++q)
+            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(q * 4 + k);
+        glBindVertexArray(uiVao_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+        glBindVertexArray(0);
+    }
+    UploadTextures(art);
+}
+
+void GlBackend::UploadTextures(UiArt& art) {
+    if (art.pictures && art.pictures->version() != pictureVersion_) {
+        pictureVersion_ = art.pictures->version();
+        glBindTexture(GL_TEXTURE_2D, pictureTex_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, art.pictures->width(), art.pictures->height(), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, art.pictures->pixels().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);  // cells stay apart to 16 px
+        glGenerateMipmap(GL_TEXTURE_2D);
+        TextureParams(GL_LINEAR_MIPMAP_LINEAR);
+    }
+    GlyphAtlas* glyphs = art.glyphs;
+    if (glyphs && glyphs->version != glyphVersion_) {
+        if (glyphs->pixels.empty())
+            glyphs->pixels.assign(static_cast<size_t>(glyphs->width) * glyphs->height, 0);
+        glBindTexture(GL_TEXTURE_2D, glyphTex_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (glyphVersion_ == UINT32_MAX) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, glyphs->width, glyphs->height, 0, GL_RED,
+                         GL_UNSIGNED_BYTE, glyphs->pixels.data());
+            TextureParams(GL_LINEAR);
+        } else {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, glyphs->width, glyphs->height, GL_RED,
+                            GL_UNSIGNED_BYTE, glyphs->pixels.data());
+        }
+        glyphVersion_ = glyphs->version;
+    }
+}
+
+// ---- Drawing ------------------------------------------------------------------------------
+
+void GlBackend::Execute(const FramePlan& plan, RenderStats& stats) {
+    if (!plan.valid) return;
+    stats.drawCalls = 0;
+    stats.meshInstances = 0;
+    stats.characters = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, plan.width, plan.height);
+    glDepthMask(GL_TRUE);
+    if (plan.mainViews.empty()) {
+        // No camera (a menu): the sky colour behind the widgets.
+        glClearColor(plan.background.x, plan.background.y, plan.background.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawSky(plan.background, stats);
+    }
+    for (const CameraView& view : plan.mainViews) DrawView(plan, view, false, stats);
+    for (const UiSegment& seg : plan.ui) {
+        DrawUi(plan, seg, stats);
+        if (seg.mapAfter >= 0 && seg.mapAfter < static_cast<int>(plan.mapViews.size()))
+            DrawView(plan, plan.mapViews[static_cast<size_t>(seg.mapAfter)], true, stats);
+    }
+    glBindVertexArray(0);
+}
+
+void GlBackend::Clear(const CameraView& view, bool withColor) {
+    glDepthMask(GL_TRUE);
+    if (withColor) {
+        glClearColor(view.clear.x, view.clear.y, view.clear.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+}
+
+// The background gradient, drawn at the far plane after the opaque scene so that only the
+// pixels nothing covers pay for it.
+void GlBackend::DrawSky(Vec4 clear, RenderStats& stats) {
+    const Vec3 c(clear);
+    const Vec3 top = c * 0.78f;
+    const Vec3 bottom = glm::mix(c, Vec3(1.0f), 0.5f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky_.id);
+    glUniform3fv(sky_.top, 1, glm::value_ptr(top));
+    glUniform3fv(sky_.bottom, 1, glm::value_ptr(bottom));
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void GlBackend::SetCommon(const Program& p, const CameraView& view, float time) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    if (p.time >= 0) glUniform1f(p.time, time);
+    if (p.lightDir >= 0) glUniform3fv(p.lightDir, 1, glm::value_ptr(kLightDir));
+    if (p.camPos >= 0) glUniform3fv(p.camPos, 1, glm::value_ptr(view.eye));
+}
+
+void GlBackend::DrawView(const FramePlan& plan, const CameraView& view, bool map,
+                         RenderStats& stats) {
+    glViewport(view.x, view.y, view.w, view.h);
+    if (view.scissor) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(view.x, view.y, view.w, view.h);
+    }
+    Clear(view, view.clearColor);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Meshes wind counter-clockwise in world axes; the left-handed view mirrors that.
+    glFrontFace(GL_CW);
+    for (const DrawItem& item : view.items) DrawOne(plan, view, item, map, stats);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, plan.width, plan.height);
+}
+
+void GlBackend::DrawOne(const FramePlan& plan, const CameraView& view, const DrawItem& item,
+                        bool map, RenderStats& stats) {
+    const size_t b = static_cast<size_t>(std::max(item.index, 0));
+    auto instanced = [&](GLuint vao, GLsizei indices, size_t count) {
+        glBindVertexArray(vao);
+        glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(count));
+        ++stats.drawCalls;
+    };
+    // The see-through layers blend over the opaque scene without writing depth.
+    auto seeThrough = [] {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+    };
+    switch (item.kind) {
+        case DrawKind::Solid: {
+            const Material& m = MeshAt(batches_[b].mesh).material;
+            SetCommon(lit_, view, plan.time);
+            glUniform3f(lit_.material, m.gloss, m.sharpness, m.glow);
+            instanced(batches_[b].vao, Mesh(batches_[b].mesh).indexCount, plan.batchCounts[b]);
+            stats.meshInstances += static_cast<int>(plan.batchCounts[b]);
+            break;
+        }
+        case DrawKind::Dots:
+            glDisable(GL_CULL_FACE);
+            SetCommon(marker_, view, plan.time);
+            instanced(batches_[b].dotVao, quad_.indexCount, plan.batchCounts[b]);
+            stats.meshInstances += static_cast<int>(plan.batchCounts[b]);
+            glEnable(GL_CULL_FACE);
+            break;
+        case DrawKind::Posed:
+            SetCommon(posed_, view, plan.time);
+            for (const PosedDraw& p : plan.posed) {
+                if (map && !p.onMap) continue;
+                const Material& m = MeshAt(p.mesh).material;
+                glUniform2f(posed_.material, m.gloss, m.sharpness);
+                glUniformMatrix4fv(posed_.model, 1, GL_FALSE, glm::value_ptr(p.model));
+                glUniformMatrix4fv(posed_.parts, kMaxPoseParts, GL_FALSE,
+                                   glm::value_ptr(p.pose[0]));
+                glUniform4fv(posed_.tint, 1, glm::value_ptr(p.tint));
+                glBindVertexArray(PosedVao(p.mesh));
+                glDrawElements(GL_TRIANGLES, Mesh(p.mesh).indexCount, GL_UNSIGNED_SHORT, nullptr);
+                ++stats.drawCalls;
+                ++stats.characters;
+            }
+            break;
+        case DrawKind::Blocks:
+            SetCommon(block_, view, plan.time);
+            instanced(batches_[0].vao, box_.indexCount, plan.blockCount);
+            break;
+        case DrawKind::Sky:
+            DrawSky(view.clear, stats);
+            break;
+        case DrawKind::Shadows:
+            seeThrough();
+            SetCommon(shadow_, view, plan.time);
+            instanced(batches_[b].shadowVao, quad_.indexCount, plan.batchCounts[b]);
+            break;
+        case DrawKind::PosedShadows:
+            seeThrough();
+            SetCommon(shadow_, view, plan.time);
+            instanced(posedShadows_.vao, quad_.indexCount, plan.posedShadows.size());
+            break;
+        case DrawKind::Burst:
+            seeThrough();
+            SetCommon(burst_, view, plan.time);
+            instanced(bursts_[b].vao, Mesh(bursts_[b].mesh).indexCount,
+                      plan.bursts[b].instances.size());
+            break;
+        case DrawKind::Nav:
+            seeThrough();
+            SetCommon(flat_, view, plan.time);
+            glBindVertexArray(navVao_);
+            if (plan.navTriangleVertices) {
+                glUniform4f(flat_.color, 0.1f, 0.45f, 1.0f, 0.35f);
+                glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(plan.navTriangleVertices));
+                ++stats.drawCalls;
+            }
+            if (plan.navVertices.size() > plan.navTriangleVertices) {
+                glDisable(GL_DEPTH_TEST);
+                glUniform4f(flat_.color, 1.0f, 0.25f, 0.2f, 0.95f);
+                glDrawArrays(
+                    GL_LINES, static_cast<GLint>(plan.navTriangleVertices),
+                    static_cast<GLsizei>(plan.navVertices.size() - plan.navTriangleVertices));
+                ++stats.drawCalls;
+                glEnable(GL_DEPTH_TEST);
+            }
+            break;
+    }
+}
+
+void GlBackend::DrawUi(const FramePlan& plan, const UiSegment& seg, RenderStats& stats) {
+    if (!seg.quads) return;
+    glViewport(0, 0, plan.width, plan.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);  // y points down on screen, which turns the winding over
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui_.id);
+    glUniform2f(ui_.screen, static_cast<float>(plan.width), static_cast<float>(plan.height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, pictureTex_);
+    glUniform1i(ui_.pictures, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, glyphTex_);
+    glUniform1i(ui_.glyphs, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(seg.quads * 6), GL_UNSIGNED_INT,
+                   Offset(seg.firstQuad * 6 * sizeof(uint32_t)));
+    ++stats.drawCalls;
+    glDisable(GL_BLEND);
+}
+
+}  // namespace glint

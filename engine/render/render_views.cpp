@@ -1,0 +1,119 @@
+// The front end's camera views: each shown camera becomes a view (the whole screen, or the
+// rectangle of its display widget) with its own draw list, and the navigation view.
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/nav/nav_system.h"
+#include "engine/render/render_scene.h"
+#include "engine/ui/widgets.h"
+
+namespace glint {
+
+namespace {
+
+// Broken camera numbers (zero, negative, not a number) fall back to sane ones.
+float Sane(float v, float lo, float hi, float fallback) {
+    return std::isfinite(v) && v >= lo ? std::min(v, hi) : fallback;
+}
+
+glm::mat4 Projection(const Camera& cam, float aspect) {
+    const float nearClip = Sane(cam.nearClip, 0.001f, 1e4f, 0.1f);
+    const float farClip = std::max(Sane(cam.farClip, 0.01f, 1e6f, 300.0f), nearClip + 0.01f);
+    if (cam.orthographic) {
+        const float hs = Sane(cam.orthographicSize, 0.01f, 1e5f, 10.0f);
+        return glm::orthoLH_NO(-hs * aspect, hs * aspect, -hs, hs, nearClip, farClip);
+    }
+    const float fov = std::clamp(Sane(cam.fieldOfView, 1.0f, 170.0f, 60.0f), 1.0f, 170.0f);
+    return glm::perspectiveLH_NO(glm::radians(fov), aspect, nearClip, farClip);
+}
+
+}  // namespace
+
+void RenderScene::PlanViews(const ScreenLayout& screen, FramePlan& plan) {
+    plan.mainViews.clear();
+    plan.mapViews.clear();
+    maps_.clear();
+    std::vector<Camera*> order = cameras_;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (Camera* cam : order) {
+        CameraView view;
+        const Widget* target = cam->display.get();
+        const bool map = target != nullptr;
+        if (map) {
+            // A camera bound to a hidden widget draws nothing.
+            if (target->destroyPending() || !target->gameObject().activeInHierarchy()) continue;
+            const Rect r = WidgetPixelRect(*target, screen);
+            view.x = static_cast<int>(std::floor(r.x0));
+            view.w = static_cast<int>(std::ceil(r.x1)) - view.x;
+            view.h = static_cast<int>(std::ceil(r.y1) - std::floor(r.y0));
+            view.y = plan.height - static_cast<int>(std::ceil(r.y1));
+            if (view.w <= 0 || view.h <= 0) continue;
+            view.scissor = true;
+        } else {
+            view.w = plan.width;
+            view.h = plan.height;
+        }
+        const bool first = !map && plan.mainViews.empty();
+        view.clearColor = map || first;
+        view.clear = cam->clearColor;
+        const Transform& t = cam->transform();
+        view.eye = t.position();
+        const float aspect = static_cast<float>(view.w) / static_cast<float>(view.h);
+        view.viewProj =
+            Projection(*cam, aspect) * glm::lookAtLH(view.eye, view.eye + t.forward(), t.up());
+
+        // Opaque things near to far (the big floor last, so hidden floor pixels are never
+        // shaded), the sky behind them, then the see-through layers.
+        auto add = [&view](DrawKind kind, int index = -1) { view.items.push_back({kind, index}); };
+        for (size_t b = 1; b < data_.size(); ++b) {
+            if (!plan.batchCounts[b]) continue;
+            const MapStyle style = MeshAt(data_[b].mesh).material.onMap;
+            if (!map || style == MapStyle::Model)
+                add(DrawKind::Solid, static_cast<int>(b));
+            else if (style == MapStyle::Dot)
+                add(DrawKind::Dots, static_cast<int>(b));
+        }
+        if (!plan.posed.empty()) add(DrawKind::Posed);
+        if (plan.blockCount) add(DrawKind::Blocks);
+        if (first) add(DrawKind::Sky);
+        if (!map) {
+            // Seen from above, shadows hide under their objects: the maps skip them.
+            for (size_t b = 1; b < data_.size(); ++b)
+                if (plan.batchCounts[b] && MeshAt(data_[b].mesh).material.shadow)
+                    add(DrawKind::Shadows, static_cast<int>(b));
+            if (!plan.posedShadows.empty()) add(DrawKind::PosedShadows);
+        }
+        for (size_t d = 0; d < plan.bursts.size(); ++d) add(DrawKind::Burst, static_cast<int>(d));
+        if (!map && !plan.navVertices.empty()) add(DrawKind::Nav);
+
+        if (map) {
+            maps_.push_back({target, static_cast<int>(plan.mapViews.size())});
+            plan.mapViews.push_back(std::move(view));
+        } else {
+            plan.mainViews.push_back(std::move(view));
+        }
+    }
+}
+
+void RenderScene::PlanNav(FramePlan& plan) {
+    plan.navVertices.clear();
+    plan.navTriangleVertices = 0;
+    if (!navDebug_) return;
+    navTriangles_.clear();
+    world_.nav().DebugTriangles(navTriangles_);
+    navPaths_.clear();
+    world_.nav().DebugPaths(navPaths_);
+    std::vector<Vec3>& v = plan.navVertices;
+    for (const Vec3& p : navTriangles_) v.push_back(p + Vec3(0, 0.04f, 0));
+    plan.navTriangleVertices = v.size() - v.size() % 3;
+    v.resize(plan.navTriangleVertices);
+    for (const auto& path : navPaths_)
+        for (size_t i = 1; i < path.size(); ++i) {
+            v.push_back(path[i - 1] + Vec3(0, 0.12f, 0));
+            v.push_back(path[i] + Vec3(0, 0.12f, 0));
+        }
+}
+
+}  // namespace glint
