@@ -2,7 +2,6 @@
 // page (build/web/site, made by `cmake --build --preset web`).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
 import {
   canvasColours, dumpState, launch, makeProfile, openGame, overwriteStoredFile, startSite,
   storedFiles, writtenBack,
@@ -39,12 +38,8 @@ const objectNamed = (state, name) => state.objects.find((o) => o.name === name);
 // A hung browser fails its test instead of the whole run's time.
 const T = { timeout: 240000 };
 
-// The classic levels and the bot arrive with the classic game; until then their test waits.
-const haveLevel1 = existsSync(new URL('../../assets/scenes/Level 1.json', import.meta.url));
-
 describe('the page', () => {
-  test('the bot completes Level 1, and the next level is still the current one after a restart',
-       { ...T, skip: haveLevel1 ? false : 'no "Level 1" scene yet' }, async () => {
+  test('the bot completes Level 1, and the next level is still the current one after a restart', T, async () => {
     await withProfile(async (profile) => {
     await withBrowser(profile, async (browser) => {
       const page = await openGame(browser, site.url('?scene=Level%201&seed=7&autoplay=1&ads=none'));
