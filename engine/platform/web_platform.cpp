@@ -8,7 +8,7 @@ extern "C" {
 // In web_platform.js.
 void glint_mount_persistent_folder(const char* dir, int delayMs, PersistentFolderReady ready,
                                    void* context);
-void glint_request_write_back();
+void glint_request_write_back(bool now);
 int glint_browser_reachability();
 }
 
@@ -16,7 +16,9 @@ void MountPersistentFolder(const std::string& dir, PersistentFolderReady ready, 
     glint_mount_persistent_folder(dir.c_str(), kWriteBackDelayMs, ready, context);
 }
 
-void RequestWriteBack() { glint_request_write_back(); }
+void RequestWriteBack() { glint_request_write_back(false); }
+
+void WriteBackNow() { glint_request_write_back(true); }
 
 WrittenBackStore::~WrittenBackStore() {
     inner_.reset();
@@ -31,7 +33,7 @@ void WrittenBackStore::SetInt(std::string_view key, int value) {
 
 void WrittenBackStore::AtSafePoint() {
     inner_->AtSafePoint();
-    if (changedSinceSafePoint_) RequestWriteBack();
+    if (changedSinceSafePoint_) WriteBackNow();
     changedSinceSafePoint_ = false;
 }
 

@@ -10,11 +10,14 @@
 // page closes is still committed.
 //
 // Write-back bound. A write-back starts kWriteBackDelayMs after the first change that is not
-// yet in IndexedDB (later changes within that time join it), at once when the page is hidden
-// or closed (visibilitychange, pagehide), and never two at a time: a change made while one runs
-// goes with the next, which starts when it ends. So a change is in IndexedDB at most
+// yet in IndexedDB (later changes within that time join it); at once at the store's safe
+// point (a scene load, after the new scene's objects are made) and when the page is hidden
+// or closed (visibilitychange, pagehide); and never two at a time: a change made while one
+// runs goes with the next, which starts when it ends. So a change is in IndexedDB at most
 // kWriteBackDelayMs plus two write-backs (a few milliseconds each for the progress record)
-// after it was made, and closing the tab loses only changes younger than that.
+// after it was made, and closing the tab loses only changes younger than that. The delay is
+// a timer, which the browser runs between frames, so a long frame delays it by its length; the
+// longest, a scene load, writes back itself.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +39,8 @@ using PersistentFolderReady = void (*)(bool persistent, void* context);
 void MountPersistentFolder(const std::string& dir, PersistentFolderReady ready, void* context);
 // Asks for a write-back of the persistent folder within the bound above.
 void RequestWriteBack();
+// Starts one now (or as soon as the one running ends).
+void WriteBackNow();
 
 // A store whose every change is followed by a write-back of the persistent folder it lives
 // in (the SQLite store there commits each write into the folder as it is made).
@@ -48,12 +53,15 @@ public:
     int GetInt(std::string_view key) override { return inner_->GetInt(key); }
     void SetInt(std::string_view key, int value) override;
     std::vector<std::pair<std::string, int>> All() override { return inner_->All(); }
-    // A checkpoint rewrites the database file, so it is written back too.
+    // Writes back at once what changed since the last safe point; a checkpoint has just
+    // rewritten the database file.
     void AtSafePoint() override;
 
 private:
     std::unique_ptr<SettingsStore> inner_;
-    bool changedSinceSafePoint_ = false;
+    // Opening may have changed the folder (a damaged record moved aside): written back at the
+    // first safe point too.
+    bool changedSinceSafePoint_ = true;
 };
 
 // Reachability as the browser reports it: offline, on a cellular connection, or on another

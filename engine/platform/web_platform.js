@@ -120,8 +120,11 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  glint_request_write_back: function() {
-    if (Module['glintWriteBack']) Module['glintWriteBack'].request();
+  glint_request_write_back: function(now) {
+    const wb = Module['glintWriteBack'];
+    if (!wb) return;
+    wb.request();
+    if (now) wb.start();
   },
 
   glint_browser_reachability: function() {
