@@ -9,4 +9,4 @@ if grep -q '://' tests/web/package-lock.json; then
   exit 1
 fi
 cd tests/web
-node --test --test-reporter=spec
+node --test
