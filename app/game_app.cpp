@@ -17,6 +17,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/system_audio.h"
 #include "engine/core/log.h"
+#include "engine/engine.h"
 #include "engine/input/input_router.h"
 #include "engine/nav/nav_factory.h"
 #include "engine/platform/main_loop_queue.h"

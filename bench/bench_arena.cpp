@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/engine.h"
 #include "engine/nav/nav_factory.h"
 #include "engine/scene/world.h"
 #include "engine/store/settings_store.h"

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/engine.h"
 #include "engine/render/display.h"
 #include "engine/render/mesh_library.h"
 #include "engine/scene/binding.h"

@@ -25,7 +25,6 @@
 #include "game/menus/level_choose_manager.h"
 #include "game/menus/main_menu_manager.h"
 #include "game/menus/menu_panel.h"
-#include "game/menus/portrait_layout.h"
 #include "game/menus/shop_script.h"
 #include "game/menus/skins_script.h"
 #include "game/player/audio_manager.h"
@@ -81,7 +80,6 @@ void RegisterGameComponents() {
     r.Register<ShopScript>("ShopScript");
     r.Register<SkinsScript>("SkinsScript");
     r.Register<MenuPanel>("MenuPanel");
-    r.Register<PortraitLayout>("PortraitLayout");
     // The autoplay bot.
     r.Register<AutoplayBot>("AutoplayBot");
     // Advertising placements.

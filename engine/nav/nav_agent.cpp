@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/render/render_components.h"
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
 
@@ -19,6 +18,7 @@ void NavAgent::Bind(Binder<NavAgent>& b) {
     b.field("radius", &NavAgent::radius_);
     b.field("height", &NavAgent::height_);
     b.field("avoidance", &NavAgent::avoidance_);
+    b.check("radius", [](const NavAgent& a) { return NotNegative(a.Radius()); });
 }
 
 void NavAgent::OnCreate() {
@@ -124,7 +124,7 @@ void NavBridge::Remove(NavAgent& a) {
 
 void NavBridge::Update(float dt) {
     if (agents_.empty()) return;
-    NavSystem& nav = world_.nav();
+    NavSystem& nav = *nav_;
     // 1. Objects moved by other means (the player's own walking, a script) drag their agents:
     //    the move is clamped along the walkable surface, so walls stop it and it slides.
     for (auto& h : agents_) {
@@ -160,32 +160,6 @@ void NavBridge::Update(float dt) {
         a->syncedPosition_ = p;
         a->syncedVersion_ = t.version();
     }
-}
-
-bool NavBridge::BuildForScene(const std::string& sceneName, const NavBuildSettings& settings,
-                              const std::vector<GameObject*>& objects, std::string* error) {
-    std::vector<NavBox> boxes;
-    bool anyWalkable = false;
-    for (GameObject* o : objects) {
-        for (Block* b : o->GetComponents<Block>()) {
-            NavBox box;
-            box.center = o->transform().position();
-            box.size = b->size * glm::abs(o->transform().localScale());
-            box.rotation = o->transform().rotation();
-            box.walkable = b->walkable;
-            anyWalkable = anyWalkable || b->walkable;
-            boxes.push_back(box);
-        }
-    }
-    NavSystem& nav = world_.nav();
-    nav.Clear();
-    if (!anyWalkable) return true;  // menus and screens: nothing to walk on
-    std::string err;
-    if (!nav.Build(sceneName, boxes, settings, err)) {
-        if (error) *error = "scene '" + sceneName + "': navigation mesh: " + err;
-        return false;
-    }
-    return true;
 }
 
 // ---- Straight-line stand-in --------------------------------------------------------------

@@ -505,11 +505,73 @@ struct RecastNav::Impl {
     }
 };
 
+// A mesh with its queries and crowd, made while the previous one is still in use.
+struct RecastNav::Staged {
+    bool ready = false;
+    NavMeshPtr mesh;  // null: no mesh
+    QueryPtr query, planQuery;
+    CrowdPtr crowd;
+};
+
 RecastNav::RecastNav(const RecastNavOptions& options) : impl_(std::make_unique<Impl>(options)) {}
 RecastNav::~RecastNav() = default;
 
 bool RecastNav::Build(const std::string& sceneName, const std::vector<NavBox>& boxes,
                       const NavBuildSettings& settings, std::string& error) {
+    bool ok = false;
+    if (boxes.empty())
+        nav::BuildNavMesh(sceneName, boxes, settings, error);  // an error here: say why
+    else
+        ok = PrepareBuild(sceneName, boxes, settings, error);
+    if (!ok) {
+        // A failed build leaves no mesh.
+        staged_ = std::make_unique<Staged>();
+        staged_->ready = true;
+    }
+    CommitBuild();
+    if (ok) error.clear();
+    return ok;
+}
+
+bool RecastNav::PrepareBuild(const std::string& sceneName, const std::vector<NavBox>& boxes,
+                             const NavBuildSettings& settings, std::string& error) {
+    Impl& m = *impl_;
+    auto staged = std::make_unique<Staged>();
+    staged->ready = true;
+    if (!boxes.empty()) {
+        NavMeshPtr mesh = nav::BuildNavMesh(sceneName, boxes, settings, error);
+        if (!mesh) return false;
+        QueryPtr query(dtAllocNavMeshQuery()), planQuery(dtAllocNavMeshQuery());
+        CrowdPtr crowd(dtAllocCrowd());
+        if (!query || !planQuery || !crowd || dtStatusFailed(query->init(mesh.get(), 2048)) ||
+            dtStatusFailed(planQuery->init(mesh.get(), 4096)) ||
+            !crowd->init(std::max(1, m.opt.maxCrowdAgents), m.opt.maxCrowdAgentRadius,
+                         mesh.get())) {
+            error = "navigation mesh for scene '" + sceneName +
+                    "': setting up path queries failed: out of memory";
+            return false;
+        }
+        // One avoidance setting for everyone: adaptive sampling, medium quality.
+        dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
+        oa.velBias = 0.5f;
+        oa.adaptiveDivs = 7;
+        oa.adaptiveRings = 2;
+        oa.adaptiveDepth = 3;
+        crowd->setObstacleAvoidanceParams(0, &oa);
+        staged->mesh = std::move(mesh);
+        staged->query = std::move(query);
+        staged->planQuery = std::move(planQuery);
+        staged->crowd = std::move(crowd);
+    }
+    staged_ = std::move(staged);
+    return true;
+}
+
+void RecastNav::DiscardBuild() { staged_.reset(); }
+
+void RecastNav::CommitBuild() {
+    if (!staged_ || !staged_->ready) return;
+    std::unique_ptr<Staged> staged = std::move(staged_);
     Impl& m = *impl_;
     for (Agent& a : m.agents) {
         if (a.used && a.crowd) m.LeaveCrowd(a);
@@ -525,35 +587,17 @@ bool RecastNav::Build(const std::string& sceneName, const std::vector<NavBox>& b
     m.planning = -1;
     m.planQueue.clear();
     m.lastMoveRef = 0;
+    if (!staged->mesh) return;
 
-    NavMeshPtr mesh = nav::BuildNavMesh(sceneName, boxes, settings, error);
-    if (!mesh) return false;
-    QueryPtr query(dtAllocNavMeshQuery()), planQuery(dtAllocNavMeshQuery());
-    CrowdPtr crowd(dtAllocCrowd());
-    if (!query || !planQuery || !crowd || dtStatusFailed(query->init(mesh.get(), 2048)) ||
-        dtStatusFailed(planQuery->init(mesh.get(), 4096)) ||
-        !crowd->init(std::max(1, m.opt.maxCrowdAgents), m.opt.maxCrowdAgentRadius, mesh.get())) {
-        error = "navigation mesh for scene '" + sceneName +
-                "': setting up path queries failed: out of memory";
-        return false;
-    }
-    // One avoidance setting for everyone: adaptive sampling, medium quality.
-    dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
-    oa.velBias = 0.5f;
-    oa.adaptiveDivs = 7;
-    oa.adaptiveRings = 2;
-    oa.adaptiveDepth = 3;
-    crowd->setObstacleAvoidanceParams(0, &oa);
-
-    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh.get())->getTile(0);
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(staged->mesh.get())->getTile(0);
     if (tile && tile->header) {
         m.meshMin = V(tile->header->bmin);
         m.meshMax = V(tile->header->bmax);
     }
-    m.mesh = std::move(mesh);
-    m.query = std::move(query);
-    m.planQuery = std::move(planQuery);
-    m.crowd = std::move(crowd);
+    m.mesh = std::move(staged->mesh);
+    m.query = std::move(staged->query);
+    m.planQuery = std::move(staged->planQuery);
+    m.crowd = std::move(staged->crowd);
 
     // Agents made before the mesh (or for the previous one) start again on this one.
     for (size_t id = 0; id < m.agents.size(); ++id) {
@@ -562,8 +606,6 @@ bool RecastNav::Build(const std::string& sceneName, const std::vector<NavBox>& b
         m.Place(a, a.pos);
         if (a.travelling) m.Plan(static_cast<NavAgentId>(id), a);
     }
-    error.clear();
-    return true;
 }
 
 void RecastNav::Clear() {

@@ -14,10 +14,22 @@ void TriggerVolume::Bind(Binder<TriggerVolume>& b) {
     b.field("radius", &TriggerVolume::radius);
     b.field("size", &TriggerVolume::size);
     b.field("center", &TriggerVolume::center);
+    b.check("shape", [](const TriggerVolume& v) { return OneOf(v.shape, {"sphere", "box"}); });
+    b.check("radius", [](const TriggerVolume& v) { return NotNegative(v.radius); });
+    b.check("size", [](const TriggerVolume& v) {
+        return NotNegative(std::min(v.size.x, std::min(v.size.y, v.size.z)));
+    });
 }
 
 void TriggerVolume::OnCreate() { world().triggers().Add(*this); }
 void TriggerVolume::OnEnd() { world().triggers().Remove(*this); }
+void TriggerVolume::OnTagChanged() { world().triggers().Refresh(*this); }
+
+TriggerSystem& World::triggers() { return System<TriggerSystem>(); }
+
+TriggerSystem::TriggerSystem(World& world) : TriggerSystem() {
+    world.StepAt(FrameStep::Triggers, *this);
+}
 
 namespace {
 float MaxScale(const Transform& t) {
@@ -43,6 +55,8 @@ void TriggerVolume::Bounds(Vec3& mn, Vec3& mx) const {
         mx = c + Vec3(r);
     }
 }
+
+float TriggerVolume::WorldRadius() const { return radius * MaxScale(gameObject().transform()); }
 
 bool TriggerVolume::Overlaps(const TriggerVolume& o) const {
     const bool boxA = shape == "box", boxB = o.shape == "box";
@@ -87,6 +101,15 @@ uint64_t PackCell(int tag, int x, int z) {
            (static_cast<uint64_t>(static_cast<uint32_t>(x) & 0xFFFFFF) << 24) |
            (static_cast<uint64_t>(static_cast<uint32_t>(z) & 0xFFFFFF));
 }
+// A grid coordinate: clamped, so far-off positions (1e20) share the edge cells instead of
+// overflowing the index; a broken one (NaN) lands there too.
+int CellCoord(float v, float cellSize) {
+    constexpr float kLimit = 1 << 22;  // well inside PackCell's 24 bits, neighbours included
+    const float c = std::floor(v / cellSize);
+    if (!(c > -kLimit)) return -(1 << 22);
+    if (c > kLimit) return 1 << 22;
+    return static_cast<int>(c);
+}
 void EraseValue(std::vector<int>& v, int value) {
     auto it = std::find(v.begin(), v.end(), value);
     if (it != v.end()) {
@@ -97,8 +120,7 @@ void EraseValue(std::vector<int>& v, int value) {
 }  // namespace
 
 uint64_t TriggerSystem::CellOf(Vec3 p, int tag) const {
-    return PackCell(tag, static_cast<int>(std::floor(p.x / cellSize_)),
-                    static_cast<int>(std::floor(p.z / cellSize_)));
+    return PackCell(tag, CellCoord(p.x, cellSize_), CellCoord(p.z, cellSize_));
 }
 
 void TriggerSystem::Add(TriggerVolume& v) {
@@ -160,7 +182,7 @@ void TriggerSystem::Index(int slot) {
     v.Bounds(e.mn, e.mx);
     e.sphere = v.shape != "box";
     e.center = (e.mn + e.mx) * 0.5f;
-    e.radius = (e.mx.x - e.mn.x) * 0.5f;
+    e.radius = v.WorldRadius();
     const Vec3 half = (e.mx - e.mn) * 0.5f;
     e.large = std::max(half.x, half.z) > cellSize_ * 0.5f;
     ReadListeners(e);
@@ -184,7 +206,7 @@ void TriggerSystem::Reindex(int slot) {
         e.mn = mn;
         e.mx = mx;
         e.center = center;
-        e.radius = half.x;
+        e.radius = e.volume->WorldRadius();
         return;
     }
     Unindex(slot);
@@ -233,8 +255,10 @@ bool TriggerSystem::Overlap(const Entry& a, const Entry& b) const {
 }
 
 void TriggerSystem::Update() {
+    // Pairs by their objects: handlers may create volumes (moving the entries) or even replace
+    // the scene, so events never hold a slot or an entry across a callback.
     struct Enter {
-        int a, b;
+        Handle<GameObject> a, b;
     };
     std::vector<Enter> enters;
     const int n = static_cast<int>(entries_.size());
@@ -278,8 +302,8 @@ void TriggerSystem::Update() {
             for (int j = 0; j < n; ++j)
                 if (j != i && entries_[j].active) candidates_.push_back(j);
         } else {
-            const int cx = static_cast<int>(std::floor(e.center.x / cellSize_));
-            const int cz = static_cast<int>(std::floor(e.center.z / cellSize_));
+            const int cx = CellCoord(e.center.x, cellSize_);
+            const int cz = CellCoord(e.center.z, cellSize_);
             auto gather = [&](int tag) {
                 for (int dx = -1; dx <= 1; ++dx)
                     for (int dz = -1; dz <= 1; ++dz) {
@@ -320,7 +344,7 @@ void TriggerSystem::Update() {
         for (int j : fresh_) {
             if (had(j)) continue;
             Entry& o = entries_[j];
-            if (!Cares(o, e) || i < j) enters.push_back({i, j});
+            if (!Cares(o, e) || i < j) enters.push_back({e.object, o.object});
             o.foundBy.push_back(i);
         }
         for (int j : e.mine)
@@ -332,15 +356,15 @@ void TriggerSystem::Update() {
     //    handler has already destroyed takes part in no further event.
     for (const Enter& ev : enters) {
         for (int side = 0; side < 2; ++side) {
-            Entry& me = entries_[side == 0 ? ev.a : ev.b];
-            Entry& other = entries_[side == 0 ? ev.b : ev.a];
-            if (!me.volume || !other.volume) break;
-            GameObject* a = me.object;
-            GameObject* b = other.object;
-            if (a->destroyPending() || b->destroyPending()) break;
-            if (!a->activeInHierarchy() || !b->activeInHierarchy()) break;
+            GameObject* a = (side == 0 ? ev.a : ev.b).get();
+            GameObject* b = (side == 0 ? ev.b : ev.a).get();
+            if (!a || !b) break;
+            // Index walk: a handler may add components to the object; those wait for the next
+            // entry. Hiding or destroying either side ends the event for the rest.
             const size_t nc = a->components().size();
             for (size_t k = 0; k < nc && k < a->components().size(); ++k) {
+                if (a->destroyPending() || b->destroyPending()) break;
+                if (!a->activeInHierarchy() || !b->activeInHierarchy()) break;
                 Component& c = *a->components()[k];
                 if (c.noTrigger_ || c.destroyPending_ || !c.created_) continue;
                 if (const ClassInfo* info = c.classInfo()) {
@@ -351,8 +375,8 @@ void TriggerSystem::Update() {
                         continue;
                 }
                 c.OnTriggerEnter(*b);
-                if (b->destroyPending()) break;
             }
+            if (!ev.a || !ev.b || ev.a->destroyPending() || ev.b->destroyPending()) break;
         }
     }
 }

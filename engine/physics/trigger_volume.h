@@ -10,6 +10,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/world_system.h"
 
 namespace glint {
 
@@ -18,6 +19,7 @@ public:
     static void Bind(Binder<TriggerVolume>& b);
     void OnCreate() override;
     void OnEnd() override;
+    void OnTagChanged() override;
 
     // "sphere" or "box".
     std::string shape = "sphere";
@@ -28,6 +30,9 @@ public:
     // World-space bounds right now.
     void Bounds(Vec3& min, Vec3& max) const;
     bool Overlaps(const TriggerVolume& other) const;
+    // A sphere's radius in world units (taken from the volume itself, not from its bounds,
+    // which lose it far from the origin).
+    float WorldRadius() const;
 
 private:
     friend class TriggerSystem;
@@ -39,9 +44,12 @@ private:
 // placement changed are re-inserted and re-tested against their neighbours, so volumes that
 // stand still cost nothing, and pairs where neither object has a component that listens for
 // trigger entries are never tested.
-class TriggerSystem {
+class TriggerSystem : public WorldSystem {
 public:
     explicit TriggerSystem(float cellSize = 2.0f) : cellSize_(cellSize) {}
+    // A world's trigger volumes (World::triggers()), tested at the frame's trigger step.
+    explicit TriggerSystem(World& world);
+    void Step(FrameStep, float) override { Update(); }
     void Add(TriggerVolume& v);
     void Remove(TriggerVolume& v);
     // The object's tag or components changed: look at it afresh next update.

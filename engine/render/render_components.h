@@ -13,6 +13,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_box.h"
 
 namespace glint {
 
@@ -64,13 +65,16 @@ public:
 };
 
 // A box of arena geometry: floors and ramps (walkable tops) and walls and obstacles.
-// Drawn as a box of `size` with the object's placement; the navigation mesh is built from them.
-class Block : public Drawn<Block> {
+// Drawn as a box of `size` with the object's placement; the navigation mesh is built from them
+// (as SceneBoxes, so navigation needs nothing of the renderer).
+class Block : public Drawn<Block>, public SceneBox {
 public:
     static void Bind(Binder<Block>& b);
     Vec3 size{1.0f};
     Vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
     bool walkable = false;
+    Vec3 BoxSize() const override { return size; }
+    bool BoxWalkable() const override { return walkable; }
 
     // Re-reads the fields after they were written.
     void Changed();
@@ -81,7 +85,9 @@ public:
 class Camera : public Component {
 public:
     static void Bind(Binder<Camera>& b);
-    float fieldOfView = 60.0f;  // vertical, degrees
+    // Degrees across the screen's shorter side: vertical in landscape, horizontal upright (see
+    // VerticalFieldOfView).
+    float fieldOfView = 60.0f;
     float nearClip = 0.1f;
     float farClip = 300.0f;
     bool orthographic = false;
@@ -94,5 +100,9 @@ public:
     void OnEnd() override;
     void OnShownChanged(bool shown) override;
 };
+
+// The vertical angle a perspective camera draws with on a view of `aspect` (width / height):
+// its fieldOfView in landscape; upright, the angle that gives fieldOfView across the width.
+float VerticalFieldOfView(const Camera& camera, float aspect);
 
 }  // namespace glint

@@ -17,6 +17,19 @@ float Sane(float v, float lo, float hi, float fallback) {
     return std::isfinite(v) && v >= lo ? std::min(v, hi) : fallback;
 }
 
+}  // namespace
+
+float VerticalFieldOfView(const Camera& cam, float aspect) {
+    const float fov = std::clamp(Sane(cam.fieldOfView, 1.0f, 170.0f, 60.0f), 1.0f, 170.0f);
+    if (!(aspect > 0.0f) || aspect >= 1.0f) return fov;
+    // Upright: the angle spans the shorter, horizontal side, so a phone held either way shows
+    // the character at the same size.
+    const float half = std::atan(std::tan(glm::radians(fov) * 0.5f) / aspect);
+    return std::min(glm::degrees(2.0f * half), 170.0f);
+}
+
+namespace {
+
 glm::mat4 Projection(const Camera& cam, float aspect) {
     const float nearClip = Sane(cam.nearClip, 0.001f, 1e4f, 0.1f);
     const float farClip = std::max(Sane(cam.farClip, 0.01f, 1e6f, 300.0f), nearClip + 0.01f);
@@ -24,8 +37,8 @@ glm::mat4 Projection(const Camera& cam, float aspect) {
         const float hs = Sane(cam.orthographicSize, 0.01f, 1e5f, 10.0f);
         return glm::orthoLH_NO(-hs * aspect, hs * aspect, -hs, hs, nearClip, farClip);
     }
-    const float fov = std::clamp(Sane(cam.fieldOfView, 1.0f, 170.0f, 60.0f), 1.0f, 170.0f);
-    return glm::perspectiveLH_NO(glm::radians(fov), aspect, nearClip, farClip);
+    return glm::perspectiveLH_NO(glm::radians(VerticalFieldOfView(cam, aspect)), aspect, nearClip,
+                                 farClip);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace glint {
 
@@ -25,6 +26,10 @@ float EaseValue(Ease ease, float elapsed, float duration) {
     }
     return t;
 }
+
+TweenSystem& World::tweens() { return System<TweenSystem>(); }
+
+TweenSystem::TweenSystem(World& world) { world.StepAt(FrameStep::Tweens, *this); }
 
 void TweenSystem::Start(GameObject& object, bool rotate, Vec3 amount, float duration, Ease ease) {
     // One move and one rotation per object: the new one ends the old one where it stands.

@@ -12,17 +12,23 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/scene/world_system.h"
 
 namespace glint {
 
 class GameObject;
+class World;
 
 enum class Ease { Linear, OutExpo };
 
 float EaseValue(Ease ease, float elapsed, float duration);
 
-class TweenSystem {
+// A world's tweens (World::tweens()), advanced at the frame's tween step.
+class TweenSystem : public WorldSystem {
 public:
+    TweenSystem() = default;
+    explicit TweenSystem(World& world);
+    void Step(FrameStep, float dt) override { Update(dt); }
     void MoveBy(GameObject& object, Vec3 localOffset, float duration, Ease ease = Ease::OutExpo);
     void RotateBy(GameObject& object, Vec3 eulerDegrees, float duration, Ease ease = Ease::OutExpo);
     // Ends every tween of the object where it stands.

@@ -105,6 +105,9 @@ J ButtonUi(J ui, const char* color, const char* picture, const char* label, cons
     return ui;
 }
 
+// Makes a widget and its children touch targets (sized by the screen's shorter side).
+J TouchSized() { return J{{"type", "TouchSized"}}; }
+
 J Keys(std::initializer_list<const char*> keys) {
     J k = J::array();
     for (const char* key : keys) k.push_back(key);
@@ -298,15 +301,16 @@ J PlayingCanvas(const Mode& m) {
              Object("Map Label",
                     J::array({Label(Ui("TextLabel", V2(1, 0.5), V2(1, 0.5), V2(-12, 0), V2(80, 40)),
                                     "Map", 28, true)}))})));
-    // The match's power-ups with their counts, above the turn buttons.
+    // The match's power-ups with their counts, above the turn buttons: touch targets, sized and
+    // placed in the same touch units as the turn buttons so the two never meet on any screen.
     J speed = ButtonUi(Ui("Button", V2(0, 1), V2(0, 1), V2(40, -200), V2(110, 110)), "#ff9f1ce0",
                        "speed", nullptr, m.screen, "SpeedPowerUp", 26);
-    children.push_back(Object("Speed Button", J::array({speed, Keys({"space"})}),
+    children.push_back(Object("Speed Button", J::array({speed, Keys({"space"}), TouchSized()}),
                               J::array({CountBadge("Speed Count")})));
     if (m.jump) {
         J jump = ButtonUi(Ui("Button", V2(0, 1), V2(0, 1), V2(170, -200), V2(110, 110)),
                           "#2a9d8fe0", "jump", nullptr, m.screen, "JumpPowerUp", 26);
-        children.push_back(Object("Jump Button", J::array({jump, Keys({"enter"})}),
+        children.push_back(Object("Jump Button", J::array({jump, Keys({"enter"}), TouchSized()}),
                                   J::array({CountBadge("Jump Count")})));
     }
     J canvas = Backdrop(FullScreen("Panel"), "#00000000");

@@ -166,5 +166,38 @@ TEST_F(NavAgentTest, FieldsAndSettersReportTheValuesInForce) {
     EXPECT_FALSE(h_.Get<NavAgent>("Walker").Avoidance());
 }
 
+TEST_F(NavAgentTest, AFailedLoadLeavesTheRunningSceneItsMeshAndItsAgents) {
+    // A block a billion units wide cannot be meshed; the error comes before the old scene ends.
+    std::string error;
+    EXPECT_FALSE(h_.world().LoadSceneFromText("Too Wide", R"({"objects": [
+        {"name": "Probe"},
+        {"name": "Floor", "components": [
+            {"type": "Block", "size": [1e9, 1, 10], "walkable": true}]}]})",
+                                              &error));
+    EXPECT_NE(error.find("larger cellSize"), std::string::npos) << error;
+    const size_t first = error.find("navigation mesh");
+    ASSERT_NE(first, std::string::npos) << error;
+    EXPECT_EQ(error.find("navigation mesh", first + 1), std::string::npos) << error;
+    EXPECT_EQ(h_.world().activeSceneName(), "Nav Arena");
+    EXPECT_EQ(h_.world().FindByName("Probe"), nullptr);
+    EXPECT_TRUE(nav_->HasMesh());
+    GameObject& o = h_.Object("Walker");
+    h_.Get<NavAgent>("Walker").SetDestination({8, 0, -8});
+    h_.StepSeconds(4.0);
+    EXPECT_LT(glm::length(o.transform().position() - Vec3(8, 0, -8)), 0.5f);
+}
+
+TEST_F(NavAgentTest, AKeptAgentWalksOnTheNextScenesMesh) {
+    h_.world().KeepAcrossLoads(&h_.Object("Walker"));
+    h_.LoadText(R"({"objects": [{"name": "Other Floor", "position": [0, -0.5, 0], "components": [
+        {"type": "Block", "size": [30, 1, 30], "walkable": true}]}]})",
+                "Open Field");
+    NavAgent& a = h_.Get<NavAgent>("Walker");
+    EXPECT_GE(a.id(), 0);
+    a.SetDestination({0, 0, 12});  // beyond the old arena's walls
+    h_.StepSeconds(6.0);
+    EXPECT_LT(glm::length(h_.Object("Walker").transform().position() - Vec3(0, 0, 12)), 0.5f);
+}
+
 }  // namespace
 }  // namespace glint::test

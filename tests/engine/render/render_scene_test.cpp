@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,22 @@ TEST_F(RenderSceneTest, CamerasBecomeViewsInDepthOrderAndMapsDrawDotsIntoTheirWi
     Frame();
     EXPECT_EQ(plan.mainViews.size(), 1u);
     EXPECT_TRUE(plan.mapViews.empty());
+}
+
+TEST(CameraFieldOfView, SpansTheShorterSideSoUprightScreensSeeTheSameWidth) {
+    Camera cam;
+    cam.fieldOfView = 55.0f;
+    EXPECT_FLOAT_EQ(VerticalFieldOfView(cam, 16.0f / 9.0f), 55.0f);
+    EXPECT_FLOAT_EQ(VerticalFieldOfView(cam, 1.0f), 55.0f);
+    // Upright, 55 degrees across the width: the horizontal angle of the upright view equals the
+    // vertical angle of the landscape one.
+    const float upright = 9.0f / 16.0f;
+    const float v = glm::radians(VerticalFieldOfView(cam, upright));
+    EXPECT_NEAR(glm::degrees(2.0f * std::atan(std::tan(v * 0.5f) * upright)), 55.0f, 1e-3f);
+    // A very tall view stays under the limit, and broken numbers fall back.
+    EXPECT_LE(VerticalFieldOfView(cam, 0.01f), 170.0f);
+    cam.fieldOfView = std::nanf("");
+    EXPECT_FLOAT_EQ(VerticalFieldOfView(cam, 2.0f), 60.0f);
 }
 
 }  // namespace

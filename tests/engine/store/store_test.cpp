@@ -22,6 +22,7 @@
 
 #include "engine/store/settings_store.h"
 #include "engine/store/sqlite_store.h"
+#include "support/temp_dir.h"
 
 namespace glint {
 namespace {
@@ -29,22 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A folder of its own for each test, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() /
-                ("glint-store-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+struct TempDir : test::TempDir {
+    TempDir() : test::TempDir("glint-store-test") {}
 };
 
 std::string ReadFile(const fs::path& path) {

@@ -1,4 +1,4 @@
-#include "game/menus/portrait_layout.h"
+#include "engine/ui/portrait_layout.h"
 
 #include "engine/scene/world.h"
 #include "engine/ui/widgets.h"

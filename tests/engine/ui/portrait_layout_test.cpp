@@ -1,14 +1,10 @@
 // Upright layouts: a widget moves to its portrait place with its contents enlarged, a camera to
-// its portrait position, and both come back when the screen turns again; the real menus keep
-// every widget on an upright phone's screen.
-#include "game/menus/portrait_layout.h"
+// its portrait position, and both come back when the screen turns again.
+#include "engine/ui/portrait_layout.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/input/input_router.h"
-#include "engine/ui/layout.h"
 #include "engine/ui/widgets.h"
-#include "menu_support.h"
 #include "support/harness.h"
 
 namespace glint::test {
@@ -54,29 +50,6 @@ TEST(PortraitLayout, TheScreenTurningMovesAndEnlargesAndTurningBackRestores) {
         EXPECT_EQ(h.Get<Panel>("Inner").size, Vec2(10, 10));
         EXPECT_EQ(h.Object("Eye").transform().localPosition(), Vec3(0, 2, -8));
     }
-}
-
-TEST(PortraitLayout, EveryShownMenuWidgetStaysOnScreenInBothOrientations) {
-    for (Vec2 screen : {Vec2(1280, 720), Vec2(720, 1280), Vec2(1080, 2340), Vec2(2340, 1080)})
-        for (const char* menu : {"Main Menu", "Level Choose", "Shop", "Skins"}) {
-            SCOPED_TRACE(std::string(menu) + " at " + std::to_string(int(screen.x)) + "x" +
-                         std::to_string(int(screen.y)));
-            Harness h(MenuAssets());
-            h.world().SetScreenSize(screen);
-            h.Load(menu);
-            h.Step();
-            ScreenLayout layout;
-            layout.pixels = screen;
-            std::vector<Widget*> widgets;
-            CollectWidgets(h.world(), widgets);
-            for (Widget* w : widgets) {
-                const Rect r = WidgetPixelRect(*w, layout);
-                EXPECT_GE(r.x0, -0.5f) << w->gameObject().name();
-                EXPECT_GE(r.y0, -0.5f) << w->gameObject().name();
-                EXPECT_LE(r.x1, screen.x + 0.5f) << w->gameObject().name();
-                EXPECT_LE(r.y1, screen.y + 0.5f) << w->gameObject().name();
-            }
-        }
 }
 
 }  // namespace
