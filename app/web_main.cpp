@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/game_app.h"
@@ -21,6 +23,7 @@
 #include "app/url_options.h"
 #include "engine/platform/web_platform.h"
 #include "engine/scene/world.h"
+#include "engine/store/settings_store.h"
 #include "engine/store/sqlite_store.h"
 
 extern "C" {
@@ -46,6 +49,39 @@ void Fail(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     glint_show_page_message(message.c_str());
 }
+
+// A store whose every change is followed by a write-back of the persistent folder it lives
+// in (the SQLite store there commits each write into the folder as it is made).
+class WrittenBackStore final : public SettingsStore {
+public:
+    explicit WrittenBackStore(std::unique_ptr<SettingsStore> inner) : inner_(std::move(inner)) {}
+    // Closing the store folds its log into the database file, which is written back too.
+    ~WrittenBackStore() override {
+        inner_.reset();
+        RequestWriteBack();
+    }
+
+    int GetInt(std::string_view key) override { return inner_->GetInt(key); }
+    void SetInt(std::string_view key, int value) override {
+        inner_->SetInt(key, value);
+        changedSinceSafePoint_ = true;
+        RequestWriteBack();
+    }
+    std::vector<std::pair<std::string, int>> All() override { return inner_->All(); }
+    // Writes back at once what changed since the last safe point (a scene load); a checkpoint
+    // has just rewritten the database file.
+    void AtSafePoint() override {
+        inner_->AtSafePoint();
+        if (changedSinceSafePoint_) WriteBackNow();
+        changedSinceSafePoint_ = false;
+    }
+
+private:
+    std::unique_ptr<SettingsStore> inner_;
+    // Opening may have changed the folder (a damaged record moved aside): written back at the
+    // first safe point too.
+    bool changedSinceSafePoint_ = true;
+};
 
 // The store commits each write into the persistent folder as it is made (the browser build
 // has no threads) and asks for it to be written back to IndexedDB.

@@ -20,23 +20,6 @@ void RequestWriteBack() { glint_request_write_back(false); }
 
 void WriteBackNow() { glint_request_write_back(true); }
 
-WrittenBackStore::~WrittenBackStore() {
-    inner_.reset();
-    RequestWriteBack();
-}
-
-void WrittenBackStore::SetInt(std::string_view key, int value) {
-    inner_->SetInt(key, value);
-    changedSinceSafePoint_ = true;
-    RequestWriteBack();
-}
-
-void WrittenBackStore::AtSafePoint() {
-    inner_->AtSafePoint();
-    if (changedSinceSafePoint_) WriteBackNow();
-    changedSinceSafePoint_ = false;
-}
-
 Reachability BrowserReachability() {
     switch (glint_browser_reachability()) {
         case 0:

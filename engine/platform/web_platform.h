@@ -10,22 +10,16 @@
 // page closes is still committed.
 //
 // Write-back bound. A write-back starts kWriteBackDelayMs after the first change that is not
-// yet in IndexedDB (later changes within that time join it); at once at the store's safe
-// point (a scene load, after the new scene's objects are made) and when the page is hidden
-// or closed (visibilitychange, pagehide); and never two at a time: a change made while one
-// runs goes with the next, which starts when it ends. So a change is in IndexedDB at most
+// yet in IndexedDB (later changes within that time join it); at once when WriteBackNow() is
+// called (the browser app's store does at each scene load) and when the page is hidden or
+// closed (visibilitychange, pagehide); and never two at a time: a change made while one runs
+// goes with the next, which starts when it ends. So a change is in IndexedDB at most
 // kWriteBackDelayMs plus two write-backs (a few milliseconds each for the progress record)
 // after it was made, and closing the tab loses only changes younger than that. The delay is
-// a timer, which the browser runs between frames, so a long frame delays it by its length; the
-// longest, a scene load, writes back itself.
-#include <memory>
+// a timer, which the browser runs between frames, so a long frame delays it by its length.
 #include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
 #include "engine/platform/network.h"
-#include "engine/store/settings_store.h"
 
 namespace glint {
 
@@ -41,28 +35,6 @@ void MountPersistentFolder(const std::string& dir, PersistentFolderReady ready, 
 void RequestWriteBack();
 // Starts one now (or as soon as the one running ends).
 void WriteBackNow();
-
-// A store whose every change is followed by a write-back of the persistent folder it lives
-// in (the SQLite store there commits each write into the folder as it is made).
-class WrittenBackStore final : public SettingsStore {
-public:
-    explicit WrittenBackStore(std::unique_ptr<SettingsStore> inner) : inner_(std::move(inner)) {}
-    // Closing the store folds its log into the database file, which is written back too.
-    ~WrittenBackStore() override;
-
-    int GetInt(std::string_view key) override { return inner_->GetInt(key); }
-    void SetInt(std::string_view key, int value) override;
-    std::vector<std::pair<std::string, int>> All() override { return inner_->All(); }
-    // Writes back at once what changed since the last safe point; a checkpoint has just
-    // rewritten the database file.
-    void AtSafePoint() override;
-
-private:
-    std::unique_ptr<SettingsStore> inner_;
-    // Opening may have changed the folder (a damaged record moved aside): written back at the
-    // first safe point too.
-    bool changedSinceSafePoint_ = true;
-};
 
 // Reachability as the browser reports it: offline, on a cellular connection, or on another
 // (the browser does not tell a local network from anything else; most report neither type).
