@@ -1,7 +1,7 @@
 #pragma once
 // The navigation system on Recast/Detour: one single-tile mesh per scene, crowd agents for the
-// few characters that avoid each other, and a cheap path-following mode for the thousands of
-// walking diamonds. Recast's headers stay inside recast_nav.cpp.
+// few characters that avoid each other, and a cheap path-following mode for thousands of walkers
+// that need no avoidance. Recast's headers stay inside recast_nav.cpp.
 #include <memory>
 
 #include "engine/nav/nav_system.h"
