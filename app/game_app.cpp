@@ -114,7 +114,8 @@ bool GameApp::Start() {
     if (dataDir.empty())
         dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
     // Open prints what went wrong, once, including that progress will not be saved.
-    s_->store = SqliteStore::Open(dataDir, nullptr);
+    s_->store =
+        seams_.openStore ? seams_.openStore(dataDir, nullptr) : SqliteStore::Open(dataDir, nullptr);
     if (!s_->store) s_->store = std::make_unique<MemoryStore>();
 
     WorldServices services;

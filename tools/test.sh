@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the normal build, a clang build
 # (as phones build; warnings are errors there), then the AddressSanitizer +
-# UndefinedBehaviorSanitizer build. The window tests run the real binary
-# under a virtual X server with software OpenGL.
+# UndefinedBehaviorSanitizer build; last the browser build, tested in headless chromium. The
+# window tests run the real binary under a virtual X server with software OpenGL.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh --with-test-tools
@@ -25,3 +25,6 @@ echo "== build (asan)"
 bash tools/build.sh asan
 echo "== tests (asan)"
 ctest --preset asan
+
+echo "== web build and browser tests"
+bash tools/web-test.sh

@@ -190,6 +190,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StoreKind{"Sqlite",
                                 [](const fs::path& dir) -> std::unique_ptr<SettingsStore> {
                                     return OpenOk(dir);
+                                }},
+                      StoreKind{"SqliteCommittingOnCaller",
+                                [](const fs::path& dir) -> std::unique_ptr<SettingsStore> {
+                                    return SqliteStore::Open(dir, nullptr,
+                                                             SqliteStore::Committer::Caller);
                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -283,6 +288,22 @@ TEST(SqliteStore, CheckpointFoldsTheLogIntoTheDatabaseFile) {
     store->SetInt("after", 1);
     store->AtSafePoint();
     EXPECT_EQ(store->GetInt("after"), 1);
+}
+
+TEST(SqliteStore, CommittingOnTheCallerWritesBeforeSetIntReturnsAndCheckpointsAtSafePoints) {
+    TempDir tmp;
+    std::string message;
+    auto store = SqliteStore::Open(tmp.path(), &message, SqliteStore::Committer::Caller);
+    ASSERT_TRUE(store) << message;
+    store->SetInt("diamonds", 6);
+    EXPECT_EQ(ReadStored(store->Path(), "diamonds"), 6);  // no Flush: it is already there
+    for (int i = 0; i < 2000; ++i) store->SetInt("k" + std::to_string(i % 300), i);
+    store->AtSafePoint();
+    TempDir copy;
+    fs::copy_file(store->Path(), copy.path() / "progress.db");
+    auto fromFile = OpenOk(copy.path());
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->All(), store->All());
 }
 
 TEST(SqliteStore, OutOfRangeStoredValuesReadSafelyAndStayOnDisk) {
