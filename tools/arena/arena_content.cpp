@@ -516,14 +516,17 @@ J ScreenTemplate(const Mode& m) {
         rivals.push_back(std::string(m.stem) + " Rival " + std::to_string(skin));
         dummies.push_back(std::string(m.stem) + " Dummy " + std::to_string(skin));
     }
-    J screen = Object("Screen",
-                      J::array({ScreenComponent(m),
-                                J{{"type", m.spawner},
-                                  {"EnemiesList", rivals},
-                                  {"FriendsList", dummies},
-                                  {"EnemiesDummies", 1}},
-                                J{{"type", "AfterLevelAdINTER"}}, J{{"type", "INTERAddTime"}},
-                                J{{"type", "INTERDummy"}}, J{{"type", "RewardedAdDoubleCoins"}}}));
+    J screen =
+        Object("Screen", J::array({ScreenComponent(m),
+                                   J{{"type", m.spawner},
+                                     {"EnemiesList", rivals},
+                                     {"FriendsList", dummies},
+                                     {"EnemiesDummies", 1}},
+                                   J{{"type", "AfterLevelAdINTER"}}, J{{"type", "INTERAddTime"}},
+                                   J{{"type", "INTERDummy"}}, J{{"type", "RewardedAdDoubleCoins"}},
+                                   // Every play scene holds the classic rules' guide; in an arena
+                                   // it sees a mode other than classic and removes itself.
+                                   J{{"type", "DiaNav"}}}));
     J canvas = Backdrop(FullScreen("Panel"), "#00000000");
     J panels = Object("Arena Canvas", J::array({canvas}),
                       J::array({PlayingCanvas(m), PauseCanvas(m), IncreaseTimeCanvas(m),
