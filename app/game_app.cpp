@@ -17,6 +17,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/system_audio.h"
 #include "engine/core/log.h"
+#include "engine/engine.h"
 #include "engine/input/input_router.h"
 #include "engine/nav/nav_factory.h"
 #include "engine/platform/main_loop_queue.h"
@@ -114,7 +115,8 @@ bool GameApp::Start() {
     if (dataDir.empty())
         dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
     // Open prints what went wrong, once, including that progress will not be saved.
-    s_->store = SqliteStore::Open(dataDir, nullptr);
+    s_->store =
+        seams_.openStore ? seams_.openStore(dataDir, nullptr) : SqliteStore::Open(dataDir, nullptr);
     if (!s_->store) s_->store = std::make_unique<MemoryStore>();
     if (!o.storeTraceFile.empty()) {
         std::string error;

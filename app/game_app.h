@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/options.h"
 
@@ -26,6 +27,11 @@ struct AppSeams {
     std::function<double()> now;
     // The folder of the progress store. Empty: --data-dir, else the platform's data folder.
     std::filesystem::path dataDir;
+    // Opens the progress store in that folder (nullptr and *message when it cannot). Empty:
+    // SqliteStore::Open, with its writer thread.
+    std::function<std::unique_ptr<SettingsStore>(const std::filesystem::path& dir,
+                                                 std::string* message)>
+        openStore;
 };
 
 class GameApp {

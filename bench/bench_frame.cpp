@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/engine.h"
 #include "engine/physics/trigger_volume.h"
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"

@@ -4,6 +4,10 @@
 // clears the screen, and a bare instanced draw of the same 3,000 gem meshes with a trivial
 // shader. Every frame ends with a swap and glFinish, so the times are the GPU's too.
 //
+// The same comparison for a catch match at its worst: the game's "Catch 1" with 3,000 walking
+// diamonds, each frame a step of the match and its drawing through the follow camera, against
+// the bare draw of the same gems from the same camera.
+//
 // Needs a display: under Xvfb (xvfb-run) it uses X11 with a hidden window; with no X server it
 // asks SDL for its offscreen (EGL) driver. When neither works the benchmarks skip.
 #include <SDL2/SDL.h>
@@ -15,11 +19,19 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio_backend.h"
+#include "engine/engine.h"
+#include "engine/nav/nav_factory.h"
 #include "engine/render/display.h"
 #include "engine/render/mesh_library.h"
+#include "engine/render/render_components.h"
 #include "engine/scene/binding.h"
 #include "engine/scene/world.h"
+#include "engine/store/settings_store.h"
+#include "game/arena/diamond_spawners.h"
 #include "game/art/art.h"
+#include "game/menus/progress_record.h"
+#include "game/register.h"
 
 namespace glint {
 namespace {
@@ -199,15 +211,12 @@ GLuint Compile(GLenum type, const char* src) {
     return s;
 }
 
-void BM_BareInstancedGems(benchmark::State& state) {
-    if (!Ready(state)) return;
+// Mean seconds of a frame that clears and draws the gem mesh at each position of `offsets`
+// (x, y, z after each other) with a trivial shader, seen through `vp`.
+double BareGems(benchmark::State& state, const std::vector<float>& offsets, const glm::mat4& vp) {
     const Vec2 size = Rig::Get().display->PixelSize();
-    // The gem mesh, one offset per instance, the same grid and camera as the full frame.
     const MeshData& gem = MeshAt(FindMesh("diamond")).mesh;
-    std::vector<float> offsets;
-    for (int i = 0; i < kDiamonds; ++i)
-        offsets.insert(offsets.end(), {-18.0f + 0.6f * static_cast<float>(i % 60), 0.8f,
-                                       -14.0f + 0.6f * static_cast<float>(i / 60)});
+    const GLsizei count = static_cast<GLsizei>(offsets.size() / 3);
     GLuint vao, vbo, ibo, inst;
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
@@ -239,20 +248,15 @@ void BM_BareInstancedGems(benchmark::State& state) {
                                  "out vec4 fragColor;\n"
                                  "void main() { fragColor = vec4(0.37, 0.89, 1.0, 1.0); }\n"));
     glLinkProgram(prog);
-    const float aspect = size.x / size.y;
-    const Vec3 eye(0, 22, -34);
-    const Vec3 fwd = EulerToQuat({35, 0, 0}) * kForward;
-    const glm::mat4 vp = glm::perspectiveLH_NO(glm::radians(55.0f), aspect, 0.1f, 300.0f) *
-                         glm::lookAtLH(eye, eye + fwd, Vec3(0, 1, 0));
     glUseProgram(prog);
     glUniformMatrix4fv(glGetUniformLocation(prog, "uViewProj"), 1, GL_FALSE, &vp[0][0]);
     glEnable(GL_DEPTH_TEST);
-    g_bareSeconds = TimeFrames(state, [&] {
+    const double seconds = TimeFrames(state, [&] {
         glViewport(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
         glClearColor(0.55f, 0.78f, 0.95f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(gem.indices.size()),
-                                GL_UNSIGNED_SHORT, nullptr, kDiamonds);
+                                GL_UNSIGNED_SHORT, nullptr, count);
         Present();
     });
     glDisable(GL_DEPTH_TEST);
@@ -262,6 +266,23 @@ void BM_BareInstancedGems(benchmark::State& state) {
     glDeleteBuffers(1, &ibo);
     glDeleteBuffers(1, &inst);
     glDeleteVertexArrays(1, &vao);
+    return seconds;
+}
+
+void BM_BareInstancedGems(benchmark::State& state) {
+    if (!Ready(state)) return;
+    const Vec2 size = Rig::Get().display->PixelSize();
+    // The same grid and camera as the full frame.
+    std::vector<float> offsets;
+    for (int i = 0; i < kDiamonds; ++i)
+        offsets.insert(offsets.end(), {-18.0f + 0.6f * static_cast<float>(i % 60), 0.8f,
+                                       -14.0f + 0.6f * static_cast<float>(i / 60)});
+    const float aspect = size.x / size.y;
+    const Vec3 eye(0, 22, -34);
+    const Vec3 fwd = EulerToQuat({35, 0, 0}) * kForward;
+    const glm::mat4 vp = glm::perspectiveLH_NO(glm::radians(55.0f), aspect, 0.1f, 300.0f) *
+                         glm::lookAtLH(eye, eye + fwd, Vec3(0, 1, 0));
+    g_bareSeconds = BareGems(state, offsets, vp);
 }
 BENCHMARK(BM_BareInstancedGems)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -301,6 +322,121 @@ void BM_FullFrameAllGemsMoving(benchmark::State& state) {
                         }));
 }
 BENCHMARK(BM_FullFrameAllGemsMoving)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// ---- A catch match at its worst ------------------------------------------------------------
+
+// "Catch 1" on the game's navigation, filled with 3,000 walking diamonds through its spawner.
+struct CatchArena {
+    MemoryStore store;
+    SilentAudio audio;
+    std::unique_ptr<NavSystem> nav = MakeNavSystem();
+    std::unique_ptr<World> world;
+    std::string error;
+
+    static CatchArena& Get() {
+        static CatchArena arena;
+        return arena;
+    }
+    // The positions of the walking diamonds and the follow camera's view of them, as the
+    // renderer sets it up.
+    std::vector<float> GemPositions() const {
+        std::vector<float> out;
+        for (GameObject* o : world->FindAllWithTag("Diamond")) {
+            const Vec3 p = o->transform().position();
+            out.insert(out.end(), {p.x, p.y, p.z});
+        }
+        return out;
+    }
+    glm::mat4 CameraViewProj(Vec2 size) const {
+        GameObject* cam = world->FindByName("Main Camera");
+        const Camera* c = cam ? cam->GetComponent<Camera>() : nullptr;
+        if (!c) return glm::mat4(1.0f);
+        const Transform& t = cam->transform();
+        return glm::perspectiveLH_NO(glm::radians(c->fieldOfView), size.x / size.y, c->nearClip,
+                                     c->farClip) *
+               glm::lookAtLH(t.position(), t.position() + t.forward(), t.up());
+    }
+
+private:
+    CatchArena() {
+        if (!Rig::Get().display) return;
+        RegisterGameComponents();
+        WriteFirstRunDefaults(store);
+        WorldServices s;
+        s.store = &store;
+        s.audio = &audio;
+        s.nav = nav.get();
+        s.assetsDir = GLINT_ASSETS_DIR;
+        s.screenSize = Rig::Get().display->PixelSize();
+        world = std::make_unique<World>(s);
+        if (!world->LoadSceneNow("Catch 1", &error)) {
+            world.reset();
+            return;
+        }
+        world->Step(1.0f / 60.0f);
+        for (int i = 0; i < 150; ++i) {
+            for (int k = 0; k < 20 && CatchDiamondsSpawner::Instance; ++k)
+                CatchDiamondsSpawner::Instance->SpawnDiamonds();
+            world->Step(1.0f / 60.0f);
+        }
+        for (int i = 0; i < 120; ++i) world->Step(1.0f / 60.0f);
+    }
+};
+
+bool CatchReady(benchmark::State& state) {
+    if (!Ready(state)) return false;
+    if (!CatchArena::Get().world) {
+        state.SkipWithError(("Catch 1 did not load: " + CatchArena::Get().error).c_str());
+        return false;
+    }
+    return true;
+}
+
+double g_catchBareSeconds = 0;
+
+void BM_CatchArenaBareGems(benchmark::State& state) {
+    if (!CatchReady(state)) return;
+    const CatchArena& arena = CatchArena::Get();
+    const std::vector<float> gems = arena.GemPositions();
+    g_catchBareSeconds =
+        BareGems(state, gems, arena.CameraViewProj(Rig::Get().display->PixelSize()));
+    state.counters["gems"] = static_cast<double>(gems.size() / 3);
+}
+BENCHMARK(BM_CatchArenaBareGems)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// A frame of the match, drawn: what the characters take is made up between frames so the
+// arena stays at 3,000. Reports the drawing against the bare draw, and the whole frame too.
+void BM_CatchArenaFrame(benchmark::State& state) {
+    if (!CatchReady(state)) return;
+    using Clock = std::chrono::steady_clock;
+    World& world = *CatchArena::Get().world;
+    double drawing = 0, whole = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const size_t live = world.FindAllWithTag("Diamond").size();
+        for (size_t i = live; i < 3000 && CatchDiamondsSpawner::Instance; ++i)
+            CatchDiamondsSpawner::Instance->SpawnDiamonds();
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        world.Step(1.0f / 60.0f);
+        const auto t1 = Clock::now();
+        Rig::Get().display->Render(world);
+        glFinish();
+        const auto t2 = Clock::now();
+        drawing += std::chrono::duration<double>(t2 - t1).count();
+        whole += std::chrono::duration<double>(t2 - t0).count();
+    }
+    const double n =
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["draw_ms"] = drawing / n * 1e3;
+    state.counters["frame_ms"] = whole / n * 1e3;
+    if (g_catchBareSeconds > 0) {
+        state.counters["draw_x_bare"] = drawing / n / g_catchBareSeconds;
+        state.counters["frame_x_bare"] = whole / n / g_catchBareSeconds;
+    }
+    state.counters["diamonds"] = static_cast<double>(world.FindAllWithTag("Diamond").size());
+}
+BENCHMARK(BM_CatchArenaFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 }  // namespace glint

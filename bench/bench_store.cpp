@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/store/sqlite_store.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -34,23 +35,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kKeys = 64;  // a game writes a few dozen keys over and over
 
-class BenchDir {
-public:
-    BenchDir() {
-        const char* root = std::getenv("GLINT_BENCH_DIR");
-        std::random_device rd;
-        path_ = fs::path(root && *root ? root : fs::temp_directory_path().c_str()) /
-                ("glint-bench-store-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~BenchDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
+fs::path BenchRoot() {
+    const char* root = std::getenv("GLINT_BENCH_DIR");
+    return root && *root ? fs::path(root) : fs::temp_directory_path();
+}
 
-private:
-    fs::path path_;
+struct BenchDir : glint::test::TempDir {
+    BenchDir() : glint::test::TempDir("glint-bench-store", BenchRoot()) {}
 };
 
 std::vector<std::string> Keys() {

@@ -12,8 +12,10 @@
 #include "game/arena/arena_spawners.h"
 #include "game/arena/catch_canvas.h"
 #include "game/arena/collect_diamonds_canvas.h"
+#include "game/arena/diamond_spawners.h"
 #include "game/arena/jumpy_canvas.h"
 #include "game/arena/modes_time.h"
+#include "game/arena/moving_diamonds.h"
 #include "game/arena/one_diamond_canvas.h"
 #include "game/arena/rain_diamonds_canvas.h"
 #include "game/art/art.h"
@@ -73,6 +75,11 @@ void RegisterGameComponents() {
     r.Register<CatchEnemySpawner>("CatchEnemySpawner");
     r.Register<RainDiamondsEnemiesSpawner>("RainDiamondsEnemiesSpawner");
     r.Register<JumpyEnemySpawner>("JumpyEnemySpawner");
+    r.Register<CatchDiamondsSpawner>("CatchDiamondsSpawner");
+    r.Register<JumpyDiamondsSpawner>("JumpyDiamondsSpawner");
+    r.Register<RainDiamondsSpawner>("RainDiamondsSpawner");
+    r.Register<CatchDiamond>("CatchDiamond");
+    r.Register<JumpyDiamond>("JumpyDiamond");
     // Menus.
     r.Register<MainMenuManager>("MainMenuManager");
     r.Register<DanceMainMenuScript>("DanceMainMenuScript");

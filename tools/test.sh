@@ -2,8 +2,8 @@
 # Installs what is missing, then builds and runs every test: the normal build and the
 # kill-at-every-write harness, a clang build (as phones build; warnings are errors there) and
 # short libFuzzer runs, then the AddressSanitizer + UndefinedBehaviorSanitizer build and a
-# sample of the soak. The window tests run the real binary
-# under a virtual X server with software OpenGL.
+# sample of the soak; last the browser build, tested in headless chromium. The window tests
+# run the real binary under a virtual X server with software OpenGL.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh --with-test-tools
@@ -32,3 +32,6 @@ echo "== tests (asan)"
 ctest --preset asan
 echo "== soak sample (asan: the bot through the menus, levels and arenas, every ad mode)"
 bash tools/soak.sh --sample
+
+echo "== web build and browser tests"
+bash tools/web-test.sh

@@ -31,6 +31,12 @@ void RegisterClip(const std::string& name, ClipMaker make) {
     lib.makers[name] = std::move(make);
 }
 
+bool HasClip(const std::string& name) {
+    Library& lib = TheLibrary();
+    std::lock_guard lock(lib.mutex);
+    return lib.makers.count(name) > 0;
+}
+
 std::vector<std::string> ClipNames() {
     Library& lib = TheLibrary();
     std::lock_guard lock(lib.mutex);

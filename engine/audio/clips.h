@@ -19,6 +19,9 @@ void RegisterClip(const std::string& name, ClipMaker make);
 // from any thread.
 const std::vector<float>& Clip(const std::string& name);
 
+// Whether a clip of that name is registered.
+bool HasClip(const std::string& name);
+
 // The names registered, in registration order.
 std::vector<std::string> ClipNames();
 

@@ -1,5 +1,6 @@
 #include "engine/core/math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace glint {
@@ -44,5 +45,15 @@ Vec3 QuatToEuler(Quat q) {
 }
 
 float YawOf(Vec3 direction) { return Wrap360(std::atan2(direction.x, direction.z) * kRadToDeg); }
+
+// With c and s the cosine and sine of the yaw, the half-angle formulas give the quaternion.
+Quat FacingRotation(Vec3 direction) {
+    const float len = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+    if (len <= 0.0f) return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const float c = std::clamp(direction.z / len, -1.0f, 1.0f);
+    const float halfCos = std::sqrt((1.0f + c) * 0.5f);
+    const float halfSin = std::copysign(std::sqrt((1.0f - c) * 0.5f), direction.x);
+    return Quat(halfCos, 0.0f, halfSin, 0.0f);
+}
 
 }  // namespace glint

@@ -28,5 +28,9 @@ Quat EulerToQuat(Vec3 degrees);
 Vec3 QuatToEuler(Quat q);
 // Yaw in degrees, [0, 360), of a direction projected on the ground plane.
 float YawOf(Vec3 direction);
+// The turn about the vertical axis that faces +z along `direction` on the ground plane: the
+// rotation of EulerToQuat({0, YawOf(direction), 0}), without the trigonometry, for the
+// thousands of walkers that face where they go every frame. A vertical direction gives none.
+Quat FacingRotation(Vec3 direction);
 
 }  // namespace glint

@@ -1,6 +1,10 @@
 #include "engine/data/scene_loader.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -12,54 +16,6 @@ namespace glint {
 
 using nlohmann::json;
 
-std::string JsonKindName(const json& j) {
-    switch (j.type()) {
-        case json::value_t::null:
-            return "null";
-        case json::value_t::boolean:
-            return "a boolean";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-            return "a whole number";
-        case json::value_t::number_float:
-            return "a number";
-        case json::value_t::string:
-            return "a text";
-        case json::value_t::array:
-            return "a list";
-        case json::value_t::object:
-            return "an object";
-        default:
-            return "an unknown value";
-    }
-}
-
-Vec4 ReadColor(const json& j, LoadContext& ctx) {
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        auto hex = [&](size_t at) -> float {
-            const std::string part = s.substr(at, 2);
-            char* end = nullptr;
-            const long v = std::strtol(part.c_str(), &end, 16);
-            if (!end || *end != '\0') ctx.Fail("colour '" + s + "' is not #rrggbb or #rrggbbaa");
-            return static_cast<float>(v) / 255.0f;
-        };
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
-            ctx.Fail("colour '" + s + "' is not #rrggbb or #rrggbbaa");
-        return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
-    }
-    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-        Vec4 v{1.0f};
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) ctx.Fail("expected numbers in the colour");
-            v[static_cast<int>(i)] = j[i].get<float>();
-        }
-        return v;
-    }
-    ctx.Fail("expected a colour (\"#rrggbb\" or [r, g, b(, a)]), got " + JsonKindName(j));
-    return {};
-}
-
 std::string ReadTextFile(const std::string& path, const std::string& what) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw LoadError(path + ": cannot read " + what);
@@ -68,23 +24,90 @@ std::string ReadTextFile(const std::string& path, const std::string& what) {
     return ss.str();
 }
 
+namespace {
+// Finds where the parser gave up, for errors (a number too large for a double) whose message
+// does not say.
+struct ErrorPosition final : nlohmann::json_sax<json> {
+    size_t at = 0;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception&) override {
+        at = position;
+        return false;
+    }
+};
+}  // namespace
+
 json ParseJson(const std::string& file, const std::string& text) {
     try {
         return json::parse(text);
     } catch (const json::parse_error& e) {
         throw LoadError(file + ": malformed JSON: " + e.what());
     } catch (const json::exception& e) {
-        // A number past what a double holds (1e400) is out_of_range, not a parse_error.
-        throw LoadError(file + ": malformed JSON: " + e.what());
+        // A number past what a double holds (1e99999, a 400-digit integer): say where.
+        ErrorPosition where;
+        json::sax_parse(text, &where);
+        const size_t at = std::min(where.at, text.size());
+        const size_t line =
+            1 + static_cast<size_t>(std::count(text.begin(), text.begin() + at, '\n'));
+        const size_t lineStart = text.rfind('\n', at == 0 ? 0 : at - 1);
+        const size_t column = lineStart == std::string::npos ? at : at - lineStart - 1;
+        throw LoadError(file + ": line " + std::to_string(line) + ", column " +
+                        std::to_string(column) + ": " + e.what());
     }
 }
 
-const std::string& TemplateRef::name() const {
-    static const std::string none;
-    return t_ ? t_->name : none;
-}
-
 namespace {
+
+// How deep objects may nest (children, and templates within templates, counted together).
+constexpr int kMaxDepth = 100;
+
+// What is being built right now on this thread, across the nested builds of templates that
+// include templates: the templates being included (to catch one that includes itself) and the
+// nesting depth.
+struct BuildStack {
+    std::vector<const ObjectTemplate*> including;
+    int depth = 0;
+};
+thread_local BuildStack tBuild;
+
+// Marks a template as being included for the life of the guard; a template that is already
+// being included is a cycle.
+class IncludeGuard {
+public:
+    explicit IncludeGuard(const ObjectTemplate& t) {
+        auto& inc = tBuild.including;
+        for (size_t i = 0; i < inc.size(); ++i)
+            if (inc[i] == &t) {
+                std::string cycle;
+                for (size_t k = i; k < inc.size(); ++k) cycle += "'" + inc[k]->name + "' -> ";
+                throw LoadError(t.file + ": templates include each other in a cycle: " + cycle +
+                                "'" + t.name + "'");
+            }
+        inc.push_back(&t);
+    }
+    ~IncludeGuard() { tBuild.including.pop_back(); }
+    IncludeGuard(const IncludeGuard&) = delete;
+    IncludeGuard& operator=(const IncludeGuard&) = delete;
+};
+
+struct DepthGuard {
+    DepthGuard() { ++tBuild.depth; }
+    ~DepthGuard() { --tBuild.depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
 
 // Builds one file's objects, tracking where in the file it is so that every error names the
 // file, the object, the component and the field.
@@ -93,9 +116,13 @@ public:
     Builder(World& world, std::string file) : world_(world), file_(std::move(file)) {}
 
     GameObject* FindObject(const std::string& name) override {
+        GameObject* found = nullptr;
         for (auto& o : objects_)
-            if (o->name() == name) return o.get();
-        return nullptr;
+            if (o->name() == name) {
+                if (found) Fail("two objects of this file are named '" + name + "'");
+                found = o.get();
+            }
+        return found;
     }
     const ObjectTemplate* FindTemplate(const std::string& name) override {
         std::string err;
@@ -113,12 +140,19 @@ public:
 
     // Pass 1: objects and components, no fields yet.
     GameObject* BuildObject(const json& def, GameObject* parent) {
+        DepthGuard depth;
         object_ = def.is_object() && def.contains("name") && def["name"].is_string()
                       ? def["name"].get<std::string>()
                       : "";
         component_.clear();
         field_.clear();
         if (!def.is_object()) Fail("an object definition must be a JSON object");
+        if (tBuild.depth > kMaxDepth)
+            Fail("objects nest more than " + std::to_string(kMaxDepth) + " levels deep");
+        if (def.contains("name") && !def["name"].is_string()) {
+            field_ = "name";
+            Fail("expected a text, got " + JsonKindName(def["name"]));
+        }
         static const std::set<std::string> keys = {"name",       "tag",      "shown",
                                                    "position",   "rotation", "scale",
                                                    "components", "children", "template"};
@@ -177,7 +211,11 @@ public:
         if (def.contains("scale")) {
             Vec3 s{1.0f};
             if (def["scale"].is_number()) {
-                s = Vec3(def["scale"].get<float>());
+                field_ = "scale";
+                float f = 1.0f;
+                FieldCodec<float>::Read(def["scale"], f, *this);
+                field_.clear();
+                s = Vec3(f);
             } else {
                 vec3("scale", s);
             }
@@ -227,6 +265,11 @@ public:
                 field_ = k;
                 info->Field(k)->set(*p.component, Resolve(v), *this);
             }
+            for (const CheckInfo& check : info->checks) {
+                field_ = check.field;
+                if (std::string problem = check.problem(*p.component); !problem.empty())
+                    Fail(problem);
+            }
             field_.clear();
         }
         object_.clear();
@@ -273,26 +316,6 @@ private:
     std::map<std::string, json> shared_;
 };
 
-void ReadNavSettings(const json& j, NavBuildSettings& s, Builder& b) {
-    static const std::set<std::string> keys = {"cellSize",    "cellHeight",    "agentHeight",
-                                               "agentRadius", "agentMaxClimb", "agentMaxSlope"};
-    if (!j.is_object()) b.Fail("\"navigation\" must be an object or false");
-    for (auto& [k, v] : j.items()) {
-        if (!keys.count(k)) b.Fail("navigation: unknown setting '" + k + "'");
-        if (!v.is_number() || v.get<float>() <= 0.0f)
-            b.Fail("navigation: '" + k + "' must be a positive number");
-    }
-    auto num = [&](const char* k, float& out) {
-        if (j.contains(k)) out = j[k].get<float>();
-    };
-    num("cellSize", s.cellSize);
-    num("cellHeight", s.cellHeight);
-    num("agentHeight", s.agentHeight);
-    num("agentRadius", s.agentRadius);
-    num("agentMaxClimb", s.agentMaxClimb);
-    num("agentMaxSlope", s.agentMaxSlope);
-}
-
 }  // namespace
 
 StagedScene BuildScene(World& world, const std::string& file, const json& root) {
@@ -302,13 +325,8 @@ StagedScene BuildScene(World& world, const std::string& file, const json& root) 
     static const std::set<std::string> keys = {"objects", "navigation", "clearColor", "about"};
     for (auto& [k, v] : root.items())
         if (!keys.count(k)) b.Fail("unknown top-level key '" + k + "'");
-    if (root.contains("navigation")) {
-        const json& nav = root["navigation"];
-        if (nav.is_boolean() && !nav.get<bool>())
-            out.settings.buildNavMesh = false;
-        else
-            ReadNavSettings(nav, out.settings.nav, b);
-    }
+    // Read and checked by the navigation module when the scene is prepared.
+    if (root.contains("navigation")) out.settings.navigation = root["navigation"];
     if (root.contains("clearColor")) out.settings.clearColor = ReadColor(root["clearColor"], b);
     if (!root.contains("objects") || !root["objects"].is_array())
         b.Fail("a scene file needs an \"objects\" list");
@@ -319,6 +337,7 @@ StagedScene BuildScene(World& world, const std::string& file, const json& root) 
 }
 
 std::vector<std::unique_ptr<GameObject>> BuildTemplate(World& world, const ObjectTemplate& t) {
+    IncludeGuard including(t);
     Builder b(world, t.file);
     b.BuildObject(t.definition, nullptr);
     b.SetFields();
@@ -327,8 +346,7 @@ std::vector<std::unique_ptr<GameObject>> BuildTemplate(World& world, const Objec
     return objects;
 }
 
-const ObjectTemplate* TemplateLibrary::Get(World& world, const std::string& name,
-                                           std::string* error) {
+const ObjectTemplate* TemplateLibrary::Get(const std::string& name, std::string* error) {
     if (auto it = loaded_.find(name); it != loaded_.end()) return it->second.get();
     if (auto it = failed_.find(name); it != failed_.end()) {
         if (error) *error = it->second;
@@ -336,17 +354,18 @@ const ObjectTemplate* TemplateLibrary::Get(World& world, const std::string& name
     }
     auto t = std::make_unique<ObjectTemplate>();
     t->name = name;
-    t->file = dir_ + "/" + name + ".json";
+    t->file = world_.assetsDir() + "/templates/" + name + ".json";
     try {
         if (name.empty() || name.find('/') != std::string::npos ||
             name.find("..") != std::string::npos)
             throw LoadError("'" + name + "' is not a template name");
         t->definition = ParseJson(t->file, ReadTextFile(t->file, "template"));
         ObjectTemplate* raw = t.get();
-        // Registered before the check so that a template that names itself does not recurse.
+        // Registered before the check, so that a template that names itself as what it makes
+        // (a spawner) finds itself; one that includes itself is caught by the build.
         loaded_[name] = std::move(t);
         try {
-            BuildTemplate(world, *raw);  // a dry build checks every component and field
+            BuildTemplate(world_, *raw);  // a dry build checks every component and field
         } catch (...) {
             loaded_.erase(name);
             throw;
@@ -357,6 +376,43 @@ const ObjectTemplate* TemplateLibrary::Get(World& world, const std::string& name
         if (error) *error = e.what();
         return nullptr;
     }
+}
+
+// ---- The engine's scene reader ------------------------------------------------------------
+
+namespace {
+class JsonSceneReader final : public SceneReader {
+public:
+    bool ReadScene(World& world, const std::string& file, const std::string& text, StagedScene& out,
+                   std::string& error) override {
+        try {
+            out = BuildScene(world, file, ParseJson(file, text));
+            return true;
+        } catch (const LoadError& e) {
+            error = e.what();
+            return false;
+        }
+    }
+    bool ReadTemplate(World& world, const ObjectTemplate& t,
+                      std::vector<std::unique_ptr<GameObject>>& out, std::string& error) override {
+        try {
+            out = BuildTemplate(world, t);
+            return true;
+        } catch (const LoadError& e) {
+            error = e.what();
+            return false;
+        }
+    }
+    const ObjectTemplate* FindTemplate(World& world, const std::string& name,
+                                       std::string& error) override {
+        return world.System<TemplateLibrary>().Get(name, &error);
+    }
+};
+}  // namespace
+
+SceneReader& JsonScenes() {
+    static JsonSceneReader reader;
+    return reader;
 }
 
 }  // namespace glint

@@ -2,6 +2,7 @@
 // Scene and template files (JSON) into staged objects that are not yet part of the world.
 // Everything is checked before anything runs: a file that fails leaves nothing behind.
 // The format is documented in assets/README.md.
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_reader.h"
 #include "engine/scene/template.h"
+#include "engine/scene/world_system.h"
 
 namespace glint {
 
@@ -17,11 +20,6 @@ class World;
 
 struct LoadError : std::runtime_error {
     using std::runtime_error::runtime_error;
-};
-
-struct StagedScene {
-    std::vector<std::unique_ptr<GameObject>> objects;  // every object, parents before children
-    SceneSettings settings;
 };
 
 // Throws LoadError naming the file, the object and the field.
@@ -32,5 +30,22 @@ std::vector<std::unique_ptr<GameObject>> BuildTemplate(World& world, const Objec
 nlohmann::json ParseJson(const std::string& file, const std::string& text);
 // Reads a whole file; throws LoadError when it cannot.
 std::string ReadTextFile(const std::string& path, const std::string& what);
+
+// A world's templates by name (assets/templates/NAME.json), loaded once and checked (a dry
+// build) before first use.
+class TemplateLibrary : public WorldSystem {
+public:
+    explicit TemplateLibrary(World& world) : world_(world) {}
+    // The template, or nullptr with `error` set when the file is missing or broken.
+    const ObjectTemplate* Get(const std::string& name, std::string* error);
+
+private:
+    World& world_;
+    std::map<std::string, std::unique_ptr<ObjectTemplate>> loaded_;
+    std::map<std::string, std::string> failed_;
+};
+
+// The engine's reader of scene and template files, installed by RegisterEngineComponents.
+SceneReader& JsonScenes();
 
 }  // namespace glint

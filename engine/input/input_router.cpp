@@ -6,6 +6,10 @@
 
 namespace glint {
 
+InputRouter& World::input() { return System<InputRouter>(); }
+
+InputRouter::InputRouter(World& world) : world_(world) { screen_.pixels = world.screenSize(); }
+
 namespace {
 // The PageView holding `o` (or `o` itself), if any.
 PageView* PageViewOf(GameObject* o) {
@@ -13,18 +17,30 @@ PageView* PageViewOf(GameObject* o) {
         if (PageView* v = o->GetComponent<PageView>()) return v;
     return nullptr;
 }
+
+// Tells every component of the object, by index: a handler may add components (they hear the
+// next event), destroy the object, or even replace the scene (then the walk stops).
+template <class Call>
+void TellComponents(const Handle<GameObject>& target, Call call) {
+    GameObject* o = target.get();
+    const size_t n = o ? o->components().size() : 0;
+    for (size_t i = 0; i < n; ++i) {
+        o = target.get();
+        if (!o || i >= o->components().size()) return;
+        Component& c = *o->components()[i];
+        if (!c.destroyPending()) call(c);
+    }
+}
 }  // namespace
 
 void InputRouter::Down(GameObject& target, int pointer, Vec2 pixel) {
+    Handle<GameObject> t = &target;
     if (down_.count(pointer) || travel_.count(pointer)) Up(pointer, pixel, false);
-    down_[pointer] = &target;
-    travel_[pointer] = Travel{pixel, PageViewOf(&target), false};
-    PointerEvent e{pointer, pixel, true};
-    const size_t n = target.components().size();
-    for (size_t i = 0; i < n && i < target.components().size(); ++i) {
-        Component& c = *target.components()[i];
-        if (!c.destroyPending()) c.OnPointerDown(e);
-    }
+    if (!t) return;
+    down_[pointer] = t;
+    travel_[pointer] = Travel{pixel, PageViewOf(t.get()), false};
+    const PointerEvent e{pointer, pixel, true};
+    TellComponents(t, [&](Component& c) { c.OnPointerDown(e); });
 }
 
 void InputRouter::Up(int pointer, Vec2 pixel, bool over) {
@@ -35,17 +51,13 @@ void InputRouter::Up(int pointer, Vec2 pixel, bool over) {
 void InputRouter::Release(int pointer, Vec2 pixel, bool over) {
     auto it = down_.find(pointer);
     if (it == down_.end()) return;
-    GameObject* target = it->second.get();
+    Handle<GameObject> target = it->second;
     down_.erase(it);
     if (!target) return;
     // The release reaches the widget the pointer went down on, even if it was hidden since,
     // so a held button is never left pressed.
-    PointerEvent e{pointer, pixel, over && target->activeInHierarchy()};
-    const size_t n = target->components().size();
-    for (size_t i = 0; i < n && i < target->components().size(); ++i) {
-        Component& c = *target->components()[i];
-        if (!c.destroyPending()) c.OnPointerUp(e);
-    }
+    const PointerEvent e{pointer, pixel, over && target->activeInHierarchy()};
+    TellComponents(target, [&](Component& c) { c.OnPointerUp(e); });
 }
 
 void InputRouter::PointerDownAt(int pointer, Vec2 pixel) {
@@ -117,16 +129,25 @@ bool InputRouter::ClickOn(const std::string& name) {
 
 void InputRouter::KeyDown(const std::string& key) {
     if (keysDown_.count(key)) return;  // key repeat
-    std::vector<int>& pointers = keysDown_[key];
+    keysDown_[key];
+    // Handles: a pressed widget's handler may destroy others or replace the scene.
+    std::vector<Handle<GameObject>> targets;
     for (KeyShortcut* k : world_.ComponentsOfType<KeyShortcut>()) {
-        GameObject& o = k->gameObject();
-        if (!o.activeInHierarchy()) continue;
-        bool match = false;
-        for (auto& name : k->keys) match = match || name == key;
-        if (!match) continue;
+        if (!k->gameObject().activeInHierarchy()) continue;
+        for (auto& name : k->keys)
+            if (name == key) {
+                targets.emplace_back(&k->gameObject());
+                break;
+            }
+    }
+    for (auto& t : targets) {
+        if (!t || !t->activeInHierarchy()) continue;
         const int pointer = nextKeyPointer_++;
-        pointers.push_back(pointer);
-        Down(o, pointer, {0.0f, 0.0f});
+        // Looked up each time: a handler may release every key (a scene change).
+        auto it = keysDown_.find(key);
+        if (it == keysDown_.end()) return;
+        it->second.push_back(pointer);
+        Down(*t, pointer, {0.0f, 0.0f});
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/scene/world_system.h"
 #include "engine/ui/layout.h"
 
 namespace glint {
@@ -17,9 +18,12 @@ class GameObject;
 class PageView;
 class World;
 
-class InputRouter {
+// A world's input router (World::input()).
+class InputRouter : public WorldSystem {
 public:
-    explicit InputRouter(World& world) : world_(world) {}
+    explicit InputRouter(World& world);
+    // A scene change lets go of every pointer.
+    void SceneEnded() override { ReleaseAll(); }
     ScreenLayout& screen() { return screen_; }
 
     // A pointer (finger id or the mouse) at a pixel position.

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/render/render_components.h"
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
 
@@ -19,6 +18,8 @@ void NavAgent::Bind(Binder<NavAgent>& b) {
     b.field("radius", &NavAgent::radius_);
     b.field("height", &NavAgent::height_);
     b.field("avoidance", &NavAgent::avoidance_);
+    b.field("baseOffset", &NavAgent::baseOffset_);
+    b.check("radius", [](const NavAgent& a) { return NotNegative(a.Radius()); });
 }
 
 void NavAgent::OnCreate() {
@@ -30,7 +31,7 @@ void NavAgent::OnCreate() {
     p.height = height_;
     p.avoidance = avoidance_;
     const Vec3 pos = transform().position();
-    id_ = world().nav().AddAgent(p, pos);
+    id_ = world().nav().AddAgent(p, pos - Lift());
     if (id_ < 0) LogWarning("nav", "no room for the agent of '" + gameObject().name() + "'");
     TakeParamsInForce();
     syncedPosition_ = pos;
@@ -57,7 +58,7 @@ void NavAgent::OnEnd() {
 }
 
 void NavAgent::OnShownChanged(bool shown) {
-    if (id_ >= 0) world().nav().SetEnabled(id_, shown && enabled_, transform().position());
+    if (id_ >= 0) world().nav().SetEnabled(id_, shown && enabled_, transform().position() - Lift());
 }
 
 void NavAgent::SetDestination(Vec3 d) {
@@ -76,10 +77,10 @@ void NavAgent::SetEnabled(bool e) {
     enabled_ = e;
     if (id_ < 0) return;
     NavSystem& nav = world().nav();
-    nav.SetEnabled(id_, e && gameObject().activeInHierarchy(), transform().position());
+    nav.SetEnabled(id_, e && gameObject().activeInHierarchy(), transform().position() - Lift());
     if (e) {
         // Back on the mesh where the object stands: settle it onto the surface.
-        const Vec3 p = nav.AgentPosition(id_);
+        const Vec3 p = nav.AgentPosition(id_) + Lift();
         transform().SetPosition(p);
         syncedPosition_ = p;
         syncedVersion_ = transform().version();
@@ -124,7 +125,7 @@ void NavBridge::Remove(NavAgent& a) {
 
 void NavBridge::Update(float dt) {
     if (agents_.empty()) return;
-    NavSystem& nav = world_.nav();
+    NavSystem& nav = *nav_;
     // 1. Objects moved by other means (the player's own walking, a script) drag their agents:
     //    the move is clamped along the walkable surface, so walls stop it and it slides.
     for (auto& h : agents_) {
@@ -137,7 +138,7 @@ void NavBridge::Update(float dt) {
         if (v == a->syncedVersion_) continue;
         const Vec3 want = t.position();
         if (want != a->syncedPosition_) {
-            const Vec3 got = nav.MoveAgent(a->id_, want);
+            const Vec3 got = nav.MoveAgent(a->id_, want - a->Lift()) + a->Lift();
             if (got != want) t.SetPosition(got);
             a->syncedPosition_ = got;
         }
@@ -152,40 +153,17 @@ void NavBridge::Update(float dt) {
         NavAgent* a = byId_[id];
         if (!a || !a->enabled_) continue;
         Transform& t = a->transform();
-        const Vec3 p = nav.AgentPosition(id);
+        const Vec3 p = nav.AgentPosition(id) + a->Lift();
         t.SetPosition(p);
         const Vec3 vel = nav.AgentVelocity(id);
-        if (vel.x * vel.x + vel.z * vel.z > 0.01f)
-            t.SetRotation(EulerToQuat({0.0f, YawOf(vel), 0.0f}));
+        // Walking straight on, it keeps its rotation: no second placement change a frame.
+        if (vel.x * vel.x + vel.z * vel.z > 0.01f) {
+            const Quat facing = FacingRotation(vel);
+            if (std::abs(glm::dot(facing, t.rotation())) < 1.0f - 1e-5f) t.SetRotation(facing);
+        }
         a->syncedPosition_ = p;
         a->syncedVersion_ = t.version();
     }
-}
-
-bool NavBridge::BuildForScene(const std::string& sceneName, const NavBuildSettings& settings,
-                              const std::vector<GameObject*>& objects, std::string* error) {
-    std::vector<NavBox> boxes;
-    bool anyWalkable = false;
-    for (GameObject* o : objects) {
-        for (Block* b : o->GetComponents<Block>()) {
-            NavBox box;
-            box.center = o->transform().position();
-            box.size = b->size * glm::abs(o->transform().localScale());
-            box.rotation = o->transform().rotation();
-            box.walkable = b->walkable;
-            anyWalkable = anyWalkable || b->walkable;
-            boxes.push_back(box);
-        }
-    }
-    NavSystem& nav = world_.nav();
-    nav.Clear();
-    if (!anyWalkable) return true;  // menus and screens: nothing to walk on
-    std::string err;
-    if (!nav.Build(sceneName, boxes, settings, err)) {
-        if (error) *error = "scene '" + sceneName + "': navigation mesh: " + err;
-        return false;
-    }
-    return true;
 }
 
 // ---- Straight-line stand-in --------------------------------------------------------------

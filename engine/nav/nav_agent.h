@@ -1,12 +1,15 @@
 #pragma once
 // A navigation agent on a scene object: walks the object along the navigation mesh to its
 // destination, in game time, and holds it on walkable ground when something else moves it.
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/nav/nav_system.h"
 #include "engine/scene/component.h"
+#include "engine/scene/world_system.h"
 
 namespace glint {
 
@@ -26,6 +29,9 @@ public:
     float Radius() const { return radius_; }
     float Height() const { return height_; }
     bool Avoidance() const { return avoidance_; }  // off: cheap path following
+    // How far above its point on the walkable ground the object stands (a floating pickup
+    // that walks needs no child object to hold its model up).
+    float BaseOffset() const { return baseOffset_; }
     void SetSpeed(float s);
     void SetAcceleration(float a);
     void SetStoppingDistance(float d);
@@ -58,6 +64,8 @@ private:
     float radius_ = 0.5f;
     float height_ = 2.0f;
     bool avoidance_ = true;
+    float baseOffset_ = 0.0f;
+    Vec3 Lift() const { return {0.0f, baseOffset_, 0.0f}; }
 
     NavAgentId id_ = -1;
     bool stopped_ = false;
@@ -68,23 +76,34 @@ private:
     Vec3 syncedPosition_{0.0f};
 };
 
-// Keeps agents and their objects in step each frame (called by the world).
-class NavBridge {
+// A world's navigation (World::navBridge(), World::nav()): the navigation system it was made
+// with (or a straight-line stand-in), the mesh of each scene, prepared before the old scene
+// ends, and the agents kept in step with their objects at the frame's agent step.
+class NavBridge : public WorldSystem {
 public:
-    explicit NavBridge(World& world) : world_(world) {}
+    explicit NavBridge(World& world);
+    ~NavBridge() override;
+    NavSystem& system() { return *nav_; }
     void Add(NavAgent& a);
     void Remove(NavAgent& a);
     // Objects moved by other means drag their agents along (clamped to walkable ground, the
     // agents keeping their places), then the navigation system advances, then moved agents
     // write their objects' placement.
     void Update(float dt);
-    // Builds the mesh from the blocks among `objects` (none walkable: no mesh, no error).
-    bool BuildForScene(const std::string& sceneName, const NavBuildSettings& settings,
-                       const std::vector<GameObject*>& objects, std::string* error);
     size_t AgentCount() const { return agents_.size(); }
+
+    void Step(FrameStep, float dt) override { Update(dt); }
+    // The new scene's mesh from the blocks among its objects (none walkable, or the scene's
+    // "navigation": false: no mesh, no error), with the settings of its "navigation" block,
+    // while the running scene keeps its own mesh.
+    bool PrepareScene(const SceneSetup& scene, std::string& error) override;
+    void CommitScene() override;
+    void DiscardScene() override;
 
 private:
     World& world_;
+    std::unique_ptr<NavSystem> owned_;
+    NavSystem* nav_;
     std::vector<Handle<NavAgent>> agents_;
     std::vector<NavAgent*> byId_;
 };

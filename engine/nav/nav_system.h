@@ -47,6 +47,24 @@ public:
     virtual void Clear() = 0;  // drops the mesh and every agent
     virtual bool HasMesh() const = 0;
 
+    // Scene loads make the next scene's mesh while the running scene goes on with its own:
+    // PrepareBuild does everything that can fail and leaves the mesh in use alone; CommitBuild
+    // then switches to the prepared mesh, keeping every agent (placed afresh on it), and
+    // DiscardBuild forgets it. An empty list of boxes prepares "no mesh". Systems without a
+    // staged build of their own build at commit time.
+    virtual bool PrepareBuild(const std::string& sceneName, const std::vector<NavBox>& boxes,
+                              const NavBuildSettings& settings, std::string& /*error*/) {
+        staged_ = {sceneName, boxes, settings, true};
+        return true;
+    }
+    virtual void CommitBuild() {
+        if (!staged_.ready) return;
+        std::string ignored;
+        if (!staged_.boxes.empty()) Build(staged_.scene, staged_.boxes, staged_.settings, ignored);
+        staged_ = {};
+    }
+    virtual void DiscardBuild() { staged_ = {}; }
+
     virtual NavAgentId AddAgent(const NavAgentParams& params, glm::vec3 position) = 0;
     virtual void RemoveAgent(NavAgentId id) = 0;
     // Plans a path to the destination as it is now; off-mesh targets snap to the nearest
@@ -105,6 +123,15 @@ public:
     // For the debug view: the mesh as triangles and each agent's path corners.
     virtual void DebugTriangles(std::vector<glm::vec3>& out) const = 0;
     virtual void DebugPaths(std::vector<std::vector<glm::vec3>>& out) const = 0;
+
+private:
+    struct StagedBuild {
+        std::string scene;
+        std::vector<NavBox> boxes;
+        NavBuildSettings settings;
+        bool ready = false;
+    };
+    StagedBuild staged_;
 };
 
 }  // namespace glint

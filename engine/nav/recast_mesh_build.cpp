@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -226,17 +227,22 @@ NavMeshPtr BuildNavMesh(const std::string& sceneName, const std::vector<NavBox>&
     const int ntris = static_cast<int>(areas.size());
     rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
     cfg.bmin[1] -= settings.agentMaxClimb + cfg.ch;  // room for marking below the lowest box
+    // Sized in doubles first: a block a billion units wide would overflow the grid's int sizes
+    // (and ask for terabytes).
+    const double cellsX = std::ceil((double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
+    const double cellsZ = std::ceil((double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
+    if (!(cellsX * cellsZ <= 4096.0 * 4096.0)) {
+        char spans[64];
+        std::snprintf(spans, sizeof spans, "%.0f x %.0f", cellsX, cellsZ);
+        error = Fail(sceneName, "sizing the grid",
+                     std::string("the geometry spans ") + spans + " cells; use a larger cellSize");
+        return nullptr;
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width < 1 || cfg.height < 1) {
         // Recast reads past an empty grid: geometry that is all flat boxes of no width.
         error = Fail(sceneName, "sizing the grid",
                      "the geometry has no width or no depth (every box is of size 0 there)");
-        return nullptr;
-    }
-    if (static_cast<long long>(cfg.width) * cfg.height > 4096LL * 4096LL) {
-        error = Fail(sceneName, "sizing the grid",
-                     "the geometry spans " + std::to_string(cfg.width) + " x " +
-                         std::to_string(cfg.height) + " cells; use a larger cellSize");
         return nullptr;
     }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <deque>
 #include <glm/geometric.hpp>
+#include <limits>
 
 #include "engine/nav/recast_mesh_build.h"
 
@@ -40,7 +41,11 @@ constexpr unsigned char kHeldCrowdFlags =
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 float* F(glm::vec3& v) { return &v.x; }
 // Paths are walked and measured on the ground plane: heights come from the mesh.
-float Flat(glm::vec3 a, glm::vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+// Distances on the ground plane stay far from where hypot's care about overflow matters.
+float Flat(glm::vec3 a, glm::vec3 b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
 glm::vec3 V(const float* f) { return {f[0], f[1], f[2]}; }
 
 float Clamped(float v, float lo, float hi, float fallback) {
@@ -156,10 +161,56 @@ struct RecastNav::Impl {
         return Nearest(p, reach + 1.0f, onMesh);
     }
 
+    // Most of an arena is level floor, where the height is the polygon's own: it is read once
+    // per level polygon, and only sloped ones (ramps) ask for the height under the point.
     void SetHeight(dtPolyRef ref, glm::vec3& p) const {
         float h;
-        if (dtStatusSucceed(query->getPolyHeight(ref, F(p), &h))) p.y = h;
+        if (LevelHeight(ref, h) || dtStatusSucceed(query->getPolyHeight(ref, F(p), &h))) p.y = h;
     }
+    // Whether `p` lies inside the ground polygon `ref`, seen from above.
+    bool InsidePolygon(dtPolyRef ref, const glm::vec3& p) const {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (dtStatusFailed(mesh->getTileAndPolyByRef(ref, &tile, &poly)) ||
+            poly->getType() != DT_POLYTYPE_GROUND)
+            return false;
+        float verts[DT_VERTS_PER_POLYGON * 3];
+        for (int i = 0; i < poly->vertCount; ++i)
+            dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+        return dtPointInPolygon(&p.x, verts, poly->vertCount);
+    }
+    bool LevelHeight(dtPolyRef ref, float& h) const {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (dtStatusFailed(mesh->getTileAndPolyByRef(ref, &tile, &poly))) return false;
+        const size_t ip = static_cast<size_t>(poly - tile->polys);
+        if (tile != levelTile) {
+            levelTile = tile;
+            level.assign(static_cast<size_t>(tile->header->polyCount), kUnknown);
+        }
+        float& known = level[ip];
+        if (std::isnan(known)) known = ReadLevel(*tile, *poly, ip);
+        h = known;
+        return std::isfinite(known);
+    }
+    // The polygon's height when all its corners and detail points share it; infinity if not.
+    static float ReadLevel(const dtMeshTile& tile, const dtPoly& poly, size_t ip) {
+        constexpr float kSame = 1e-3f;
+        const float y = tile.verts[poly.verts[0] * 3 + 1];
+        for (int i = 1; i < poly.vertCount; ++i)
+            if (std::abs(tile.verts[poly.verts[i] * 3 + 1] - y) > kSame) return kSloped;
+        if (tile.detailMeshes) {
+            const dtPolyDetail& d = tile.detailMeshes[ip];
+            for (unsigned k = 0; k < d.vertCount; ++k)
+                if (std::abs(tile.detailVerts[(d.vertBase + k) * 3 + 1] - y) > kSame)
+                    return kSloped;
+        }
+        return y;
+    }
+    static constexpr float kUnknown = std::numeric_limits<float>::quiet_NaN();
+    static constexpr float kSloped = std::numeric_limits<float>::infinity();
+    mutable const dtMeshTile* levelTile = nullptr;
+    mutable std::vector<float> level;  // per polygon of levelTile: its height, kSloped, kUnknown
 
     // --- Crowd agents ----------------------------------------------------------------------
 
@@ -424,6 +475,12 @@ struct RecastNav::Impl {
                 left -= d;
                 ++a.next;
             }
+            // Most steps end inside the polygon they start on (polygons are convex): then the
+            // step is the straight line, which is what the surface search would find.
+            if (InsidePolygon(ref, to)) {
+                cur = to;
+                continue;
+            }
             float result[3];
             int nvisited = 0;
             if (dtStatusFailed(query->moveAlongSurface(ref, F(cur), F(to), &filter, result, visited,
@@ -505,11 +562,73 @@ struct RecastNav::Impl {
     }
 };
 
+// A mesh with its queries and crowd, made while the previous one is still in use.
+struct RecastNav::Staged {
+    bool ready = false;
+    NavMeshPtr mesh;  // null: no mesh
+    QueryPtr query, planQuery;
+    CrowdPtr crowd;
+};
+
 RecastNav::RecastNav(const RecastNavOptions& options) : impl_(std::make_unique<Impl>(options)) {}
 RecastNav::~RecastNav() = default;
 
 bool RecastNav::Build(const std::string& sceneName, const std::vector<NavBox>& boxes,
                       const NavBuildSettings& settings, std::string& error) {
+    bool ok = false;
+    if (boxes.empty())
+        nav::BuildNavMesh(sceneName, boxes, settings, error);  // an error here: say why
+    else
+        ok = PrepareBuild(sceneName, boxes, settings, error);
+    if (!ok) {
+        // A failed build leaves no mesh.
+        staged_ = std::make_unique<Staged>();
+        staged_->ready = true;
+    }
+    CommitBuild();
+    if (ok) error.clear();
+    return ok;
+}
+
+bool RecastNav::PrepareBuild(const std::string& sceneName, const std::vector<NavBox>& boxes,
+                             const NavBuildSettings& settings, std::string& error) {
+    Impl& m = *impl_;
+    auto staged = std::make_unique<Staged>();
+    staged->ready = true;
+    if (!boxes.empty()) {
+        NavMeshPtr mesh = nav::BuildNavMesh(sceneName, boxes, settings, error);
+        if (!mesh) return false;
+        QueryPtr query(dtAllocNavMeshQuery()), planQuery(dtAllocNavMeshQuery());
+        CrowdPtr crowd(dtAllocCrowd());
+        if (!query || !planQuery || !crowd || dtStatusFailed(query->init(mesh.get(), 2048)) ||
+            dtStatusFailed(planQuery->init(mesh.get(), 4096)) ||
+            !crowd->init(std::max(1, m.opt.maxCrowdAgents), m.opt.maxCrowdAgentRadius,
+                         mesh.get())) {
+            error = "navigation mesh for scene '" + sceneName +
+                    "': setting up path queries failed: out of memory";
+            return false;
+        }
+        // One avoidance setting for everyone: adaptive sampling, medium quality.
+        dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
+        oa.velBias = 0.5f;
+        oa.adaptiveDivs = 7;
+        oa.adaptiveRings = 2;
+        oa.adaptiveDepth = 3;
+        crowd->setObstacleAvoidanceParams(0, &oa);
+        staged->mesh = std::move(mesh);
+        staged->query = std::move(query);
+        staged->planQuery = std::move(planQuery);
+        staged->crowd = std::move(crowd);
+    }
+    staged_ = std::move(staged);
+    return true;
+}
+
+void RecastNav::DiscardBuild() { staged_.reset(); }
+
+void RecastNav::CommitBuild() {
+    if (!staged_ || !staged_->ready) return;
+    std::unique_ptr<Staged> staged = std::move(staged_);
     Impl& m = *impl_;
     for (Agent& a : m.agents) {
         if (a.used && a.crowd) m.LeaveCrowd(a);
@@ -522,38 +641,21 @@ bool RecastNav::Build(const std::string& sceneName, const std::vector<NavBox>& b
     m.query.reset();
     m.planQuery.reset();
     m.mesh.reset();
+    m.levelTile = nullptr;
     m.planning = -1;
     m.planQueue.clear();
     m.lastMoveRef = 0;
+    if (!staged->mesh) return;
 
-    NavMeshPtr mesh = nav::BuildNavMesh(sceneName, boxes, settings, error);
-    if (!mesh) return false;
-    QueryPtr query(dtAllocNavMeshQuery()), planQuery(dtAllocNavMeshQuery());
-    CrowdPtr crowd(dtAllocCrowd());
-    if (!query || !planQuery || !crowd || dtStatusFailed(query->init(mesh.get(), 2048)) ||
-        dtStatusFailed(planQuery->init(mesh.get(), 4096)) ||
-        !crowd->init(std::max(1, m.opt.maxCrowdAgents), m.opt.maxCrowdAgentRadius, mesh.get())) {
-        error = "navigation mesh for scene '" + sceneName +
-                "': setting up path queries failed: out of memory";
-        return false;
-    }
-    // One avoidance setting for everyone: adaptive sampling, medium quality.
-    dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
-    oa.velBias = 0.5f;
-    oa.adaptiveDivs = 7;
-    oa.adaptiveRings = 2;
-    oa.adaptiveDepth = 3;
-    crowd->setObstacleAvoidanceParams(0, &oa);
-
-    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh.get())->getTile(0);
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(staged->mesh.get())->getTile(0);
     if (tile && tile->header) {
         m.meshMin = V(tile->header->bmin);
         m.meshMax = V(tile->header->bmax);
     }
-    m.mesh = std::move(mesh);
-    m.query = std::move(query);
-    m.planQuery = std::move(planQuery);
-    m.crowd = std::move(crowd);
+    m.mesh = std::move(staged->mesh);
+    m.query = std::move(staged->query);
+    m.planQuery = std::move(staged->planQuery);
+    m.crowd = std::move(staged->crowd);
 
     // Agents made before the mesh (or for the previous one) start again on this one.
     for (size_t id = 0; id < m.agents.size(); ++id) {
@@ -562,8 +664,6 @@ bool RecastNav::Build(const std::string& sceneName, const std::vector<NavBox>& b
         m.Place(a, a.pos);
         if (a.travelling) m.Plan(static_cast<NavAgentId>(id), a);
     }
-    error.clear();
-    return true;
 }
 
 void RecastNav::Clear() {
@@ -572,6 +672,7 @@ void RecastNav::Clear() {
     m.query.reset();
     m.planQuery.reset();
     m.mesh.reset();
+    m.levelTile = nullptr;
     m.agents.clear();
     m.freeIds.clear();
     m.moved.clear();

@@ -1,7 +1,7 @@
 #pragma once
 // The navigation system on Recast/Detour: one single-tile mesh per scene, crowd agents for the
-// few characters that avoid each other, and a cheap path-following mode for the thousands of
-// walking diamonds. Recast's headers stay inside recast_nav.cpp.
+// few characters that avoid each other, and a cheap path-following mode for thousands of walkers
+// that need no avoidance. Recast's headers stay inside recast_nav.cpp.
 #include <memory>
 
 #include "engine/nav/nav_system.h"
@@ -33,6 +33,10 @@ public:
     // that exist already are put on the new mesh and re-plan. A failed build leaves no mesh.
     bool Build(const std::string& sceneName, const std::vector<NavBox>& boxes,
                const NavBuildSettings& settings, std::string& error) override;
+    bool PrepareBuild(const std::string& sceneName, const std::vector<NavBox>& boxes,
+                      const NavBuildSettings& settings, std::string& error) override;
+    void CommitBuild() override;
+    void DiscardBuild() override;
     void Clear() override;
     bool HasMesh() const override;
 
@@ -83,7 +87,9 @@ public:
 
 private:
     struct Impl;
+    struct Staged;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Staged> staged_;
 };
 
 std::unique_ptr<NavSystem> MakeRecastNav();

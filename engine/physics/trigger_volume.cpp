@@ -14,10 +14,22 @@ void TriggerVolume::Bind(Binder<TriggerVolume>& b) {
     b.field("radius", &TriggerVolume::radius);
     b.field("size", &TriggerVolume::size);
     b.field("center", &TriggerVolume::center);
+    b.check("shape", [](const TriggerVolume& v) { return OneOf(v.shape, {"sphere", "box"}); });
+    b.check("radius", [](const TriggerVolume& v) { return NotNegative(v.radius); });
+    b.check("size", [](const TriggerVolume& v) {
+        return NotNegative(std::min(v.size.x, std::min(v.size.y, v.size.z)));
+    });
 }
 
 void TriggerVolume::OnCreate() { world().triggers().Add(*this); }
 void TriggerVolume::OnEnd() { world().triggers().Remove(*this); }
+void TriggerVolume::OnTagChanged() { world().triggers().Refresh(*this); }
+
+TriggerSystem& World::triggers() { return System<TriggerSystem>(); }
+
+TriggerSystem::TriggerSystem(World& world) : TriggerSystem() {
+    world.StepAt(FrameStep::Triggers, *this);
+}
 
 namespace {
 float MaxScale(const Transform& t) {
@@ -43,6 +55,8 @@ void TriggerVolume::Bounds(Vec3& mn, Vec3& mx) const {
         mx = c + Vec3(r);
     }
 }
+
+float TriggerVolume::WorldRadius() const { return radius * MaxScale(gameObject().transform()); }
 
 bool TriggerVolume::Overlaps(const TriggerVolume& o) const {
     const bool boxA = shape == "box", boxB = o.shape == "box";
@@ -159,6 +173,12 @@ void TriggerSystem::Unindex(int slot) {
     } else {
         // Empty cells keep their storage for the next visitor.
         if (auto it = cells_.find(e.cell); it != cells_.end()) EraseValue(it->second, slot);
+        std::vector<int>& same = smallByTag_[static_cast<size_t>(e.tag)];
+        const int last = same.back();
+        same[static_cast<size_t>(e.tagPos)] = last;
+        entries_[last].tagPos = e.tagPos;
+        same.pop_back();
+        e.tagPos = -1;
     }
 }
 
@@ -168,7 +188,7 @@ void TriggerSystem::Index(int slot) {
     v.Bounds(e.mn, e.mx);
     e.sphere = v.shape != "box";
     e.center = (e.mn + e.mx) * 0.5f;
-    e.radius = (e.mx.x - e.mn.x) * 0.5f;
+    e.radius = v.WorldRadius();
     const Vec3 half = (e.mx - e.mn) * 0.5f;
     e.large = std::max(half.x, half.z) > cellSize_ * 0.5f;
     ReadListeners(e);
@@ -177,6 +197,10 @@ void TriggerSystem::Index(int slot) {
     } else {
         e.cell = CellOf(e.center, e.tag);
         cells_[e.cell].push_back(slot);
+        if (smallByTag_.size() <= static_cast<size_t>(e.tag)) smallByTag_.resize(e.tag + 1u);
+        std::vector<int>& same = smallByTag_[static_cast<size_t>(e.tag)];
+        e.tagPos = static_cast<int>(same.size());
+        same.push_back(slot);
     }
 }
 
@@ -184,7 +208,15 @@ void TriggerSystem::Reindex(int slot) {
     // Most moves stay inside one cell: then only the cached bounds change.
     Entry& e = entries_[slot];
     Vec3 mn, mx;
-    e.volume->Bounds(mn, mx);
+    if (e.sphere) {  // the shape as indexed: no need to read its name again
+        const TriggerVolume& v = *e.volume;
+        const Vec3 c = v.gameObject().transform().TransformPoint(v.center);
+        const float r = v.WorldRadius();
+        mn = c - Vec3(r);
+        mx = c + Vec3(r);
+    } else {
+        e.volume->Bounds(mn, mx);
+    }
     const Vec3 center = (mn + mx) * 0.5f;
     const Vec3 half = (mx - mn) * 0.5f;
     const bool large = std::max(half.x, half.z) > cellSize_ * 0.5f;
@@ -192,7 +224,7 @@ void TriggerSystem::Reindex(int slot) {
         e.mn = mn;
         e.mx = mx;
         e.center = center;
-        e.radius = half.x;
+        e.radius = e.sphere ? half.x : e.volume->WorldRadius();
         return;
     }
     Unindex(slot);
@@ -228,10 +260,13 @@ bool TriggerSystem::Cares(const Entry& l, const Entry& o) {
                                                           o.tag) != l.interests.end());
 }
 
+bool TriggerSystem::BoundsMeet(const Entry& a, const Entry& b) {
+    return a.mn.x <= b.mx.x && b.mn.x <= a.mx.x && a.mn.y <= b.mx.y && b.mn.y <= a.mx.y &&
+           a.mn.z <= b.mx.z && b.mn.z <= a.mx.z;
+}
+
 bool TriggerSystem::Overlap(const Entry& a, const Entry& b) const {
-    if (a.mn.x > b.mx.x || b.mn.x > a.mx.x || a.mn.y > b.mx.y || b.mn.y > a.mx.y ||
-        a.mn.z > b.mx.z || b.mn.z > a.mx.z)
-        return false;
+    if (!BoundsMeet(a, b)) return false;
     if (a.sphere && b.sphere) {
         const Vec3 d = a.center - b.center;
         const float r = a.radius + b.radius;
@@ -241,8 +276,10 @@ bool TriggerSystem::Overlap(const Entry& a, const Entry& b) const {
 }
 
 void TriggerSystem::Update() {
+    // Pairs by their objects: handlers may create volumes (moving the entries) or even replace
+    // the scene, so events never hold a slot or an entry across a callback.
     struct Enter {
-        int a, b;
+        Handle<GameObject> a, b;
     };
     std::vector<Enter> enters;
     const int n = static_cast<int>(entries_.size());
@@ -288,13 +325,23 @@ void TriggerSystem::Update() {
         } else {
             const int cx = CellCoord(e.center.x, cellSize_);
             const int cz = CellCoord(e.center.z, cellSize_);
+            // A listener that moved keeps only the neighbours whose bounds meet its own: the
+            // others cannot overlap it.
+            auto consider = [&](int j) {
+                if (j != i && (!e.moved || BoundsMeet(e, entries_[j]))) candidates_.push_back(j);
+            };
             auto gather = [&](int tag) {
+                constexpr size_t kFew = 12;  // about what looking up nine cells costs
+                const size_t t = static_cast<size_t>(tag);
+                if (t < smallByTag_.size() && smallByTag_[t].size() <= kFew) {
+                    for (int j : smallByTag_[t]) consider(j);
+                    return;
+                }
                 for (int dx = -1; dx <= 1; ++dx)
                     for (int dz = -1; dz <= 1; ++dz) {
                         auto it = cells_.find(PackCell(tag, cx + dx, cz + dz));
                         if (it == cells_.end()) continue;
-                        for (int j : it->second)
-                            if (j != i) candidates_.push_back(j);
+                        for (int j : it->second) consider(j);
                     }
             };
             if (e.interests.empty())
@@ -328,7 +375,7 @@ void TriggerSystem::Update() {
         for (int j : fresh_) {
             if (had(j)) continue;
             Entry& o = entries_[j];
-            if (!Cares(o, e) || i < j) enters.push_back({i, j});
+            if (!Cares(o, e) || i < j) enters.push_back({e.object, o.object});
             o.foundBy.push_back(i);
         }
         for (int j : e.mine)
@@ -340,15 +387,15 @@ void TriggerSystem::Update() {
     //    handler has already destroyed takes part in no further event.
     for (const Enter& ev : enters) {
         for (int side = 0; side < 2; ++side) {
-            Entry& me = entries_[side == 0 ? ev.a : ev.b];
-            Entry& other = entries_[side == 0 ? ev.b : ev.a];
-            if (!me.volume || !other.volume) break;
-            GameObject* a = me.object;
-            GameObject* b = other.object;
-            if (a->destroyPending() || b->destroyPending()) break;
-            if (!a->activeInHierarchy() || !b->activeInHierarchy()) break;
+            GameObject* a = (side == 0 ? ev.a : ev.b).get();
+            GameObject* b = (side == 0 ? ev.b : ev.a).get();
+            if (!a || !b) break;
+            // Index walk: a handler may add components to the object; those wait for the next
+            // entry. Hiding or destroying either side ends the event for the rest.
             const size_t nc = a->components().size();
             for (size_t k = 0; k < nc && k < a->components().size(); ++k) {
+                if (a->destroyPending() || b->destroyPending()) break;
+                if (!a->activeInHierarchy() || !b->activeInHierarchy()) break;
                 Component& c = *a->components()[k];
                 if (c.noTrigger_ || c.destroyPending_ || !c.created_) continue;
                 if (const ClassInfo* info = c.classInfo()) {
@@ -359,8 +406,8 @@ void TriggerSystem::Update() {
                         continue;
                 }
                 c.OnTriggerEnter(*b);
-                if (b->destroyPending()) break;
             }
+            if (!ev.a || !ev.b || ev.a->destroyPending() || ev.b->destroyPending()) break;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/world_system.h"
 
 namespace glint {
 
@@ -18,6 +19,7 @@ public:
     static void Bind(Binder<TriggerVolume>& b);
     void OnCreate() override;
     void OnEnd() override;
+    void OnTagChanged() override;
 
     // "sphere" or "box".
     std::string shape = "sphere";
@@ -28,6 +30,9 @@ public:
     // World-space bounds right now.
     void Bounds(Vec3& min, Vec3& max) const;
     bool Overlaps(const TriggerVolume& other) const;
+    // A sphere's radius in world units (taken from the volume itself, not from its bounds,
+    // which lose it far from the origin).
+    float WorldRadius() const;
 
 private:
     friend class TriggerSystem;
@@ -39,9 +44,12 @@ private:
 // placement changed are re-inserted and re-tested against their neighbours, so volumes that
 // stand still cost nothing, and pairs where neither object has a component that listens for
 // trigger entries are never tested.
-class TriggerSystem {
+class TriggerSystem : public WorldSystem {
 public:
     explicit TriggerSystem(float cellSize = 2.0f) : cellSize_(cellSize) {}
+    // A world's trigger volumes (World::triggers()), tested at the frame's trigger step.
+    explicit TriggerSystem(World& world);
+    void Step(FrameStep, float) override { Update(); }
     void Add(TriggerVolume& v);
     void Remove(TriggerVolume& v);
     // The object's tag or components changed: look at it afresh next update.
@@ -63,6 +71,7 @@ private:
         bool moved = false;
         uint64_t cell = 0;
         int tag = -1;                // interned tag of the object
+        int tagPos = -1;             // place among the small volumes of its tag
         std::vector<int> interests;  // tags it listens for; empty: every tag
         Vec3 center{0.0f};
         float radius = 0.0f;  // spheres
@@ -75,6 +84,7 @@ private:
     void Index(int slot);
     void Reindex(int slot);
     void Deactivate(int slot);
+    static bool BoundsMeet(const Entry& a, const Entry& b);
     bool Overlap(const Entry& a, const Entry& b) const;
     void ReadListeners(Entry& e);
     int TagId(const std::string& tag);
@@ -82,6 +92,9 @@ private:
     std::vector<Entry> entries_;
     std::vector<int> free_;
     std::unordered_map<uint64_t, std::vector<int>> cells_;  // small volumes by tag and centre cell
+    // The small volumes of each tag: a tag with only a few (the points that walkers turn at) is
+    // tested whole, which is cheaper than looking up nine cells for it.
+    std::vector<std::vector<int>> smallByTag_;
     std::vector<int> large_;
     float cellSize_;
     size_t live_ = 0;

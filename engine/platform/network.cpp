@@ -82,7 +82,7 @@ bool IsUp(const fs::path& dir) {
     return state == "unknown" && ReadLine(dir / "carrier") == "1";
 }
 
-bool IsRoutable(const sockaddr* address) {
+[[maybe_unused]] bool IsRoutable(const sockaddr* address) {
     if (address->sa_family == AF_INET) {
         const uint32_t ip = ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr);
         const bool loopback = (ip >> 24) == 127, linkLocal = (ip >> 16) == 0xA9FE;  // 169.254/16
@@ -98,6 +98,10 @@ bool IsRoutable(const sockaddr* address) {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// A page sees no network interfaces: the browser build asks the browser instead.
+std::set<std::string> InterfacesWithAddress() { return {}; }
+#else
 std::set<std::string> InterfacesWithAddress() {
     std::set<std::string> names;
     ifaddrs* list = nullptr;
@@ -109,6 +113,7 @@ std::set<std::string> InterfacesWithAddress() {
     freeifaddrs(list);
     return names;
 }
+#endif
 
 Reachability ReadReachability(const fs::path& sysClassNet) {
     return ReadReachability(sysClassNet, InterfacesWithAddress());

@@ -26,6 +26,7 @@ void Drawn<Self>::OnEnd() {
 template <class Self>
 void Drawn<Self>::OnShownChanged(bool shown) {
     RenderScene& scene = SceneOf(*this);
+    watchedFor_ = &scene;
     if (shown) {
         gameObject().WatchPlacement(this);
         scene.Add(static_cast<Self&>(*this));
@@ -35,9 +36,11 @@ void Drawn<Self>::OnShownChanged(bool shown) {
     }
 }
 
+// Only watched while shown, so the scene it was added to is there: thousands of moving objects
+// tell it of every move without looking it up.
 template <class Self>
 void Drawn<Self>::OnPlacementChanged(GameObject&) {
-    if (RenderScene* scene = FoundSceneOf(*this)) scene->Changed(static_cast<Self&>(*this));
+    if (watchedFor_) watchedFor_->Changed(static_cast<Self&>(*this));
 }
 
 template class Drawn<MeshRenderer>;

@@ -13,6 +13,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_box.h"
 
 namespace glint {
 
@@ -42,6 +43,7 @@ protected:
 private:
     friend class RenderScene;
     DrawSlot slot_;
+    RenderScene* watchedFor_ = nullptr;  // the world's render scene, once it has been reached
 };
 
 // A mesh of the mesh library by name (mesh_library.h; the game registers its models there),
@@ -64,13 +66,16 @@ public:
 };
 
 // A box of arena geometry: floors and ramps (walkable tops) and walls and obstacles.
-// Drawn as a box of `size` with the object's placement; the navigation mesh is built from them.
-class Block : public Drawn<Block> {
+// Drawn as a box of `size` with the object's placement; the navigation mesh is built from them
+// (as SceneBoxes, so navigation needs nothing of the renderer).
+class Block : public Drawn<Block>, public SceneBox {
 public:
     static void Bind(Binder<Block>& b);
     Vec3 size{1.0f};
     Vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
     bool walkable = false;
+    Vec3 BoxSize() const override { return size; }
+    bool BoxWalkable() const override { return walkable; }
 
     // Re-reads the fields after they were written.
     void Changed();

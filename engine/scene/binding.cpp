@@ -20,6 +20,19 @@ const RoutineInfo* ClassInfo::FindRoutine(std::string_view n) const {
     return nullptr;
 }
 
+std::string OneOf(const std::string& value, std::initializer_list<const char*> allowed) {
+    std::string list;
+    for (const char* a : allowed) {
+        if (value == a) return {};
+        list += std::string(list.empty() ? "" : ", ") + "\"" + a + "\"";
+    }
+    return "'" + value + "' is not one of " + list;
+}
+
+std::string NotNegative(float value) {
+    return value >= 0.0f ? std::string() : "must not be negative, got " + std::to_string(value);
+}
+
 const ClassInfo* ComponentRegistry::Find(std::string_view name) const {
     for (auto& c : classes_)
         if (c->name == name) return c.get();

@@ -12,6 +12,7 @@
 // The scene loader, button bindings, Component::InvokeRepeating and Component::StartRoutine all
 // read this table. A name that is not in it is an error, never a silent no-op.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -47,6 +48,13 @@ struct OperationInfo {
     std::function<void(Component&, const OpArg&)> call;
 };
 
+// A rule over a component's values, checked by the loader once every field is set: returns
+// what is wrong ("" when nothing is), and the load error names `field`.
+struct CheckInfo {
+    std::string field;
+    std::function<std::string(const Component&)> problem;
+};
+
 struct RoutineInfo {
     std::string name;
     std::function<Routine(Component&)> start;
@@ -60,6 +68,7 @@ struct ClassInfo {
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::vector<RoutineInfo> routines;
+    std::vector<CheckInfo> checks;
     // Whether the class (or a base between it and Component) overrides the trigger hook, so
     // the broadphase can skip pairs where neither side listens.
     bool listensToTriggers = true;
@@ -110,6 +119,14 @@ public:
                                         (static_cast<T&>(c).*fn)(a.text);
                                     }});
     }
+    // A rule the scene data must keep, checked after every field of the component is set
+    // (defaults included); `problem` returns what is wrong, or "" when nothing is.
+    template <class Problem>
+    void check(const char* field, Problem problem) {
+        info_.checks.push_back({field, [problem](const Component& c) {
+                                    return std::string(problem(static_cast<const T&>(c)));
+                                }});
+    }
     // Runs this class's creation callbacks before (lower) or after (higher) those of other
     // classes created in the same pass, whatever the file order; 0 by default. A class that
     // creates what others look for at their creation (the player character) goes first.
@@ -129,6 +146,12 @@ public:
 private:
     ClassInfo& info_;
 };
+
+// What check() rules usually say: "" when `value` is one of `allowed`, else a message listing
+// them.
+std::string OneOf(const std::string& value, std::initializer_list<const char*> allowed);
+// "" when `value` >= 0, else a message.
+std::string NotNegative(float value);
 
 // True when T declares OnTriggerEnter itself or inherits it from a class other than
 // Component: name lookup then finds a member of that class, not Component's.
@@ -165,6 +188,8 @@ private:
 // The process-wide registry. The engine's own components are registered by
 // RegisterEngineComponents(); the game adds its own before the first scene loads.
 ComponentRegistry& Registry();
+// Declared here too for the code that has always found it here; it belongs to the engine as a
+// whole (engine/engine.h, defined by the glint_engine target).
 void RegisterEngineComponents();
 
 }  // namespace glint

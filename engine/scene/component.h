@@ -12,6 +12,10 @@
 //   OnEnd           just before the component is destroyed (with its object, its scene, or alone)
 //   OnAppBackground when the app goes to the background (minimised, another app in front, a
 //                   full-screen ad) and when it returns; shown and hidden objects alike
+//   OnShownChanged  when its object goes from shown to hidden or back
+//   OnTagChanged    when its object's tag changes
+// Any hook may create, destroy, show and hide objects (the world's walks work on snapshots);
+// each component hears each change of shown state and of background state once, in order.
 // A hidden object's components get no per-frame callbacks, no trigger and no pointer events;
 // their routines, repeating calls and tweens run on.
 #include <string>
@@ -71,6 +75,8 @@ public:
     virtual void OnShownChanged(bool /*shown*/) {}
     // Called when the app goes to the background (true) and comes back (false).
     virtual void OnAppBackground(bool /*inBackground*/) {}
+    // Called when the object's tag changes (trigger volumes file objects by tag).
+    virtual void OnTagChanged() {}
 
 private:
     friend class GameObject;
@@ -81,6 +87,11 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool destroyPending_ = false;
+    bool ended_ = false;  // OnEnd has run (or is running)
+    // What this component was last told of its object's shown state and of the app's
+    // background state, so a change made while the world tells others is heard once, in order.
+    bool shownKnown_ = true;
+    bool backgroundKnown_ = false;
     // Set by the default hooks the first time they run: the world then stops calling them.
     bool noFrame_ = false;
     bool noAfterFrame_ = false;

@@ -31,6 +31,8 @@ public:
 
 std::string JsonKindName(const nlohmann::json& j);
 Vec4 ReadColor(const nlohmann::json& j, LoadContext& ctx);
+// A number that fits a float (1e39 does not: it would be infinite).
+float ReadFloat(const nlohmann::json& j, LoadContext& ctx);
 
 template <>
 struct FieldCodec<bool> {
@@ -43,16 +45,18 @@ template <>
 struct FieldCodec<int> {
     static void Read(const nlohmann::json& j, int& out, LoadContext& ctx) {
         if (!j.is_number_integer()) ctx.Fail("expected a whole number, got " + JsonKindName(j));
-        const auto v = j.get<long long>();
-        if (v < INT32_MIN || v > INT32_MAX) ctx.Fail("number out of range for a 32-bit integer");
-        out = static_cast<int>(v);
+        // Past INT64_MAX the parser keeps the number unsigned: read that way it would wrap.
+        if (j.is_number_unsigned()
+                ? j.get<unsigned long long>() > INT32_MAX
+                : (j.get<long long>() < INT32_MIN || j.get<long long>() > INT32_MAX))
+            ctx.Fail("number out of range for a 32-bit integer");
+        out = static_cast<int>(j.get<long long>());
     }
 };
 template <>
 struct FieldCodec<float> {
     static void Read(const nlohmann::json& j, float& out, LoadContext& ctx) {
-        if (!j.is_number()) ctx.Fail("expected a number, got " + JsonKindName(j));
-        out = j.get<float>();
+        out = ReadFloat(j, ctx);
     }
 };
 template <>
@@ -68,8 +72,7 @@ void ReadVector(const nlohmann::json& j, V& out, LoadContext& ctx) {
     if (!j.is_array() || j.size() != N)
         ctx.Fail("expected an array of " + std::to_string(N) + " numbers, got " + JsonKindName(j));
     for (int i = 0; i < N; ++i) {
-        if (!j[i].is_number()) ctx.Fail("expected numbers in the array, got " + JsonKindName(j[i]));
-        out[i] = j[i].get<float>();
+        out[i] = ReadFloat(j[i], ctx);
     }
 }
 template <>

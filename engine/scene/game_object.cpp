@@ -9,23 +9,63 @@ namespace glint {
 
 // ---- Transform -------------------------------------------------------------------------
 
+namespace {
+// One clock for every placement: a refreshed placement takes the next value, so a version
+// read before a change never equals one read after it.
+uint32_t NextPlacementVersion() {
+    static uint32_t clock = 0;
+    return ++clock;
+}
+}  // namespace
+
+void Transform::Changed() { owner_.PlacementChanged(); }
+
+void Transform::RefreshOne() const {
+    // Translation x rotation x scale, composed directly.
+    glm::mat4 local(glm::mat3_cast(localRotation_));
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPosition_, 1.0f);
+    const GameObject* p = owner_.parent();
+    world_ = p ? p->transform_.world_ * local : local;
+    worldRotation_ = p ? p->transform_.worldRotation_ * localRotation_ : localRotation_;
+    version_ = NextPlacementVersion();
+    stale_ = false;
+}
+
+void Transform::Refresh() const {
+    if (!stale_) return;
+    const GameObject* p = owner_.parent();
+    if (!p || !p->transform_.stale_) {  // the common case: a root, or a fresh parent
+        RefreshOne();
+        return;
+    }
+    // The stale chain up to the first fresh parent, refreshed from the top down.
+    std::vector<const Transform*> chain;
+    for (const Transform* t = this; t && t->stale_;) {
+        chain.push_back(t);
+        GameObject* p = t->owner_.parent();
+        t = p ? &p->transform_ : nullptr;
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->RefreshOne();
+}
+
 Vec3 Transform::position() const {
-    GameObject* p = owner_.parent();
-    return p ? p->transform().TransformPoint(localPosition_) : localPosition_;
+    if (!owner_.parent()) return localPosition_;
+    Refresh();
+    return Vec3(world_[3]);
 }
 void Transform::SetPosition(Vec3 world) {
     GameObject* p = owner_.parent();
-    if (p) {
-        const glm::mat4 inv = glm::inverse(p->transform().LocalToWorld());
-        localPosition_ = Vec3(inv * Vec4(world, 1.0f));
-    } else {
-        localPosition_ = world;
-    }
+    localPosition_ =
+        p ? Vec3(glm::inverse(p->transform().LocalToWorld()) * Vec4(world, 1.0f)) : world;
     Changed();
 }
 Quat Transform::rotation() const {
-    GameObject* p = owner_.parent();
-    return p ? p->transform().rotation() * localRotation_ : localRotation_;
+    if (!owner_.parent()) return localRotation_;
+    Refresh();
+    return worldRotation_;
 }
 void Transform::SetRotation(Quat world) {
     GameObject* p = owner_.parent();
@@ -45,21 +85,16 @@ void Transform::SetLocalScale(Vec3 s) {
     Changed();
 }
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    return Vec3(LocalToWorld() * Vec4(local, 1.0f));
+    Refresh();
+    return Vec3(world_ * Vec4(local, 1.0f));
 }
 glm::mat4 Transform::LocalToWorld() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                  glm::scale(glm::mat4(1.0f), localScale_);
-    GameObject* p = owner_.parent();
-    return p ? p->transform().LocalToWorld() * m : m;
-}
-void Transform::Changed() {
-    ++version_;
-    owner_.PlacementChanged();
+    Refresh();
+    return world_;
 }
 uint32_t Transform::version() const {
-    GameObject* p = owner_.parent();
-    return p ? version_ + p->transform().version() : version_;
+    Refresh();
+    return version_;
 }
 
 // ---- GameObject ------------------------------------------------------------------------
@@ -83,12 +118,46 @@ void GameObject::SetActive(bool shown) {
 }
 
 void GameObject::UpdateActiveInHierarchy() {
-    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
-    if (now == activeInHierarchy_) return;
-    activeInHierarchy_ = now;
-    for (auto& c : components_)
-        if (c->created_ && !c->destroyPending_) c->OnShownChanged(now);
-    for (GameObject* child : children_) child->UpdateActiveInHierarchy();
+    // 1. The new state of this object and of its tree, down to where nothing changes, parents
+    //    before children (no recursion: trees may be deep).
+    std::vector<GameObject*> changed;
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        const bool now = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+        if (now == o->activeInHierarchy_) continue;
+        o->activeInHierarchy_ = now;
+        changed.push_back(o);
+        stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
+    }
+    // 2. The components hear of it, from a snapshot: their handlers may show, hide, create and
+    //    destroy. Each hears only a change it has not heard yet, so a handler that flips an
+    //    object back leaves every component with the state in force.
+    std::vector<Handle<Component>> told;
+    for (GameObject* o : changed)
+        for (auto& c : o->components_)
+            if (c->created_ && !c->destroyPending_) told.emplace_back(c.get());
+    for (auto& h : told) {
+        Component* c = h.get();
+        if (!c || c->destroyPending_) continue;
+        const bool now = c->object_->activeInHierarchy_;
+        if (now == c->shownKnown_) continue;
+        c->shownKnown_ = now;
+        c->OnShownChanged(now);
+    }
+}
+
+bool GameObject::keptAcrossLoads() const {
+    const GameObject* root = this;
+    while (root->parent_) root = root->parent_;
+    return root->keepAcrossLoads_;
+}
+
+bool GameObject::IsAncestorOf(const GameObject& o) const {
+    for (const GameObject* p = o.parent_; p; p = p->parent_)
+        if (p == this) return true;
+    return false;
 }
 
 void GameObject::WatchPlacement(PlacementWatcher* watcher) {
@@ -102,12 +171,33 @@ void GameObject::UnwatchPlacement(PlacementWatcher* watcher) {
 }
 
 void GameObject::PlacementChanged() {
-    for (PlacementWatcher* w : placementWatchers_) w->OnPlacementChanged(*this);
-    for (GameObject* child : children_) child->PlacementChanged();
+    auto mark = [](GameObject& o) {
+        o.transform_.stale_ = true;
+        for (size_t i = 0; i < o.placementWatchers_.size(); ++i)
+            o.placementWatchers_[i]->OnPlacementChanged(o);
+    };
+    mark(*this);
+    if (children_.empty()) return;  // the common case: nothing below
+    // The next most common: children with nothing below them (a walker and its model).
+    bool flat = true;
+    for (GameObject* c : children_) flat = flat && c->children_.empty();
+    if (flat) {
+        for (GameObject* c : children_) mark(*c);
+        return;
+    }
+    // No recursion: trees may be deep.
+    std::vector<GameObject*> stack(children_.rbegin(), children_.rend());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        mark(*o);
+        stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
+    }
 }
 
 void GameObject::SetParent(GameObject* parent) {
     if (parent == parent_ || parent == this) return;
+    if (parent && IsAncestorOf(*parent)) return;  // an object cannot hang below its own child
     const Vec3 pos = transform_.position();
     const Quat rot = transform_.rotation();
     if (parent_) {
@@ -116,6 +206,7 @@ void GameObject::SetParent(GameObject* parent) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    transform_.Changed();
     transform_.SetPosition(pos);
     transform_.SetRotation(rot);
     UpdateActiveInHierarchy();
@@ -131,6 +222,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> c, const ClassInfo* inf
 void GameObject::CreateComponent(Component& c) {
     if (c.created_) return;
     c.created_ = true;
+    c.shownKnown_ = activeInHierarchy_;
     if (registered_) world_.OnComponentCreated(c);
     c.OnCreate();
 }

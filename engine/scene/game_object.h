@@ -26,6 +26,9 @@ protected:
 };
 
 // Placement of a scene object, relative to its parent (or the world when it has none).
+// World placements are cached: a change marks the object and its tree stale, and the next
+// read brings the stale chain up to date from the top, so reads cost nothing while nothing
+// moves and nothing recurses however deep the tree.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -57,17 +60,25 @@ public:
     Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
     glm::mat4 LocalToWorld() const;
 
-    // Grows whenever this placement or a parent's changes.
+    // Changes whenever this placement or a parent's changes.
     uint32_t version() const;
 
 private:
-    void Changed();  // a new version, and the watchers hear of it
+    friend class GameObject;
+    // This placement changed: it and its tree are stale, and their watchers hear of it.
+    void Changed();
+    void Refresh() const;
+    void RefreshOne() const;  // from a fresh parent
 
     GameObject& owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
-    uint32_t version_ = 0;
+    // The cache. A stale object's whole tree is stale too; a fresh one is up to date.
+    mutable glm::mat4 world_{1.0f};
+    mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable uint32_t version_ = 0;
+    mutable bool stale_ = true;
 };
 
 class GameObject : public Tracked {
@@ -92,8 +103,10 @@ public:
 
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return children_; }
-    // Re-parents the object, keeping its world placement.
+    // Re-parents the object, keeping its world placement. Hanging an object below itself or
+    // one of its own children is refused.
     void SetParent(GameObject* parent);
+    bool IsAncestorOf(const GameObject& o) const;
 
     template <class T>
     T* GetComponent() const {
@@ -120,7 +133,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     bool destroyPending() const { return destroyPending_; }
-    bool keptAcrossLoads() const { return keepAcrossLoads_; }
+    // Whether this object's tree survives scene loads (World::KeepAcrossLoads on any of it).
+    bool keptAcrossLoads() const;
 
     // Watchers of this object's world placement (see PlacementWatcher); a watcher added twice
     // hears once.
@@ -135,7 +149,7 @@ private:
     friend class Transform;
     void CreateComponent(Component& c);
     void UpdateActiveInHierarchy();
-    // Tells the watchers of this object and of every object below it.
+    // Marks this object's placement and every one below it stale, and tells their watchers.
     void PlacementChanged();
 
     World& world_;

@@ -1,12 +1,8 @@
 #pragma once
 // Object templates (what scene data creates objects from at run time) and scene settings.
 #include <glm/vec4.hpp>
-#include <map>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-
-#include "engine/nav/nav_system.h"
 
 namespace glint {
 
@@ -24,32 +20,21 @@ public:
     explicit TemplateRef(const ObjectTemplate* t) : t_(t) {}
     const ObjectTemplate* get() const { return t_; }
     explicit operator bool() const { return t_ != nullptr; }
-    const std::string& name() const;
+    const std::string& name() const {
+        static const std::string none;
+        return t_ ? t_->name : none;
+    }
 
 private:
     const ObjectTemplate* t_ = nullptr;
 };
 
-// Settings of a scene as a whole (the scene file's top-level "navigation" and "settings").
+// Settings of a scene as a whole (the scene file's top-level keys other than its objects).
 struct SceneSettings {
-    bool buildNavMesh = true;
-    NavBuildSettings nav;
+    // The file's "navigation" value as written (null when absent, false for no mesh): the
+    // navigation module reads and checks it when the scene is prepared.
+    nlohmann::json navigation;
     glm::vec4 clearColor{0.55f, 0.78f, 0.95f, 1.0f};
-};
-
-class World;
-
-// Templates by name, loaded once from disk and checked (a dry build) before first use.
-class TemplateLibrary {
-public:
-    explicit TemplateLibrary(std::string dir) : dir_(std::move(dir)) {}
-    // The template, or nullptr with `error` set when the file is missing or broken.
-    const ObjectTemplate* Get(World& world, const std::string& name, std::string* error);
-
-private:
-    std::string dir_;
-    std::map<std::string, std::unique_ptr<ObjectTemplate>> loaded_;
-    std::map<std::string, std::string> failed_;
 };
 
 }  // namespace glint

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
-#include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
-#include "engine/data/scene_loader.h"
-#include "engine/input/input_router.h"
-#include "engine/nav/nav_agent.h"
-#include "engine/nav/nav_system.h"
-#include "engine/physics/trigger_volume.h"
 #include "engine/platform/main_loop_queue.h"
+#include "engine/scene/scene_reader.h"
 #include "engine/store/settings_store.h"
-#include "engine/tween/tween.h"
 
 namespace glint {
 
@@ -20,6 +16,8 @@ namespace {
 // Waits and repeating calls are due when the clock has reached them within this margin, so
 // that float frame times summing to a round number do not cost a frame.
 constexpr double kTimeEpsilon = 1e-6;
+// Rounds of destroys within one flush (OnEnd handlers that destroy more start another).
+constexpr int kDestroyPasses = 8;
 }  // namespace
 
 struct World::RoutineEntry {
@@ -43,22 +41,17 @@ struct World::InvokeEntry {
 };
 
 World::World(WorldServices s)
-    : random_(s.seed), network_(s.network), assetsDir_(s.assetsDir), screenSize_(s.screenSize) {
+    : services_(s),
+      random_(s.seed),
+      network_(s.network),
+      assetsDir_(s.assetsDir),
+      screenSize_(s.screenSize) {
     if (!s.store) ownedStore_ = std::make_unique<MemoryStore>();
-    if (!s.audio) ownedAudio_ = std::make_unique<SilentAudio>();
-    if (!s.nav) ownedNav_ = MakeStraightLineNav();
     if (!s.queue) ownedQueue_ = std::make_unique<MainLoopQueue>();
     store_ = s.store ? s.store : ownedStore_.get();
-    audio_ = s.audio ? s.audio : ownedAudio_.get();
-    nav_ = s.nav ? s.nav : ownedNav_.get();
     queue_ = s.queue ? s.queue : ownedQueue_.get();
     if (assetsDir_.empty()) assetsDir_ = GLINT_ASSETS_DIR;
-    tweens_ = std::make_unique<TweenSystem>();
-    triggers_ = std::make_unique<TriggerSystem>();
-    input_ = std::make_unique<InputRouter>(*this);
-    input_->screen().pixels = screenSize_;
-    navBridge_ = std::make_unique<NavBridge>(*this);
-    templates_ = std::make_unique<TemplateLibrary>(assetsDir_ + "/templates");
+    services_.assetsDir = assetsDir_;
 }
 
 World::~World() {
@@ -66,6 +59,21 @@ World::~World() {
     for (auto& o : objects_) o->keepAcrossLoads_ = false;
     UnloadScene();
     while (!systems_.empty()) systems_.pop_back();
+}
+
+std::vector<std::function<void(World&)>>& World::SceneSystemMakers() {
+    static std::vector<std::function<void(World&)>> makers;
+    return makers;
+}
+
+void World::StepAt(FrameStep step, WorldSystem& system) {
+    steppers_[static_cast<int>(step)].push_back(&system);
+}
+
+void World::StepSystems(FrameStep step) {
+    // By index: a step may make another system (which registers itself).
+    auto& list = steppers_[static_cast<int>(step)];
+    for (size_t i = 0; i < list.size(); ++i) list[i]->Step(step, deltaTime_);
 }
 
 // =========================================================================================
@@ -99,9 +107,9 @@ void World::Step(float unscaledDt) {
     RunFirstFrames();
     RunFrames();
     RunRoutinesAndInvokes();
-    tweens_->Update(deltaTime_);
-    navBridge_->Update(deltaTime_);
-    triggers_->Update();
+    StepSystems(FrameStep::Tweens);
+    StepSystems(FrameStep::Agents);
+    StepSystems(FrameStep::Triggers);
     RunAfterFrames();
     FlushDestroys();
     if (!pendingScene_.empty()) {
@@ -161,18 +169,24 @@ void World::RunAfterFrames() {
 void World::SetInBackground(bool inBackground) {
     if (inBackground == inBackground_) return;
     inBackground_ = inBackground;
-    // A snapshot: handlers may create and destroy objects.
+    // A snapshot: handlers may create and destroy objects, and may even flip the state back;
+    // each component hears only a change it has not heard yet.
     std::vector<Handle<Component>> all;
     for (auto& o : objects_)
         for (auto& c : o->components_)
             if (c->created_ && !c->destroyPending_) all.emplace_back(c.get());
-    for (auto& h : all)
-        if (Component* c = h.get(); c && !c->destroyPending_) c->OnAppBackground(inBackground);
+    for (auto& h : all) {
+        Component* c = h.get();
+        if (!c || c->destroyPending_ || c->backgroundKnown_ == inBackground_) continue;
+        c->backgroundKnown_ = inBackground_;
+        c->OnAppBackground(inBackground_);
+    }
 }
 
 // ---- Routines and repeating calls -------------------------------------------------------
 
 void World::StartRoutine(Component& owner, std::string_view name) {
+    if (owner.ended_) return;  // an ended component starts nothing (an OnEnd elsewhere asking)
     const RoutineInfo* info = owner.classInfo() ? owner.classInfo()->FindRoutine(name) : nullptr;
     if (!info) {
         LogError("time",
@@ -211,6 +225,7 @@ int World::RunningRoutines(const Component& owner, std::string_view name) const 
 }
 
 void World::InvokeRepeating(Component& owner, std::string_view name, float delay, float period) {
+    if (owner.ended_) return;
     const OperationInfo* op = owner.classInfo() ? owner.classInfo()->Operation(name) : nullptr;
     if (!op || op->arg != ArgKind::None) {
         LogError("time", std::string(owner.TypeName()) + " has no operation '" + std::string(name) +
@@ -304,7 +319,10 @@ void World::OnTagChanged(GameObject& o, const std::string& oldTag) {
     now.insert(std::upper_bound(now.begin(), now.end(), &o,
                                 [](GameObject* a, GameObject* b) { return a->id() < b->id(); }),
                &o);
-    for (TriggerVolume* v : o.GetComponents<TriggerVolume>()) triggers_->Refresh(*v);
+    // Components that care (trigger volumes file objects by tag) hear of it.
+    const size_t n = o.components_.size();
+    for (size_t i = 0; i < n && i < o.components_.size(); ++i)
+        if (o.components_[i]->created_) o.components_[i]->OnTagChanged();
 }
 
 void World::OnComponentCreated(Component& c) { pendingFirstFrame_.push_back(&c); }
@@ -332,29 +350,40 @@ void World::CommitStaged(std::vector<std::unique_ptr<GameObject>> staged) {
                      [](const Pending& a, const Pending& b) { return a.order < b.order; });
     for (Pending& p : pending) {
         Component* c = p.component.get();
-        if (!c || c->created_) continue;
+        // An earlier creation callback may have destroyed it: then it never starts.
+        if (!c || c->created_ || c->destroyPending_ || c->object_->destroyPending_) continue;
         c->created_ = true;
+        c->shownKnown_ = c->object_->activeInHierarchy_;
         OnComponentCreated(*c);
         c->OnCreate();
     }
 }
+
+namespace {
+SceneReader* Reader(std::string& error) {
+    SceneReader* r = InstalledSceneReader();
+    if (!r) error = "no scene reader is installed (RegisterEngineComponents() installs it)";
+    return r;
+}
+}  // namespace
 
 GameObject* World::Instantiate(const ObjectTemplate* tmpl, Vec3 position) {
     if (!tmpl) {
         LogError("scene", "Instantiate without a template");
         return nullptr;
     }
-    try {
-        auto staged = BuildTemplate(*this, *tmpl);
-        GameObject* root = staged.front().get();
-        root->transform().SetLocalRotation(Quat(1.0f, 0.0f, 0.0f, 0.0f));
-        root->transform().SetLocalPosition(position);
-        CommitStaged(std::move(staged));
-        return root;
-    } catch (const LoadError& e) {
-        LogError("scene", e.what());
+    std::string error;
+    std::vector<std::unique_ptr<GameObject>> staged;
+    SceneReader* reader = Reader(error);
+    if (!reader || !reader->ReadTemplate(*this, *tmpl, staged, error) || staged.empty()) {
+        LogError("scene", error);
         return nullptr;
     }
+    GameObject* root = staged.front().get();
+    root->transform().SetLocalRotation(Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    root->transform().SetLocalPosition(position);
+    CommitStaged(std::move(staged));
+    return root;
 }
 
 void World::Destroy(GameObject* o, float delay) {
@@ -363,9 +392,16 @@ void World::Destroy(GameObject* o, float delay) {
         delayedDestroys_.push_back({o, gameTime_ + delay});
         return;
     }
-    o->destroyPending_ = true;
+    // The whole tree goes (no recursion: trees may be deep).
+    std::vector<GameObject*> tree{o};
+    while (!tree.empty()) {
+        GameObject* t = tree.back();
+        tree.pop_back();
+        if (t->destroyPending_) continue;
+        t->destroyPending_ = true;
+        tree.insert(tree.end(), t->children_.begin(), t->children_.end());
+    }
     destroysPending_ = true;
-    for (GameObject* child : o->children_) Destroy(child);
 }
 
 void World::Destroy(Component* c) {
@@ -404,10 +440,16 @@ GameObject* World::FindByName(const std::string& name) const {
 }
 
 const ObjectTemplate* World::FindTemplate(const std::string& name, std::string* error) {
-    return templates_->Get(*this, name, error);
+    std::string err;
+    SceneReader* reader = Reader(err);
+    const ObjectTemplate* t = reader ? reader->FindTemplate(*this, name, err) : nullptr;
+    if (!t && error) *error = err;
+    return t;
 }
 
 void World::EndComponent(Component& c) {
+    if (c.ended_) return;
+    c.ended_ = true;
     StopAllRoutines(c);
     CancelInvoke(c, {});
     if (c.created_) c.OnEnd();
@@ -415,41 +457,56 @@ void World::EndComponent(Component& c) {
 
 void World::FlushDestroys() {
     if (!delayedDestroys_.empty()) {
+        // Copied out: a destroy may end components whose handlers ask for more delays.
+        std::vector<GameObject*> due;
         for (auto& d : delayedDestroys_)
-            if (d.object && gameTime_ + kTimeEpsilon >= d.at) Destroy(d.object.get());
+            if (d.object && gameTime_ + kTimeEpsilon >= d.at) due.push_back(d.object.get());
         std::erase_if(delayedDestroys_, [this](const DelayedDestroy& d) {
             return !d.object || d.object->destroyPending_ || gameTime_ + kTimeEpsilon >= d.at;
         });
+        for (GameObject* o : due) Destroy(o);
     }
-    // Destroys requested by OnEnd run in the same pass.
-    for (int pass = 0; destroysPending_ && pass < 8; ++pass) {
+    // Each pass ends what is marked, from a snapshot (OnEnd handlers may create, destroy, show
+    // and hide), then removes it. What a handler creates lives on; what it destroys ends in the
+    // next pass. A handler that keeps destroying what it creates is cut off after a few passes
+    // and the rest waits for the next frame.
+    for (int pass = 0; destroysPending_ && pass < kDestroyPasses; ++pass) {
         destroysPending_ = false;
-        std::vector<GameObject*> dying;
+        std::vector<Handle<Component>> ending;
+        for (auto& o : objects_)
+            for (auto& c : o->components_)
+                if ((o->destroyPending_ || c->destroyPending_) && !c->ended_)
+                    ending.emplace_back(c.get());
+        for (auto& h : ending)
+            if (Component* c = h.get()) EndComponent(*c);
+        // Remove only once every marked object has ended all its components (a handler may
+        // have added one to a dying object, or marked more): otherwise the next pass does.
+        bool allEnded = true;
         for (auto& o : objects_) {
-            if (o->destroyPending_) {
-                dying.push_back(o.get());
+            if (!o->destroyPending_) {
+                std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) {
+                    return c->destroyPending_ && c->ended_;
+                });
                 continue;
             }
-            auto& comps = o->components_;
-            bool any = false;
-            for (auto& c : comps)
-                if (c->destroyPending_) {
-                    EndComponent(*c);
-                    any = true;
+            for (auto& c : o->components_) allEnded = allEnded && c->ended_;
+            // A child given to a dying object while it ended goes with it.
+            for (GameObject* child : o->children_)
+                if (!child->destroyPending_) {
+                    child->destroyPending_ = true;
+                    allEnded = false;
                 }
-            if (any)
-                std::erase_if(
-                    comps, [](const std::unique_ptr<Component>& c) { return c->destroyPending_; });
         }
-        for (GameObject* o : dying)
-            for (auto& c : o->components_) EndComponent(*c);
-        if (dying.empty()) continue;
+        if (!allEnded) {
+            destroysPending_ = true;
+            continue;
+        }
         for (auto& [tag, list] : byTag_)
             std::erase_if(list, [](GameObject* o) { return o->destroyPending_; });
-        for (GameObject* o : dying)
-            if (o->parent_ && !o->parent_->destroyPending_) {
+        for (auto& o : objects_)
+            if (o->destroyPending_ && o->parent_ && !o->parent_->destroyPending_) {
                 auto& sib = o->parent_->children_;
-                sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+                sib.erase(std::remove(sib.begin(), sib.end(), o.get()), sib.end());
             }
         std::erase_if(objects_,
                       [](const std::unique_ptr<GameObject>& o) { return o->destroyPending_; });
@@ -461,13 +518,35 @@ void World::FlushDestroys() {
 void World::LoadScene(const std::string& name) { pendingScene_ = name; }
 
 void World::UnloadScene() {
-    for (auto& o : objects_)
-        if (!o->keepAcrossLoads_) o->destroyPending_ = true;
-    destroysPending_ = true;
-    FlushDestroys();
+    // Objects that the ending scene's OnEnd handlers create belong to it too.
+    for (int pass = 0; pass < kDestroyPasses; ++pass) {
+        bool any = false;
+        for (auto& o : objects_)
+            if (!o->destroyPending_ && !o->keptAcrossLoads()) {
+                o->destroyPending_ = true;
+                any = true;
+            }
+        if (!any && !destroysPending_) break;
+        destroysPending_ = true;
+        FlushDestroys();
+    }
     delayedDestroys_.clear();
-    input_->ReleaseAll();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->SceneEnded();
 }
+
+namespace {
+bool ReadFile(const std::string& path, std::string& text, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    if (in) ss << in.rdbuf();
+    if (!in) {
+        if (error) *error = path + ": cannot read scene file";
+        return false;
+    }
+    text = ss.str();
+    return true;
+}
+}  // namespace
 
 bool World::LoadSceneNow(const std::string& name, std::string* error) {
     const std::string path = assetsDir_ + "/scenes/" + name + ".json";
@@ -475,22 +554,14 @@ bool World::LoadSceneNow(const std::string& name, std::string* error) {
         if (error) *error = "unknown scene '" + name + "' (no file " + path + ")";
         return false;
     }
-    try {
-        return LoadParsed(name, path, ReadTextFile(path, "scene file"), error);
-    } catch (const LoadError& e) {
-        if (error) *error = e.what();
-        return false;
-    }
+    std::string text;
+    return ReadFile(path, text, error) && LoadParsed(name, path, text, error);
 }
 
 bool World::LoadSceneFromFile(const std::string& path, std::string* error) {
-    try {
-        const std::string name = std::filesystem::path(path).stem().string();
-        return LoadParsed(name, path, ReadTextFile(path, "scene file"), error);
-    } catch (const LoadError& e) {
-        if (error) *error = e.what();
-        return false;
-    }
+    std::string text;
+    return ReadFile(path, text, error) &&
+           LoadParsed(std::filesystem::path(path).stem().string(), path, text, error);
 }
 
 bool World::LoadSceneFromText(const std::string& sceneName, const std::string& text,
@@ -500,11 +571,11 @@ bool World::LoadSceneFromText(const std::string& sceneName, const std::string& t
 
 bool World::LoadParsed(const std::string& sceneName, const std::string& file,
                        const std::string& text, std::string* error) {
+    std::string err;
     StagedScene staged;
-    try {
-        staged = BuildScene(*this, file, ParseJson(file, text));
-    } catch (const LoadError& e) {
-        if (error) *error = e.what();
+    SceneReader* reader = Reader(err);
+    if (!reader || !reader->ReadScene(*this, file, text, staged, err)) {
+        if (error) *error = err;
         return false;
     }
     return ApplyLoadedScene(sceneName, std::move(staged.objects), staged.settings, error);
@@ -513,22 +584,40 @@ bool World::LoadParsed(const std::string& sceneName, const std::string& file,
 bool World::ApplyLoadedScene(const std::string& name,
                              std::vector<std::unique_ptr<GameObject>> staged,
                              const SceneSettings& settings, std::string* error) {
+    // Everything of the new scene that can fail is made before the old scene ends, so a
+    // failure leaves the running scene as it was: the systems prepare (the navigation mesh
+    // from the new scene's blocks, before any agent is created), then the old scene ends.
+    for (auto& make : SceneSystemMakers()) make(*this);
+    std::vector<GameObject*> raw;
+    for (auto& o : staged) raw.push_back(o.get());
+    const SceneSetup setup{name, settings, raw};
+    std::string err;
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        if (systems_[i].second->PrepareScene(setup, err)) continue;
+        for (size_t k = 0; k < i; ++k) systems_[k].second->DiscardScene();
+        if (error) *error = err;
+        return false;
+    }
     UnloadScene();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->CommitScene();
     sceneName_ = name;
     pendingScene_.clear();
     clearColor_ = settings.clearColor;
-    // The navigation mesh comes from the new scene's blocks, before any agent is created.
-    std::vector<GameObject*> raw;
-    for (auto& o : staged) raw.push_back(o.get());
-    std::string navError;
-    if (settings.buildNavMesh && !navBridge_->BuildForScene(name, settings.nav, raw, &navError)) {
-        if (error) *error = navError;
-        sceneName_.clear();
-        return false;
-    }
     CommitStaged(std::move(staged));
     store_->AtSafePoint();
     return true;
 }
+
+// ---- The installed scene reader ----------------------------------------------------------
+
+namespace {
+SceneReader*& TheReader() {
+    static SceneReader* reader = nullptr;
+    return reader;
+}
+}  // namespace
+
+void SetSceneReader(SceneReader* reader) { TheReader() = reader; }
+SceneReader* InstalledSceneReader() { return TheReader(); }
 
 }  // namespace glint

@@ -3,11 +3,17 @@
 //
 // One World runs at a time. It is stepped once per frame by the main loop (app/) or by the test
 // harness; Step() documents the order in which a frame runs its callbacks.
+//
+// The world knows the engine's modules only as WorldSystems (world_system.h): it steps them at
+// their place in the frame and asks them to prepare, commit or discard a scene load. The
+// accessors of module systems below (tweens(), nav(), input(), ...) are each defined by their
+// module, so the scene module includes none of them.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +21,7 @@
 #include "engine/platform/network.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
+#include "engine/scene/world_system.h"
 
 namespace glint {
 
@@ -27,15 +34,8 @@ class TweenSystem;
 class InputRouter;
 class NavBridge;
 
-// A per-world service that a module keeps alongside the world (the renderer's draw lists, the ad
-// layer's state): made on first use by World::System<T>() with T(World&), destroyed with the
-// world after every object has ended.
-class WorldSystem {
-public:
-    virtual ~WorldSystem() = default;
-};
-
-// The services a world runs on. Null members get silent or in-memory defaults.
+// The services a world runs on. Null members get silent or in-memory defaults (the audio and
+// navigation modules make theirs).
 struct WorldServices {
     SettingsStore* store = nullptr;
     AudioBackend* audio = nullptr;
@@ -125,13 +125,17 @@ public:
     // ---- Services ----------------------------------------------------------------------
     Random& random() { return random_; }
     SettingsStore& store() { return *store_; }
-    AudioBackend& audio() { return *audio_; }
-    NavSystem& nav() { return *nav_; }
     MainLoopQueue& queue() { return *queue_; }
-    TweenSystem& tweens() { return *tweens_; }
-    TriggerSystem& triggers() { return *triggers_; }
-    InputRouter& input() { return *input_; }
-    NavBridge& navBridge() { return *navBridge_; }
+    // What the world was made with (modules read their services from here).
+    const WorldServices& services() const { return services_; }
+    // Module systems, each defined by its module: audio (engine/audio), nav and navBridge
+    // (engine/nav), tweens (engine/tween), triggers (engine/physics), input (engine/input).
+    AudioBackend& audio();
+    NavSystem& nav();
+    TweenSystem& tweens();
+    TriggerSystem& triggers();
+    InputRouter& input();
+    NavBridge& navBridge();
     Reachability network() const { return network_; }
     void SetNetwork(Reachability r) { network_ = r; }
     const std::string& assetsDir() const { return assetsDir_; }
@@ -145,13 +149,26 @@ public:
         if (T* t = FindSystem<T>()) return *t;
         auto made = std::make_unique<T>(*this);
         T& ref = *made;
-        systems_.emplace_back(std::type_index(typeid(T)), std::move(made));
+        systems_.emplace_back(&typeid(T), std::move(made));
         return ref;
+    }
+    // Calls the system's Step at that step of every frame from now on.
+    void StepAt(FrameStep step, WorldSystem& system);
+    // Systems that every world makes before it loads a scene, so that they take part in the
+    // load (the navigation mesh): registered once per process, like component classes.
+    template <class T>
+    static void MakeBeforeScenes() {
+        SceneSystemMakers().push_back([](World& w) { w.System<T>(); });
     }
     template <class T>
     T* FindSystem() const {
+        // Components ask for their systems many times a frame: a type is found by the address
+        // of its record first, and by its name only when that fails (a type met through
+        // another shared library can have a record of its own).
         for (auto& [type, system] : systems_)
-            if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+            if (type == &typeid(T)) return static_cast<T*>(system.get());
+        for (auto& [type, system] : systems_)
+            if (*type == typeid(T)) return static_cast<T*>(system.get());
         return nullptr;
     }
 
@@ -179,6 +196,8 @@ private:
         double at;
     };
 
+    static std::vector<std::function<void(World&)>>& SceneSystemMakers();
+    void StepSystems(FrameStep step);
     void RunFirstFrames();
     void RunFrames();
     void RunRoutinesAndInvokes();
@@ -192,22 +211,16 @@ private:
     bool LoadParsed(const std::string& sceneName, const std::string& file, const std::string& text,
                     std::string* error);
 
-    // Module systems, in the order they were made (destroyed in reverse, after the objects).
-    std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+    // Module systems, in the order they were made (destroyed in reverse, after the objects),
+    // and those stepped at each frame step.
+    std::vector<std::pair<const std::type_info*, std::unique_ptr<WorldSystem>>> systems_;
+    std::vector<WorldSystem*> steppers_[kFrameStepCount];
     // Services and their owned defaults.
+    WorldServices services_;
     std::unique_ptr<SettingsStore> ownedStore_;
-    std::unique_ptr<AudioBackend> ownedAudio_;
-    std::unique_ptr<NavSystem> ownedNav_;
     std::unique_ptr<MainLoopQueue> ownedQueue_;
     SettingsStore* store_;
-    AudioBackend* audio_;
-    NavSystem* nav_;
     MainLoopQueue* queue_;
-    std::unique_ptr<TweenSystem> tweens_;
-    std::unique_ptr<TriggerSystem> triggers_;
-    std::unique_ptr<InputRouter> input_;
-    std::unique_ptr<NavBridge> navBridge_;
-    std::unique_ptr<TemplateLibrary> templates_;
     Random random_;
     Reachability network_;
     std::string assetsDir_;

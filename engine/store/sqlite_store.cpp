@@ -296,9 +296,12 @@ std::string Timestamp() {
 
 // Renames without ever replacing an existing file. Returns 0 or an errno value.
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system without RENAME_NOREPLACE: check, then rename (the folder is ours alone).
+#endif
+    // A C library or file system without RENAME_NOREPLACE (the browser's has none): check,
+    // then rename (the folder is ours alone).
     std::error_code ec;
     if (fs::exists(fs::symlink_status(to, ec))) return EEXIST;
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
@@ -416,7 +419,8 @@ FolderLock LockFolder(const fs::path& dir) {
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dir, std::string* message) {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dir, std::string* message,
+                                               Committer committer) {
     if (message) message->clear();
     const char* notSaved = "; progress will not be saved";
     std::error_code ec;
@@ -465,7 +469,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dir, std::string*
             std::unique_ptr<SqliteStore> store(new SqliteStore(path, write.db));
             store->lockFd_ = lock.fd;
             std::string error;
-            if (!store->Start(&error)) {
+            if (!store->Start(committer, &error)) {
                 Tell(message, path.string() + " cannot be written (" + error + ")" + notSaved);
                 return nullptr;
             }
@@ -500,7 +504,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& dir, std::string*
 
 SqliteStore::SqliteStore(fs::path path, sqlite3* db) : path_(std::move(path)), db_(db) {}
 
-bool SqliteStore::Start(std::string* error) {
+bool SqliteStore::Start(Committer committer, std::string* error) {
     if (sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) !=
         SQLITE_OK) {
         *error = sqlite3_errmsg(db_);
@@ -509,7 +513,8 @@ bool SqliteStore::Start(std::string* error) {
     LoadValues();
     // Replaces the automatic checkpoint (already off) with the count the writer goes by.
     sqlite3_wal_hook(db_, &SqliteStore::OnWalCommit, this);
-    writer_ = std::thread([this] { WriterLoop(); });
+    commitOnCaller_ = committer == Committer::Caller;
+    if (!commitOnCaller_) writer_ = std::thread([this] { WriterLoop(); });
     return true;
 }
 
@@ -566,6 +571,10 @@ int SqliteStore::GetInt(std::string_view key) {
 }
 
 void SqliteStore::SetInt(std::string_view key, int value) {
+    if (commitOnCaller_) {
+        CommitOnCaller({std::string(key), value});
+        return;
+    }
     bool wake;
     {
         std::lock_guard lock(mutex_);
@@ -591,6 +600,11 @@ std::vector<std::pair<std::string, int>> SqliteStore::All() {
 
 void SqliteStore::AtSafePoint() {
     if (readOnly_) return;
+    if (commitOnCaller_) {
+        std::scoped_lock locks(dbMutex_, mutex_);
+        if (sinceCheckpoint_ > 0 && RunCheckpoint()) sinceCheckpoint_ = 0;
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         if (sinceCheckpoint_ == 0 && queue_.empty()) return;
@@ -656,6 +670,18 @@ bool SqliteStore::RunCheckpoint() {
     checkpointFailing_ = false;
     walFrames_ = 0;
     return copied == logFrames;
+}
+
+void SqliteStore::CommitOnCaller(const Write& write) {
+    // The same order as the writer's: the in-memory copy first, then the commit, then a
+    // checkpoint once the log is long.
+    std::scoped_lock locks(dbMutex_, mutex_);
+    values_.insert_or_assign(write.key, write.value);
+    ++queued_;
+    Commit(write);
+    ++committed_;
+    ++sinceCheckpoint_;
+    if (walFrames_ >= kCheckpointFrames && RunCheckpoint()) sinceCheckpoint_ = 0;
 }
 
 void SqliteStore::WriterLoop() {

@@ -16,6 +16,10 @@
 // in its queue. (A checkpoint on a second connection while the main thread commits was tried first:
 // its fsync stalled the main thread's commits by as much as 22 ms on ext4.)
 //
+// Without threads (the browser build), Open(..., Committer::Caller) commits each write inside
+// SetInt on the calling thread instead; the log and checkpoints work the same, run by the
+// caller at the same moments.
+//
 // Reads. The table is read into memory when the store opens and every SetInt updates that
 // copy before returning, so a read on any thread sees the latest write and costs no disk
 // access. A stored value outside the int range (written by something else) reads as the
@@ -62,6 +66,10 @@ public:
 
     static constexpr const char* kLockFileName = "progress.lock";
 
+    // Who commits the writes: the store's own writer thread, or the thread that calls SetInt
+    // (for platforms without threads; a commit then costs the caller tens of microseconds).
+    enum class Committer { WriterThread, Caller };
+
     // Opens DIR/progress.db, creating DIR and the database when missing. A damaged file is
     // moved aside and replaced by a fresh store (the returned store is usable, and *message
     // says what happened). A healthy file this run cannot write gives a read-only store (see
@@ -70,8 +78,8 @@ public:
     // locks it): the caller falls back to a MemoryStore; the message already says that
     // progress will not be saved. Every problem is printed to stderr once and, when
     // `message` is not null, returned in it; *message is left empty when all went well.
-    static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& dir,
-                                             std::string* message);
+    static std::unique_ptr<SqliteStore> Open(const std::filesystem::path& dir, std::string* message,
+                                             Committer committer = Committer::WriterThread);
     // Commits every pending write, copies the whole log into the database and closes it.
     ~SqliteStore() override;
 
@@ -102,10 +110,11 @@ private:
     };
 
     SqliteStore(std::filesystem::path path, sqlite3* db);
-    bool Start(std::string* error);
+    bool Start(Committer committer, std::string* error);
     void LoadValues();
     void WriterLoop();
     void Commit(const Write& write);
+    void CommitOnCaller(const Write& write);
     bool RunCheckpoint();
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int frames);
 
@@ -134,6 +143,7 @@ private:
     bool readOnly_ = false;
     int lockFd_ = -1;  // the folder's lock, while this store is its writer
 
+    bool commitOnCaller_ = false;
     std::thread writer_;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace glint {
 
@@ -26,10 +27,15 @@ float EaseValue(Ease ease, float elapsed, float duration) {
     return t;
 }
 
+TweenSystem& World::tweens() { return System<TweenSystem>(); }
+
+TweenSystem::TweenSystem(World& world) { world.StepAt(FrameStep::Tweens, *this); }
+
 void TweenSystem::Start(GameObject& object, bool rotate, Vec3 amount, float duration, Ease ease) {
-    // One move and one rotation per object: the new one ends the old one where it stands.
-    for (auto& t : tweens_)
-        if (!t.dead && t.objectId == object.id() && t.rotate == rotate) t.dead = true;
+    // One move per object: a new move ends the old one where it stands. Rotations add up.
+    if (!rotate)
+        for (auto& t : tweens_)
+            if (!t.dead && t.objectId == object.id() && !t.rotate) t.dead = true;
     Tween t{&object, object.id(), rotate, amount, duration, 0.0f, ease, false};
     if (duration <= 0.0f) {
         // Instant: apply the whole amount now.

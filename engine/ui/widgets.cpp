@@ -1,5 +1,7 @@
 #include "engine/ui/widgets.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "engine/ui/layout.h"
@@ -15,6 +17,7 @@ void Widget::Bind(Binder<Widget>& b) {
     b.field("color", &Widget::color);
     b.field("raycastTarget", &Widget::raycastTarget);
     b.field("cornerRadius", &Widget::cornerRadius);
+    b.check("cornerRadius", [](const Widget& w) { return NotNegative(w.cornerRadius); });
 }
 
 void Widget::OnCreate() {
@@ -52,6 +55,9 @@ void Image::Bind(Binder<Image>& b) {
     b.field("pictures", &Image::pictures);
     b.field("fillAmount", &Image::fillAmount);
     b.field("fill", &Image::fill);
+    b.check("fill", [](const Image& i) {
+        return OneOf(i.fill, {"none", "horizontal", "vertical", "radial"});
+    });
 }
 
 void Image::SetPicture(int index) {
@@ -68,6 +74,9 @@ void TextLabel::Bind(Binder<TextLabel>& b) {
     b.field("fontSize", &TextLabel::fontSize);
     b.field("align", &TextLabel::align);
     b.field("bold", &TextLabel::bold);
+    b.check("align", [](const TextLabel& t) {
+        return OneOf(t.align, {"left", "center", "right"});
+    });
 }
 
 void Button::Bind(Binder<Button>& b) {
@@ -106,7 +115,20 @@ void Button::Click() {
     }
 }
 
-void KeyShortcut::Bind(Binder<KeyShortcut>& b) { b.field("keys", &KeyShortcut::keys); }
+void KeyShortcut::Bind(Binder<KeyShortcut>& b) {
+    b.field("keys", &KeyShortcut::keys);
+    b.check("keys", [](const KeyShortcut& k) {
+        for (const std::string& key : k.keys)
+            if (!IsKnownKey(key)) return "unknown key '" + key + "'";
+        return std::string();
+    });
+}
+
+bool KeyShortcut::IsKnownKey(std::string_view key) {
+    static constexpr std::string_view kKeys[] = {"w",    "a",     "s",      "d",     "up",   "down",
+                                                 "left", "right", "escape", "space", "enter"};
+    return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
+}
 
 void FieldCodec<ButtonBinding>::Read(const nlohmann::json& j, ButtonBinding& out,
                                      LoadContext& ctx) {
@@ -140,10 +162,10 @@ void FieldCodec<ButtonBinding>::Read(const nlohmann::json& j, ButtonBinding& out
         const auto& a = j["arg"];
         if (a.is_number_integer() && opInfo->arg == ArgKind::Int) {
             arg.kind = ArgKind::Int;
-            arg.i = a.get<int>();
+            FieldCodec<int>::Read(a, arg.i, ctx);
         } else if (a.is_number() && opInfo->arg == ArgKind::Float) {
             arg.kind = ArgKind::Float;
-            arg.f = a.get<float>();
+            FieldCodec<float>::Read(a, arg.f, ctx);
         } else if (a.is_string() && opInfo->arg == ArgKind::Text) {
             arg.kind = ArgKind::Text;
             arg.text = a.get<std::string>();

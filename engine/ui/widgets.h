@@ -3,6 +3,7 @@
 // sends pointers to them. Layout units: the screen is scaled so that a 1280 x 720 reference
 // fits it (see layout.h); positions are from the top-left, y down.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -107,6 +108,8 @@ private:
 class KeyShortcut : public Component {
 public:
     static void Bind(Binder<KeyShortcut>& b);
+    // Whether the name is one of the key names above.
+    static bool IsKnownKey(std::string_view key);
     std::vector<std::string> keys;
 };
 

@@ -1,7 +1,10 @@
 #include "game/arena/arena_modes.h"
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "game/arena/arena_rivals.h"
+#include "game/arena/diamond_spawners.h"
+#include "game/arena/moving_diamonds.h"
 #include "game/menus/progress_record.h"
 #include "game/player/mode_index.h"
 
@@ -21,9 +24,19 @@ constexpr int kListRain = ListPosition(ListedMode::DiamondRain);
 constexpr int kListOne = ListPosition(ListedMode::OneDiamond);
 constexpr int kListJumpy = ListPosition(ListedMode::Jumpy);
 
-// The further stops and resumes of the catch, diamond-rain and jumpy modes belong to their
-// diamond sources (the moving, falling and jumping diamonds and their spawners), which come
-// with those modes' scenes: each nullptr below marks where that step goes.
+// The further stops and resumes of the modes whose diamonds keep coming: the step on every
+// diamond of the mode (by its component) and on the mode's registered spawner.
+template <class Diamond, void (Diamond::*step)()>
+void EveryDiamond(World& world) {
+    for (GameObject* o : world.FindAllWithTag("Diamond"))
+        if (Diamond* d = o->GetComponent<Diamond>()) (d->*step)();
+}
+
+template <class Spawner, auto step>
+void TheSpawner(World&) {
+    if (Spawner* s = Spawner::Instance.get()) (s->*step)();
+}
+
 constexpr std::array<ArenaMode, 5> kModes = {{
     // Collect diamonds: a fixed set; the last diamond completes the match.
     {mode::kCollectDiamonds,
@@ -64,10 +77,10 @@ constexpr std::array<ArenaMode, 5> kModes = {{
      false,
      {"UpdateRanking", "UpdateRemainingDiamonds"},
      &RivalOn<CatchMode>,
-     /* every "Diamond": StopDiamond() */ nullptr,
-     /* CatchDiamondsSpawner: StopSpawningTimer() */ nullptr,
-     /* every "Diamond": ResumeDiamond() */ nullptr,
-     /* CatchDiamondsSpawner: ResumeSpawningTimer() */ nullptr,
+     &EveryDiamond<CatchDiamond, &CatchDiamond::StopDiamond>,
+     &TheSpawner<CatchDiamondsSpawner, &CatchDiamondsSpawner::StopSpawningTimer>,
+     &EveryDiamond<CatchDiamond, &CatchDiamond::ResumeDiamond>,
+     &TheSpawner<CatchDiamondsSpawner, &CatchDiamondsSpawner::ResumeSpawningTimer>,
      false,
      false},
     // Diamond rain: diamonds fall from the sky; the match ends by time.
@@ -79,10 +92,10 @@ constexpr std::array<ArenaMode, 5> kModes = {{
      false,
      {"UpdateRanking", "UpdateDiamondsText"},
      &RivalOn<RainDiamondsMode>,
+     nullptr,  // diamonds already falling are left to land
+     &TheSpawner<RainDiamondsSpawner, &RainDiamondsSpawner::StopSpawning>,
      nullptr,
-     /* RainDiamondsSpawner: StopSpawning() */ nullptr,
-     nullptr,
-     /* RainDiamondsSpawner: ResumeSpawning() */ nullptr,
+     &TheSpawner<RainDiamondsSpawner, &RainDiamondsSpawner::ResumeSpawning>,
      true,
      false},
     // Jumpy diamonds: diamonds keep appearing and hop about; the match ends by time.
@@ -94,10 +107,10 @@ constexpr std::array<ArenaMode, 5> kModes = {{
      false,
      {"UpdateRanking", "UpdateDiamondsText"},
      &RivalOn<JumpyMode>,
-     /* every "Diamond": StopJumping() */ nullptr,
-     /* JumpyDiamondsSpawner: StopSpawningTimer() */ nullptr,
-     /* every "Diamond": ResumeJumping() */ nullptr,
-     /* JumpyDiamondsSpawner: ResumeSpawningTimer() */ nullptr,
+     &EveryDiamond<JumpyDiamond, &JumpyDiamond::StopJumping>,
+     &TheSpawner<JumpyDiamondsSpawner, &JumpyDiamondsSpawner::StopSpawningTimer>,
+     &EveryDiamond<JumpyDiamond, &JumpyDiamond::ResumeJumping>,
+     &TheSpawner<JumpyDiamondsSpawner, &JumpyDiamondsSpawner::ResumeSpawningTimer>,
      true,
      false},
 }};

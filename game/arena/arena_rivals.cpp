@@ -1,6 +1,7 @@
 #include "game/arena/arena_rivals.h"
 
 #include "engine/scene/world.h"
+#include "game/arena/location_deck.h"
 #include "game/player/play_screen.h"
 
 namespace glint {
@@ -15,29 +16,21 @@ void ArenaRival::OnFirstFrame() {
     ChangeDistination();
 }
 
-void ArenaRival::RefreshDestinationList() {
-    Destinations.clear();
-    for (GameObject* d : world().FindAllWithTag("Destination"))
-        if (!d->destroyPending()) Destinations.push_back(d);
-}
+void ArenaRival::RefreshDestinationList() { RefillDeck(world(), Destinations, "Destination"); }
 
 // With no destination in the scene the rival stands where it is (nothing to draw, nothing
 // retried). A destination object gone from the scene is dropped and another drawn.
-void ArenaRival::ChangeDistination() {
-    while (!Destinations.empty()) {
-        const int n = static_cast<int>(Destinations.size());
-        const size_t i = static_cast<size_t>(world().random().Range(0, n));
-        GameObject* target = Destinations[i].get();
-        Destinations.erase(Destinations.begin() + static_cast<std::ptrdiff_t>(i));
-        if (Destinations.empty()) RefreshDestinationList();
-        if (!target || target->destroyPending()) continue;
-        if (NavAgent* a = agent.get()) a->SetDestination(target->transform().position());
-        return;
-    }
+void ArenaRival::ChangeDistination() { HeadOnFrom(nullptr); }
+
+// A destination touched sends the rival on, never back to the one it stands in.
+void ArenaRival::HeadOnFrom(const GameObject* touched) {
+    GameObject* target = DrawNextFrom(world(), Destinations, "Destination", touched);
+    NavAgent* a = agent.get();
+    if (target && a) a->SetDestination(target->transform().position());
 }
 
 void ArenaRival::OnTriggerEnter(GameObject& other) {
-    if (other.tag() == "Destination") ChangeDistination();
+    if (other.tag() == "Destination") HeadOnFrom(&other);
     // A diamond already taken this frame (by the player or another rival) counts once.
     if (other.tag() == "Diamond" && !other.destroyPending()) {
         if (PlayScreen* screen = ScreenForMode(modeIndex_)) screen->AddScore(CharacterIndex);

@@ -55,6 +55,7 @@ protected:
 
 private:
     void RefreshDestinationList();
+    void HeadOnFrom(const GameObject* touched);
     int modeIndex_;
 };
 

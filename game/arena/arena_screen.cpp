@@ -428,12 +428,11 @@ Routine ArenaScreen::WinningInterAd() {
     if (AfterLevelAdINTER* ad = AfterLevelAdINTER::instance.get()) ad->ShowVideoAd();
 }
 
-// The double-reward ad: with none ready to show the button stays for another try.
+// The double-reward ad, once a match: the button goes at the first tap, and with no ad ready
+// the placement only starts loading one, so the chance is gone, as on the classic screen.
 void ArenaScreen::DoubleRewardsBTN() {
-    RewardedAdDoubleCoins* ad = RewardedAdDoubleCoins::instance.get();
-    if (!ad || !ad->CanShowVideoAd()) return;
     Show(DoubleExpBTN, false);
-    ad->ShowVideoAd();
+    if (RewardedAdDoubleCoins* ad = RewardedAdDoubleCoins::instance.get()) ad->ShowVideoAd();
 }
 
 // ---- The next match ------------------------------------------------------------------------

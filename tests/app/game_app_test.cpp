@@ -77,6 +77,27 @@ TEST(GameApp, QuitEndsTheRunBeforeTheNextFrame) {
     EXPECT_EQ(app.Stop(), 0);
 }
 
+// The browser build opens its own kind of store through this seam: the game must use the
+// store it returns (here one that already holds a value) and open it in the seam's folder.
+TEST(GameApp, TheStoreSeamOpensTheStoreInTheStoreFolder) {
+    const fs::path dir = FreshDir("store-seam");
+    AppSeams seams;
+    seams.dataDir = dir / "data";
+    fs::path openedIn;
+    seams.openStore = [&](const fs::path& where, std::string*) -> std::unique_ptr<SettingsStore> {
+        openedIn = where;
+        auto store = std::make_unique<MemoryStore>();
+        store->SetInt("CurrentLevel", 4);
+        return store;
+    };
+    GameApp app(HeadlessSandbox(0.1), seams);
+    ASSERT_TRUE(app.Start());
+    EXPECT_EQ(openedIn, dir / "data");
+    EXPECT_EQ(app.world()->store().GetInt("CurrentLevel"), 4);
+    EXPECT_FALSE(fs::exists(dir / "data" / "progress.db"));
+    EXPECT_EQ(app.Stop(), 0);
+}
+
 TEST(GameApp, AFailedStartRunsNoFrameAndStopGivesItsStatus) {
     const fs::path dir = FreshDir("fail");
     Options o = HeadlessSandbox(1);

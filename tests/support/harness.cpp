@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/engine.h"
 #include "engine/input/input_router.h"
 #include "game/register.h"
 #include "support/recording_menus.h"

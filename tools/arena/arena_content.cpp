@@ -116,7 +116,17 @@ J Keys(std::initializer_list<const char*> keys) {
 
 // ---- The modes -------------------------------------------------------------------------------
 
+// How a mode's diamonds come into the arena.
+enum class Source {
+    LaidOut,  // a whole set laid out in advance (collect diamonds)
+    One,      // one diamond, moved to a drawn diamond location at the start
+    Walking,  // a walking diamond on a diamond location every 0.1 s (catch)
+    Rain,     // a diamond dropped from the sky every 0.15 s (diamond rain)
+    Jumping,  // a hopping diamond on a diamond location every 0.2 s (jumpy diamonds)
+};
+
 struct Mode {
+    Source source;
     const char* stem;      // the scene-name stem without its trailing space
     const char* screen;    // the screen class
     const char* rival;     // the rival component class
@@ -129,7 +139,8 @@ struct Mode {
 
 const std::vector<Mode>& Modes() {
     static const std::vector<Mode> modes = {
-        {"Collect Diamonds",
+        {Source::LaidOut,
+         "Collect Diamonds",
          "CollectDiamondsCanvas",
          "CollectDiamondsMode",
          "CollectDiamondsEnemiesSpawner",
@@ -137,7 +148,8 @@ const std::vector<Mode>& Modes() {
          true,
          {10, 6, 3, 1},
          "Take the most diamonds!"},
-        {"One Diamond",
+        {Source::One,
+         "One Diamond",
          "OneDiamondCanvas",
          "OneDiamondMode",
          "OneDiamondEnemySpawner",
@@ -145,7 +157,8 @@ const std::vector<Mode>& Modes() {
          false,
          {12, 6, 3, 2},
          "Be the first to find the diamond!"},
-        {"Catch",
+        {Source::Walking,
+         "Catch",
          "CatchCanvas",
          "CatchMode",
          "CatchEnemySpawner",
@@ -153,7 +166,8 @@ const std::vector<Mode>& Modes() {
          true,
          {10, 6, 3, 1},
          "Catch the running diamonds!"},
-        {"Diamond Rain",
+        {Source::Rain,
+         "Diamond Rain",
          "RainDiamondsCanvas",
          "RainDiamondsMode",
          "RainDiamondsEnemiesSpawner",
@@ -161,7 +175,8 @@ const std::vector<Mode>& Modes() {
          true,
          {10, 6, 3, 1},
          "Grab the falling diamonds!"},
-        {"Jumpy Diamonds",
+        {Source::Jumping,
+         "Jumpy Diamonds",
          "JumpyCanvas",
          "JumpyMode",
          "JumpyEnemySpawner",
@@ -201,6 +216,43 @@ J CharacterTemplate(const Mode& m, int skin, bool dummy) {
                            mesh,
                        }));
     if (dummy) o["scale"] = 0.8;
+    return o;
+}
+
+// ---- Diamond templates ------------------------------------------------------------------------
+
+// The look and the pickup volume of every diamond, 0.8 above the ground it stands on.
+J DiamondLook() {
+    return J{{"type", "MeshRenderer"}, {"mesh", "diamond"}, {"color", "#5fe3ff"}, {"spin", true}};
+}
+
+// The catch mode's walking diamond: its own cheap path-following agent (no avoidance) carries
+// it 0.8 above the ground, like every diamond. It is a little slower than the characters, so a
+// chase can be won. Thousands of them in view cast no blob shadows: that would double what the
+// frame blends for little to see.
+J MovingDiamondTemplate() {
+    J look = DiamondLook();
+    look["shadow"] = false;
+    J o = Object(
+        "Moving Diamond",
+        J::array({J{{"type", "CatchDiamond"}},
+                  J{{"type", "NavAgent"},
+                    {"speed", 2.4},
+                    {"acceleration", 8},
+                    {"radius", 0.3},
+                    {"baseOffset", 0.8},
+                    {"avoidance", false}},
+                  look, J{{"type", "TriggerVolume"}, {"shape", "sphere"}, {"radius", 0.6}}}));
+    o["tag"] = "Diamond";
+    return o;
+}
+
+// The jumpy mode's hopping diamond; one that comes down below the arena's floor is taken away.
+J JumpingDiamondTemplate() {
+    J o = Object("Jumping Diamond",
+                 J::array({J{{"type", "JumpyDiamond"}, {"FallLimit", -2.0}}, DiamondLook(),
+                           J{{"type", "TriggerVolume"}, {"shape", "sphere"}, {"radius", 0.6}}}));
+    o["tag"] = "Diamond";
     return o;
 }
 
@@ -464,14 +516,17 @@ J ScreenTemplate(const Mode& m) {
         rivals.push_back(std::string(m.stem) + " Rival " + std::to_string(skin));
         dummies.push_back(std::string(m.stem) + " Dummy " + std::to_string(skin));
     }
-    J screen = Object("Screen",
-                      J::array({ScreenComponent(m),
-                                J{{"type", m.spawner},
-                                  {"EnemiesList", rivals},
-                                  {"FriendsList", dummies},
-                                  {"EnemiesDummies", 1}},
-                                J{{"type", "AfterLevelAdINTER"}}, J{{"type", "INTERAddTime"}},
-                                J{{"type", "INTERDummy"}}, J{{"type", "RewardedAdDoubleCoins"}}}));
+    J screen =
+        Object("Screen", J::array({ScreenComponent(m),
+                                   J{{"type", m.spawner},
+                                     {"EnemiesList", rivals},
+                                     {"FriendsList", dummies},
+                                     {"EnemiesDummies", 1}},
+                                   J{{"type", "AfterLevelAdINTER"}}, J{{"type", "INTERAddTime"}},
+                                   J{{"type", "INTERDummy"}}, J{{"type", "RewardedAdDoubleCoins"}},
+                                   // Every play scene holds the classic rules' guide; in an arena
+                                   // it sees a mode other than classic and removes itself.
+                                   J{{"type", "DiaNav"}}}));
     J canvas = Backdrop(FullScreen("Panel"), "#00000000");
     J panels = Object("Arena Canvas", J::array({canvas}),
                       J::array({PlayingCanvas(m), PauseCanvas(m), IncreaseTimeCanvas(m),
@@ -681,6 +736,69 @@ std::vector<Layout> Layouts() {
     return out;
 }
 
+// Four flat arenas with no platforms, for the rain (whose diamonds all land at one height) and
+// the hopping diamonds.
+std::vector<Layout> FlatLayouts() {
+    std::vector<Layout> out(4);
+    // 5: a long garden with hedges and three trees.
+    Layout& a = out[0];
+    a.name = "a long garden with hedges and three trees";
+    a.halfX = 17, a.halfZ = 12;
+    a.floor = "#a7d676", a.wall = "#dde5b6", a.obstacle = "#386641", a.platform = "#6a994e";
+    a.obstacles = {{{-9, 0.75, 6}, {5, 1.5, 1}},   {{9, 0.75, 6}, {5, 1.5, 1}},
+                   {{0, 0.75, -8}, {1.6, 1.5, 4}}, {{-13, 1, 9}, {2, 2, 2}},
+                   {{13, 1, 9}, {2, 2, 2}},        {{0, 1, 8}, {3, 2, 2}}};
+    a.spawns = {{-12, 0, -3}, {-4, 0, -3}, {4, 0, -3}, {12, 0, -3}};
+    a.destinations = {{-15, 0, 10}, {15, 0, 10}, {-15, 0, -10}, {15, 0, -10},
+                      {0, 0, 3},    {-8, 0, 0},  {8, 0, 0},     {0, 0, 10.5}};
+    a.diamondLocations = {{-10, 0, 10}, {10, 0, 10}, {-5, 0, 3},   {5, 0, 3},  {-15, 0, -5},
+                          {15, 0, -5},  {0, 0, -4},  {-9, 0, -10}, {9, 0, -10}};
+
+    // 6: a square with a fountain in the middle and two flower beds.
+    Layout& b = out[1];
+    b.name = "a square with a fountain in the middle and two flower beds";
+    b.halfX = 14, b.halfZ = 14;
+    b.floor = "#e9edc9", b.wall = "#ccd5ae", b.obstacle = "#48cae4", b.platform = "#ffafcc";
+    b.obstacles = {
+        {{0, 0.6, 3}, {4, 1.2, 4}}, {{-8, 0.4, 8}, {3, 0.8, 2}}, {{8, 0.4, 8}, {3, 0.8, 2}}};
+    b.spawns = {{-9, 0, -5}, {-3, 0, -5}, {3, 0, -5}, {9, 0, -5}};
+    b.destinations = {{-11, 0, 11}, {11, 0, 11}, {-11, 0, -11}, {11, 0, -11},
+                      {0, 0, -1},   {0, 0, 9},   {-11, 0, 2},   {11, 0, 2}};
+    b.diamondLocations = {{-4, 0, 9}, {4, 0, 9},    {-6, 0, 3},  {6, 0, 3},
+                          {0, 0, 12}, {-12, 0, -3}, {12, 0, -3}, {0, 0, -12}};
+
+    // 7: a market with two rows of stalls.
+    Layout& c = out[2];
+    c.name = "a market with two rows of stalls";
+    c.halfX = 22, c.halfZ = 16;
+    c.floor = "#f1dca7", c.wall = "#d9ae94", c.obstacle = "#9b2226", c.platform = "#ee9b00";
+    c.obstacles = {{{-15, 0.9, 6}, {5, 1.8, 2.5}}, {{-5, 0.9, 6}, {5, 1.8, 2.5}},
+                   {{5, 0.9, 6}, {5, 1.8, 2.5}},   {{15, 0.9, 6}, {5, 1.8, 2.5}},
+                   {{-10, 0.9, 12}, {4, 1.8, 2}},  {{0, 0.9, 12}, {4, 1.8, 2}},
+                   {{10, 0.9, 12}, {4, 1.8, 2}}};
+    c.spawns = {{-15, 0, -4}, {-5, 0, -4}, {5, 0, -4}, {15, 0, -4}};
+    c.destinations = {{-19, 0, 13}, {19, 0, 13}, {-19, 0, -13}, {19, 0, -13}, {0, 0, 9},
+                      {-10, 0, 9},  {10, 0, 9},  {0, 0, 2},     {0, 0, -13}};
+    c.diamondLocations = {{-20, 0, 6},  {20, 0, 6}, {-10, 0, 2},   {10, 0, 2},  {-5, 0, 14.5},
+                          {5, 0, 14.5}, {0, 0, -8}, {-12, 0, -12}, {12, 0, -12}};
+
+    // 8: a wide lawn with four big rocks and low fences.
+    Layout& d = out[3];
+    d.name = "a wide lawn with four big rocks and low fences";
+    d.halfX = 19, d.halfZ = 19;
+    d.floor = "#95d5b2", d.wall = "#b7e4c7", d.obstacle = "#6c757d", d.platform = "#bc6c25";
+    d.obstacles = {{{-10, 1.25, 10}, {4, 2.5, 4}},  {{10, 1.25, 10}, {4, 2.5, 4}},
+                   {{-16, 1.25, -16}, {3, 2.5, 3}}, {{16, 1.25, -16}, {3, 2.5, 3}},
+                   {{0, 0.5, 2}, {8, 1, 0.5}},      {{-9, 0.5, 0}, {0.5, 1, 6}},
+                   {{9, 0.5, 0}, {0.5, 1, 6}},      {{0, 0.5, 14}, {6, 1, 0.5}}};
+    d.spawns = {{-12, 0, -6}, {-4, 0, -6}, {4, 0, -6}, {12, 0, -6}};
+    d.destinations = {{-16, 0, 16}, {16, 0, 16}, {-17, 0, -8}, {17, 0, -8}, {0, 0, 8},
+                      {0, 0, -3},   {-14, 0, 3}, {14, 0, 3},   {0, 0, 17}};
+    d.diamondLocations = {{-10, 0, 16}, {10, 0, 16}, {-5, 0, 8},   {5, 0, 8},   {-16, 0, -2},
+                          {16, 0, -2},  {0, 0, -16}, {-8, 0, -16}, {8, 0, -16}, {0, 0, 5}};
+    return out;
+}
+
 // The match clock of the mode in this arena: the reward marks give the minimap at 50 (collect
 // diamonds) or 40 (one diamond).
 J MatchClock(int minutes, std::vector<int> marks) {
@@ -691,14 +809,81 @@ J MatchClock(int minutes, std::vector<int> marks) {
                                              {"RewardingSeconds", marks}}}));
 }
 
-J ArenaScene(const Mode& m, const Layout& a, int variant, bool oneDiamond) {
+// The diamond source of the modes whose diamonds keep coming, and what keeps the hopping
+// diamonds in: removers around the whole arena, from below the floor to far above it (each hop
+// carries a diamond up to 10 along x and z and 8 up, and hop after hop it drifts higher), thick
+// enough that no frame's step can cross one.
+void DiamondSource(const Mode& m, const Layout& a, J& objects) {
+    constexpr double kRainHeight = 0.8 + 14.4;  // the drop lands a diamond 0.8 above the floor
+    if (m.source == Source::Walking)
+        objects.push_back(Object(
+            "Diamond Spawner",
+            J::array({J{{"type", "CatchDiamondsSpawner"}, {"MovingDiamond", "Moving Diamond"}}})));
+    if (m.source == Source::Rain)
+        objects.push_back(At(Object("Rain Spawner", J::array({J{{"type", "RainDiamondsSpawner"},
+                                                                {"Xlimits", a.halfX - 1},
+                                                                {"Zlimits", a.halfZ - 1},
+                                                                {"Diamond", "Diamond"}}})),
+                             0, kRainHeight, 0));
+    if (m.source != Source::Jumping) return;
+    objects.push_back(Object(
+        "Diamond Spawner",
+        J::array({J{{"type", "JumpyDiamondsSpawner"}, {"JumpingDiamond", "Jumping Diamond"}}})));
+    constexpr double kThick = 6, kBottom = -10, kTop = 60;
+    const double y = (kBottom + kTop) / 2, h = kTop - kBottom;
+    const double x = a.halfX + kThick / 2, z = a.halfZ + kThick / 2;
+    const Box ring[4] = {{{0, y, z}, {2 * (a.halfX + kThick), h, kThick}},
+                         {{0, y, -z}, {2 * (a.halfX + kThick), h, kThick}},
+                         {{x, y, 0}, {kThick, h, 2 * a.halfZ}},
+                         {{-x, y, 0}, {kThick, h, 2 * a.halfZ}}};
+    const char* side[4] = {"North", "South", "East", "West"};
+    for (int i = 0; i < 4; ++i) {
+        const Box& b = ring[i];
+        J r = Object(std::string("Diamonds Remover ") + side[i],
+                     J::array({J{{"type", "TriggerVolume"},
+                                 {"shape", "box"},
+                                 {"size", V3(R(b.size.x), R(b.size.y), R(b.size.z))}}}));
+        r["tag"] = "DiamondsRemover";
+        objects.push_back(At(r, b.c.x, b.c.y, b.c.z));
+    }
+}
+
+J MatchClockOf(const Mode& m, const Layout& a) {
+    switch (m.source) {
+        case Source::LaidOut:
+            return MatchClock(a.collectMinutes, {20, 35, 50, 65, 80, 100, 120});
+        case Source::One:
+            return MatchClock(a.oneMinutes, {20, 40, 60, 80, 100});
+        case Source::Jumping:  // the minimap comes at 40
+            return MatchClock(2, {20, 40, 60, 80, 100, 120, 140});
+        default:
+            return MatchClock(2, {20, 35, 50, 65, 80, 100, 120, 140});
+    }
+}
+
+std::string AboutDiamonds(const Mode& m, size_t laidOut) {
+    switch (m.source) {
+        case Source::LaidOut:
+            return std::to_string(laidOut) + " diamonds laid out; ";
+        case Source::One:
+            return "1 diamond, placed on one of the diamond locations at the start; ";
+        case Source::Walking:
+            return "a walking diamond on a diamond location every 0.1 s; ";
+        case Source::Rain:
+            return "a diamond falls from the sky every 0.15 s; ";
+        case Source::Jumping:
+            return "a hopping diamond on a diamond location every 0.2 s, removers all round; ";
+    }
+    return "";
+}
+
+J ArenaScene(const Mode& m, const Layout& a, int variant) {
     J objects = J::array();
     J screen;
     screen["name"] = "Arena Screen";
     screen["template"] = std::string(m.stem) + " Screen";
     objects.push_back(screen);
-    objects.push_back(oneDiamond ? MatchClock(a.oneMinutes, {20, 40, 60, 80, 100})
-                                 : MatchClock(a.collectMinutes, {20, 35, 50, 65, 80, 100, 120}));
+    objects.push_back(MatchClockOf(m, a));
     // Ground, walls, obstacles, platforms and ramps.
     objects.push_back(
         BlockObject("Floor", {{0, -0.5, 0}, {a.halfX * 2, 1, a.halfZ * 2}}, a.floor, true));
@@ -736,16 +921,24 @@ J ArenaScene(const Mode& m, const Layout& a, int variant, bool oneDiamond) {
         d["tag"] = "Destination";
         objects.push_back(At(d, p.x, p.y + 0.5, p.z));
     }
+    // The rain needs no diamond locations; the walking diamonds touch theirs to turn.
     n = 0;
-    for (const P3& p : a.diamondLocations) {
-        J d = Object("Diamond Location " + std::to_string(++n));
-        d["tag"] = "DiamondLocation";
-        objects.push_back(At(d, p.x, p.y + 0.8, p.z));
-    }
-    // The diamonds, laid out in advance: the whole set, or the one that the spawner moves to a
+    if (m.source != Source::Rain)
+        for (const P3& p : a.diamondLocations) {
+            J d =
+                m.source == Source::Walking
+                    ? Object("Diamond Location " + std::to_string(++n),
+                             J::array({J{
+                                 {"type", "TriggerVolume"}, {"shape", "sphere"}, {"radius", 0.8}}}))
+                    : Object("Diamond Location " + std::to_string(++n));
+            d["tag"] = "DiamondLocation";
+            objects.push_back(At(d, p.x, p.y + 0.8, p.z));
+        }
+    // The diamonds laid out in advance: the whole set, or the one that the spawner moves to a
     // drawn diamond location at the start.
-    const std::vector<P3> diamonds = oneDiamond ? std::vector<P3>{a.diamondLocations.front()}
-                                                : CollectDiamonds(a, a.diamondSpacing);
+    std::vector<P3> diamonds;
+    if (m.source == Source::LaidOut) diamonds = CollectDiamonds(a, a.diamondSpacing);
+    if (m.source == Source::One) diamonds = {a.diamondLocations.front()};
     n = 0;
     for (const P3& p : diamonds) {
         J d;
@@ -753,11 +946,10 @@ J ArenaScene(const Mode& m, const Layout& a, int variant, bool oneDiamond) {
         d["template"] = "Diamond";
         objects.push_back(At(d, p.x, p.y + 0.8, p.z));
     }
+    DiamondSource(m, a, objects);
     J scene;
     scene["about"] = std::string(m.stem) + " " + std::to_string(variant) + ": " + a.name + ". " +
-                     std::to_string(diamonds.size()) +
-                     (oneDiamond ? " diamond, placed on one of the diamond locations at the start; "
-                                 : " diamonds laid out; ") +
+                     AboutDiamonds(m, diamonds.size()) +
                      "the spawn points have open floor around and behind them for the follow "
                      "camera. Generated by tools/arena (arena_scenes): edit the generator, not "
                      "this file.";
@@ -785,15 +977,19 @@ std::vector<File> ArenaFiles() {
                              CharacterTemplate(m, skin, true)});
         }
     }
-    const std::vector<Layout> layouts = Layouts();
+    files.push_back({"templates/Moving Diamond.json", MovingDiamondTemplate()});
+    files.push_back({"templates/Jumping Diamond.json", JumpingDiamondTemplate()});
+    // Walking diamonds climb the terraces and ramps of the first four arenas; the rain and the
+    // hopping diamonds have the four flat ones.
+    const std::vector<Layout> layouts = Layouts(), flat = FlatLayouts();
     for (const Mode& m : Modes()) {
-        const bool one = std::string(m.stem) == "One Diamond";
-        if (!one && std::string(m.stem) != "Collect Diamonds") continue;
-        for (size_t v = 0; v < layouts.size(); ++v) {
+        const bool onFlat = m.source == Source::Rain || m.source == Source::Jumping;
+        const std::vector<Layout>& arenas = onFlat ? flat : layouts;
+        for (size_t v = 0; v < arenas.size(); ++v) {
             const int variant = static_cast<int>(v) + 1;
             files.push_back(
                 {"scenes/" + std::string(m.stem) + " " + std::to_string(variant) + ".json",
-                 ArenaScene(m, layouts[v], variant, one)});
+                 ArenaScene(m, arenas[v], variant)});
         }
     }
     return files;

@@ -166,5 +166,70 @@ TEST_F(NavAgentTest, FieldsAndSettersReportTheValuesInForce) {
     EXPECT_FALSE(h_.Get<NavAgent>("Walker").Avoidance());
 }
 
+TEST_F(NavAgentTest, AFailedLoadLeavesTheRunningSceneItsMeshAndItsAgents) {
+    // A block a billion units wide cannot be meshed; the error comes before the old scene ends.
+    std::string error;
+    EXPECT_FALSE(h_.world().LoadSceneFromText("Too Wide", R"({"objects": [
+        {"name": "Probe"},
+        {"name": "Floor", "components": [
+            {"type": "Block", "size": [1e9, 1, 10], "walkable": true}]}]})",
+                                              &error));
+    EXPECT_NE(error.find("larger cellSize"), std::string::npos) << error;
+    const size_t first = error.find("navigation mesh");
+    ASSERT_NE(first, std::string::npos) << error;
+    EXPECT_EQ(error.find("navigation mesh", first + 1), std::string::npos) << error;
+    EXPECT_EQ(h_.world().activeSceneName(), "Nav Arena");
+    EXPECT_EQ(h_.world().FindByName("Probe"), nullptr);
+    EXPECT_TRUE(nav_->HasMesh());
+    GameObject& o = h_.Object("Walker");
+    h_.Get<NavAgent>("Walker").SetDestination({8, 0, -8});
+    h_.StepSeconds(4.0);
+    EXPECT_LT(glm::length(o.transform().position() - Vec3(8, 0, -8)), 0.5f);
+}
+
+TEST_F(NavAgentTest, AKeptAgentWalksOnTheNextScenesMesh) {
+    h_.world().KeepAcrossLoads(&h_.Object("Walker"));
+    h_.LoadText(R"({"objects": [{"name": "Other Floor", "position": [0, -0.5, 0], "components": [
+        {"type": "Block", "size": [30, 1, 30], "walkable": true}]}]})",
+                "Open Field");
+    NavAgent& a = h_.Get<NavAgent>("Walker");
+    EXPECT_GE(a.id(), 0);
+    a.SetDestination({0, 0, 12});  // beyond the old arena's walls
+    h_.StepSeconds(6.0);
+    EXPECT_LT(glm::length(h_.Object("Walker").transform().position() - Vec3(0, 0, 12)), 0.5f);
+}
+
+}  // namespace
+}  // namespace glint::test
+
+namespace glint::test {
+namespace {
+
+// A walker with a base offset (a floating pickup) rides that far above the ground it walks
+// on, and an object put down by other means is held on the ground by its agent at that height.
+TEST_F(NavAgentTest, ABaseOffsetCarriesTheObjectThatFarAboveTheGround) {
+    h_.LoadText(R"({"navigation": {"cellSize": 0.25, "agentRadius": 0.4}, "objects": [
+        {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "Block",
+         "size": [20, 1, 20], "walkable": true}]},
+        {"name": "Floater", "position": [-6, 0.8, -8], "components": [{"type": "NavAgent",
+         "speed": 4, "acceleration": 20, "avoidance": false, "baseOffset": 0.8}]}]})",
+                "Offset Arena");
+    NavAgent& floater = h_.Get<NavAgent>("Floater");
+    Transform& t = floater.transform();
+    floater.SetDestination({6, 0, 8});
+    h_.StepSeconds(1.0);
+    EXPECT_NEAR(t.position().y, 0.8f, 0.05f);
+    EXPECT_GT(t.position().x, -5.0f) << "walking";
+    h_.StepSeconds(5.0);
+    EXPECT_NEAR(t.position().x, 6.0f, 0.2f);
+    EXPECT_NEAR(t.position().z, 8.0f, 0.2f);
+    EXPECT_NEAR(t.position().y, 0.8f, 0.05f);
+    // Moved by a script to a spot of its own: it stays on the ground there, 0.8 up.
+    floater.SetStopped(true);
+    t.SetPosition({2, 3, 2});
+    h_.Step();
+    EXPECT_NEAR(t.position().y, 0.8f, 0.05f);
+}
+
 }  // namespace
 }  // namespace glint::test

@@ -123,6 +123,7 @@ TEST(NavBuildTest, FailsWithAMessageNamingTheSceneAndTheStep) {
         {"narrow", {Box({0, 0, 0}, {0.5f, 1, 20}, true)}, {}, "agent radius"},
         {"bad_cells", Arena(), zeroCells, "cellSize"},
         {"huge", {Box({0, -0.5f, 0}, {2000, 1, 2000}, true)}, {}, "larger cellSize"},
+        {"a_billion_wide", {Box({0, -0.5f, 0}, {1e9f, 1, 10}, true)}, {}, "larger cellSize"},
     };
     RecastNav nav;
     std::string error;
@@ -134,6 +135,25 @@ TEST(NavBuildTest, FailsWithAMessageNamingTheSceneAndTheStep) {
         EXPECT_THAT(error, HasSubstr(c.mentions));
         EXPECT_FALSE(nav.HasMesh());  // the previous scene's mesh is gone too
     }
+}
+
+TEST(NavBuildTest, APreparedMeshWaitsForItsCommitAndAFailedOneLeavesTheMeshInUse) {
+    RecastNav nav;
+    std::string error;
+    ASSERT_TRUE(nav.Build("arena", Arena(), {}, error)) << error;
+    const NavAgentId id = nav.AddAgent({}, {-5, 0, -5});
+    EXPECT_FALSE(nav.PrepareBuild("wide", {Box({0, -0.5f, 0}, {1e9f, 1, 10}, true)}, {}, error));
+    EXPECT_TRUE(nav.HasMesh());
+    // A far floor: the old mesh stays in use until the commit, and the agent stays too.
+    ASSERT_TRUE(nav.PrepareBuild("far", {Box({100, -0.5f, 0}, {10, 1, 10}, true)}, {}, error));
+    EXPECT_NEAR(nav.SnapToSurface({-5, 0, -5}).x, -5.0f, 0.1f);
+    nav.CommitBuild();
+    EXPECT_TRUE(nav.HasMesh());
+    EXPECT_GT(nav.SnapToSurface({100, 1, 0}).y, -0.1f);
+    nav.AgentPosition(id);                                 // still an agent
+    ASSERT_TRUE(nav.PrepareBuild("menu", {}, {}, error));  // no boxes: no mesh
+    nav.CommitBuild();
+    EXPECT_FALSE(nav.HasMesh());
 }
 
 TEST_F(NavArena, SolidBoxesAreCutOutAndTiltedBoxesAreRamps) {

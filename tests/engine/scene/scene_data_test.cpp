@@ -52,6 +52,101 @@ TEST(SceneData, ErrorsNameTheFileObjectAndFieldAndNothingHalfLoadedRuns) {
     EXPECT_NE(error.find("unknown scene 'No Such Scene'"), std::string::npos);
 }
 
+// Values that would crash the game or be silently wrong: each stops the load with a message
+// that names the file, and the object and field where the parser gets that far.
+TEST(SceneData, OutOfRangeAndMisspeltValuesAreLoadErrors) {
+    RegisterProbes();
+    Harness h;
+    h.LoadText(
+        R"({"navigation": false, "objects": [{"name": "Keep", "components": [{"type": "Probe"}]}]})",
+        "Good");
+    std::string deep;
+    for (int i = 0; i < 5000; ++i) deep += R"({"name": "N", "children": [)";
+    deep += "{}";
+    for (int i = 0; i < 5000; ++i) deep += "]}";
+    auto one = [](const std::string& component) {
+        return R"({"objects": [{"name": "Gem", "components": [)" + component + "]}]}";
+    };
+    struct Case {
+        std::string json;
+        std::vector<std::string> mentions;
+    };
+    const Case cases[] = {
+        // Numbers past a double, an int or a float.
+        {R"({"objects": [{"name": "Gem", "position": [1e99999, 0, 0]}]})",
+         {"Bad", "line 1, column", "1e99999"}},
+        {R"({"objects": [{"name": "Gem", "position": [)" + std::string(400, '9') + ", 0, 0]}]}",
+         {"Bad", "line 1", "number overflow"}},
+        {R"({"objects": [{"name": "Gem", "position": [1e39, 0, 0]}]})",
+         {"object 'Gem'", "field 'position'", "too large"}},
+        {R"({"objects": [{"name": "Gem", "scale": -1e39}]})", {"field 'scale'", "too large"}},
+        {one(R"({"type": "TriggerVolume", "radius": 1e39})"), {"field 'radius'", "too large"}},
+        {R"({"objects": [{"name": "B", "components": [{"type": "Probe"}, {"type": "Button",
+            "onClick": [{"target": "B", "component": "Probe", "operation": "Add",
+                         "arg": 18446744073709551615}]}]}]})",
+         {"object 'B'", "field 'onClick'", "out of range"}},
+        {R"({"objects": [{"name": "B", "components": [{"type": "Probe"}, {"type": "Button",
+            "onClick": [{"target": "B", "component": "Probe", "operation": "Add",
+                         "arg": 4294967296}]}]}]})",
+         {"field 'onClick'", "out of range"}},
+        // Depth.
+        {R"({"objects": [)" + deep + "]}", {"Bad", "nest more than 100 levels"}},
+        // Values outside what the engine knows.
+        {R"({"objects": [{"name": 5}]})", {"Bad", "field 'name'", "expected a text"}},
+        {one(R"({"type": "TriggerVolume", "shape": "cube"})"),
+         {"object 'Gem'", "component 'TriggerVolume'", "field 'shape'", "'cube'"}},
+        {one(R"({"type": "TriggerVolume", "radius": -0.5})"), {"field 'radius'", "negative"}},
+        {one(R"({"type": "AudioSource", "clip": "no such sound"})"),
+         {"component 'AudioSource'", "field 'clip'", "no such sound"}},
+        {one(R"({"type": "Animator", "states": ["Idle", "Running"], "defaultState": "Dancing"})"),
+         {"field 'defaultState'", "Dancing"}},
+        {one(R"({"type": "KeyShortcut", "keys": ["w", "ctrl"]})"), {"field 'keys'", "'ctrl'"}},
+        {one(R"({"type": "Image", "fill": "diagonal"})"), {"field 'fill'", "'diagonal'"}},
+        {one(R"({"type": "TextLabel", "align": "middle"})"), {"field 'align'", "'middle'"}},
+        {one(R"({"type": "Panel", "cornerRadius": -3})"), {"field 'cornerRadius'", "negative"}},
+        {one(R"({"type": "Panel", "color": "#12345g"})"), {"field 'color'", "#12345g"}},
+        {one(R"({"type": "Panel", "color": "#-12345"})"), {"field 'color'", "#-12345"}},
+        {one(R"({"type": "Panel", "color": [255, 0, 0]})"), {"field 'color'", "0 to 1"}},
+        {one(R"({"type": "Panel", "color": [1, 0]})"), {"field 'color'", "colour"}},
+        // A reference to a name that two objects of the file share.
+        {R"({"objects": [{"name": "Twin"}, {"name": "Twin"},
+            {"name": "Gem", "components": [{"type": "Probe", "other": "Twin"}]}]})",
+         {"object 'Gem'", "field 'other'", "two objects", "'Twin'"}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(h.world().LoadSceneFromText("Bad", c.json, &error)) << c.json.substr(0, 200);
+        for (const std::string& m : c.mentions)
+            EXPECT_NE(error.find(m), std::string::npos) << "'" << m << "' not in: " << error;
+        EXPECT_EQ(h.world().activeSceneName(), "Good");
+        EXPECT_NE(h.world().FindByName("Keep"), nullptr);
+    }
+    // Twins nobody names are fine.
+    h.LoadText(R"({"navigation": false, "objects": [{"name": "Twin"}, {"name": "Twin"}]})");
+}
+
+TEST(SceneData, ATemplateThatIncludesItselfIsALoadErrorNamingTheCycle) {
+    RegisterProbes();
+    Harness h(GLINT_FIXTURES_DIR "/scene");
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"Self", {"cycle", "'Self' -> 'Self'"}},
+        {"Loop A", {"cycle", "'Loop A' -> 'Loop B' -> 'Loop A'"}},
+        {"Loop B", {"cycle", "'Loop A'", "'Loop B'"}},
+    };
+    for (const auto& [name, mentions] : cases) {
+        std::string error;
+        EXPECT_FALSE(h.world().LoadSceneFromText(
+            "Bad", std::string(R"({"objects": [{"template": ")") + name + R"("}]})", &error));
+        for (const std::string& m : mentions)
+            EXPECT_NE(error.find(m), std::string::npos) << "'" << m << "' not in: " << error;
+    }
+    // A template that only names itself as what it makes (a spawner) is no cycle.
+    h.LoadText(R"({"navigation": false, "objects": [{"name": "S", "template": "Spawner"}]})");
+    Probe& spawner = h.Get<Probe>("S");
+    ASSERT_TRUE(spawner.spawn);
+    EXPECT_NE(h.world().Instantiate(spawner.spawn, {0, 0, 0}), nullptr);
+}
+
 TEST(SceneData, SharedValuesComeFromOneFile) {
     RegisterProbes();
     Harness h(GLINT_FIXTURES_DIR "/scene");

@@ -86,6 +86,66 @@ TEST_F(WorldTest, SceneLoadEndsEveryComponentAndInstancesReRegister) {
     EXPECT_EQ(w().activeSceneName(), "Two");
 }
 
+TEST_F(WorldTest, AKeptObjectKeepsItsWholeTree) {
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "Music", "children": [{"name": "Track", "components": [{"type": "Probe"}],
+                                        "children": [{"name": "Deep"}]}]},
+        {"name": "Other", "components": [{"type": "Probe"}]}]})",
+               "One");
+    w().KeepAcrossLoads(&h.Object("Track"));  // any object of a tree keeps the whole tree
+    GameObject* late = w().CreateObject("Late");
+    late->SetParent(&h.Object("Deep"));  // given to the tree after it was kept
+    Handle<Probe> track = &h.Get<Probe>("Track");
+    const int endsBefore = *Probe::ends();
+    h.LoadText(R"({"navigation": false, "objects": [{"name": "New"}]})", "Two");
+    EXPECT_EQ(*Probe::ends(), endsBefore + 1);  // Other's
+    for (const char* name : {"Music", "Track", "Deep", "Late", "New"})
+        EXPECT_NE(w().FindByName(name), nullptr) << name;
+    EXPECT_EQ(w().FindByName("Other"), nullptr);
+    EXPECT_TRUE(track);
+    EXPECT_EQ(h.Object("Deep").parent(), &h.Object("Track"));
+}
+
+TEST_F(WorldTest, ADeepTreeIsPlacedShownAndDestroyedWithoutRecursion) {
+    h.LoadText(R"({"navigation": false, "objects": [{"name": "Root"}]})");
+    std::vector<GameObject*> chain{&h.Object("Root")};
+    for (int i = 0; i < 5000; ++i) {
+        GameObject* o = w().CreateObject("Link");
+        o->SetParent(chain.back());
+        o->transform().SetLocalPosition({1, 0, 0});
+        chain.push_back(o);
+    }
+    GameObject& root = *chain.front();
+    const Transform& tip = chain.back()->transform();
+    EXPECT_NEAR(tip.position().x, 5000.0f, 1e-2f);
+    // Moving and turning the root moves the tip; reading again without a change costs nothing
+    // and keeps the version.
+    const uint32_t before = tip.version();
+    root.transform().SetPosition({0, 7, 0});
+    root.transform().SetEulerAngles({0, 90, 0});
+    EXPECT_NE(tip.version(), before);
+    EXPECT_EQ(tip.version(), tip.version());
+    EXPECT_NEAR(tip.position().y, 7.0f, 1e-2f);
+    EXPECT_NEAR(tip.position().z, -5000.0f, 1e-1f);
+    EXPECT_NEAR(tip.yaw(), 90.0f, 1e-2f);
+    // Re-parenting keeps the world placement; an object cannot hang below its own child.
+    chain[2500]->SetParent(nullptr);
+    EXPECT_NEAR(tip.position().z, -5000.0f, 1e-1f);
+    chain[2500]->SetParent(chain[2499]);
+    EXPECT_NEAR(tip.position().z, -5000.0f, 1e-1f);
+    root.SetParent(chain.back());
+    EXPECT_EQ(root.parent(), nullptr);
+    root.SetActive(false);
+    EXPECT_FALSE(chain.back()->activeInHierarchy());
+    root.SetActive(true);
+    EXPECT_TRUE(chain.back()->activeInHierarchy());
+    Handle<GameObject> last = chain.back();
+    w().Destroy(&root);
+    h.Step();
+    EXPECT_FALSE(last);
+    EXPECT_TRUE(w().objects().empty());
+}
+
 TEST_F(WorldTest, RoutinesWaitInGameTimeAndStopByNameOrWithTheirComponent) {
     h.LoadText(
         R"({"navigation": false, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
@@ -216,6 +276,21 @@ TEST_F(WorldTest, TriggerEnteredOncePerEntryOnBothSides) {
     mover.transform().SetPosition({0, 0, 0});
     h.Step();
     EXPECT_EQ(mp.touched.size(), 4u);
+}
+
+TEST_F(WorldTest, TriggersFarFromTheOriginStillMeet) {
+    // Cell indices of positions this far out do not fit an int: they share the edge cells.
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "East", "position": [1e20, 0, 0], "components": [
+            {"type": "Probe"}, {"type": "TriggerVolume"}]},
+        {"name": "East Gem", "position": [1e20, 0, 0.5], "components": [{"type": "TriggerVolume"}]},
+        {"name": "West", "position": [-1e20, 0, -1e20], "components": [
+            {"type": "Probe"}, {"type": "TriggerVolume"}]},
+        {"name": "West Gem", "position": [-1e20, 0, -1e20], "components": [
+            {"type": "TriggerVolume"}]}]})");
+    h.Step();
+    EXPECT_EQ(h.Get<Probe>("East").touched, std::vector<std::string>{"East Gem"});
+    EXPECT_EQ(h.Get<Probe>("West").touched, std::vector<std::string>{"West Gem"});
 }
 
 TEST_F(WorldTest, ATriggerListenerNarrowedToTagsHearsOnlyThose) {

@@ -22,6 +22,7 @@
 
 #include "engine/store/settings_store.h"
 #include "engine/store/sqlite_store.h"
+#include "support/temp_dir.h"
 
 namespace glint {
 namespace {
@@ -29,22 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A folder of its own for each test, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() /
-                ("glint-store-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+struct TempDir : test::TempDir {
+    TempDir() : test::TempDir("glint-store-test") {}
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -203,6 +190,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StoreKind{"Sqlite",
                                 [](const fs::path& dir) -> std::unique_ptr<SettingsStore> {
                                     return OpenOk(dir);
+                                }},
+                      StoreKind{"SqliteCommittingOnCaller",
+                                [](const fs::path& dir) -> std::unique_ptr<SettingsStore> {
+                                    return SqliteStore::Open(dir, nullptr,
+                                                             SqliteStore::Committer::Caller);
                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -296,6 +288,22 @@ TEST(SqliteStore, CheckpointFoldsTheLogIntoTheDatabaseFile) {
     store->SetInt("after", 1);
     store->AtSafePoint();
     EXPECT_EQ(store->GetInt("after"), 1);
+}
+
+TEST(SqliteStore, CommittingOnTheCallerWritesBeforeSetIntReturnsAndCheckpointsAtSafePoints) {
+    TempDir tmp;
+    std::string message;
+    auto store = SqliteStore::Open(tmp.path(), &message, SqliteStore::Committer::Caller);
+    ASSERT_TRUE(store) << message;
+    store->SetInt("diamonds", 6);
+    EXPECT_EQ(ReadStored(store->Path(), "diamonds"), 6);  // no Flush: it is already there
+    for (int i = 0; i < 2000; ++i) store->SetInt("k" + std::to_string(i % 300), i);
+    store->AtSafePoint();
+    TempDir copy;
+    fs::copy_file(store->Path(), copy.path() / "progress.db");
+    auto fromFile = OpenOk(copy.path());
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->All(), store->All());
 }
 
 TEST(SqliteStore, OutOfRangeStoredValuesReadSafelyAndStayOnDisk) {

@@ -31,9 +31,26 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::string>& ArenaScenes() {
-    static const std::vector<std::string> scenes = {
-        "Collect Diamonds 1", "Collect Diamonds 2", "Collect Diamonds 3", "Collect Diamonds 4",
-        "One Diamond 1",      "One Diamond 2",      "One Diamond 3",      "One Diamond 4"};
+    static const std::vector<std::string> scenes = {"Collect Diamonds 1",
+                                                    "Collect Diamonds 2",
+                                                    "Collect Diamonds 3",
+                                                    "Collect Diamonds 4",
+                                                    "One Diamond 1",
+                                                    "One Diamond 2",
+                                                    "One Diamond 3",
+                                                    "One Diamond 4",
+                                                    "Catch 1",
+                                                    "Catch 2",
+                                                    "Catch 3",
+                                                    "Catch 4",
+                                                    "Diamond Rain 1",
+                                                    "Diamond Rain 2",
+                                                    "Diamond Rain 3",
+                                                    "Diamond Rain 4",
+                                                    "Jumpy Diamonds 1",
+                                                    "Jumpy Diamonds 2",
+                                                    "Jumpy Diamonds 3",
+                                                    "Jumpy Diamonds 4"};
     return scenes;
 }
 
@@ -67,22 +84,35 @@ TEST(ArenaScenesTest, TheAssetsHoldWhatTheGeneratorWrites) {
     EXPECT_EQ(arena_content::ArenaFiles().back().Text(), arena_content::ArenaFiles().back().Text());
 }
 
+// The chooser and every next-match choice load a mode's stem with a variant from 1 to 4.
+TEST(ArenaScenesTest, EveryModeStemHasItsFourScenes) {
+    std::ifstream in(fs::path(GLINT_ASSETS_DIR) / "shared" / "Mode Stems.json");
+    const nlohmann::json stems = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(stems.is_array());
+    std::set<std::string> named;
+    for (const auto& stem : stems)
+        for (int v = 1; v <= 4; ++v) named.insert(stem.get<std::string>() + std::to_string(v));
+    EXPECT_EQ(named, std::set<std::string>(ArenaScenes().begin(), ArenaScenes().end()));
+}
+
 TEST(ArenaScenesTest, EveryPointAndDiamondCanBeReachedAndSpawnPointsLeaveTheCameraRoom) {
-    std::set<std::string> floors;
+    std::map<std::string, std::set<std::string>> floors;  // by mode
     for (const std::string& scene : ArenaScenes()) {
         SCOPED_TRACE(scene);
         ArenaRun run(scene);
         const Vec3 size = run.h.Get<Block>("Floor").size;
-        floors.insert(std::to_string(size.x) + "x" + std::to_string(size.z));
+        floors[scene.substr(0, scene.size() - 2)].insert(std::to_string(size.x) + "x" +
+                                                         std::to_string(size.z));
         const std::vector<Vec3> spawns = run.Positions("SpawnPoint");
         ASSERT_GE(spawns.size(), 4u);  // three rivals on points of their own, and the player
         const bool one = scene.rfind("One Diamond", 0) == 0;
+        const bool rain = scene.rfind("Diamond Rain", 0) == 0;  // its diamonds need no places
         const std::vector<Vec3> diamonds = run.Positions("Diamond");
         EXPECT_EQ(diamonds.size() == 1, one);
         std::vector<Vec3> targets = diamonds;
         for (const char* tag : {"Destination", "DiamondLocation"}) {
             const std::vector<Vec3> more = run.Positions(tag);
-            EXPECT_GE(more.size(), 6u) << tag;
+            EXPECT_GE(more.size(), rain && std::string(tag) == "DiamondLocation" ? 0u : 6u) << tag;
             targets.insert(targets.end(), more.begin(), more.end());
         }
         for (const Vec3& from : spawns) {
@@ -106,7 +136,9 @@ TEST(ArenaScenesTest, EveryPointAndDiamondCanBeReachedAndSpawnPointsLeaveTheCame
             }
         }
     }
-    EXPECT_EQ(floors.size(), 4u) << "the four variants should be four different arenas";
+    for (const auto& [mode, sizes] : floors)
+        EXPECT_EQ(sizes.size(), 4u)
+            << mode << ": the four variants should be four different arenas";
 }
 
 TEST(ArenaScenesTest, EveryArenaRunsThirtySecondsWithItsRivalsWalking) {

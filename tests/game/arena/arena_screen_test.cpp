@@ -409,12 +409,19 @@ TEST_F(ArenaScreenTest, AnAddTimeAdThatNeverClosesEndsTheMatchInsteadOfLeavingNo
     EXPECT_EQ(ShownPanels(), (Panels{"Completed Canvas"}));
 }
 
-TEST_F(ArenaScreenTest, TheDoubleRewardButtonShowsItsAdOnceAndOnlyWhenOneIsReady) {
+TEST_F(ArenaScreenTest, TheDoubleRewardButtonAsksForItsAdOnce) {
+    // Nothing ready: the button goes and the chance with it (the placement starts a load).
     Load();
+    screen().LevelCompleted();
+    h.Click("Double EXP Button");
+    EXPECT_FALSE(Shown("Double EXP Button"));
+    EXPECT_EQ(Stored(keys::kCurrentEXP), 1);
+
+    // An ad ready: it is shown, and its reward pays the award again.
+    Load();
+    h.store().SetInt(keys::kCurrentEXP, 0);
     h.store().SetInt(keys::kRequiredEXP, 100);
     screen().LevelCompleted();
-    h.Click("Double EXP Button");  // nothing ready: the button stays
-    EXPECT_TRUE(Shown("Double EXP Button"));
     ScriptedAds::Ad& ad = ReadyAd("RewardedAdDoubleCoins");
     h.Click("Double EXP Button");
     EXPECT_EQ(ad.shows, 1);

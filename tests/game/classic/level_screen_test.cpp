@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <glm/geometric.hpp>
 
 #include "classic_level.h"
 #include "engine/ads/ad_settings.h"
@@ -345,6 +346,7 @@ TEST_F(LevelScreenTest, TakingTheOfferWaitsForTheAdAndItsOutcome) {
         Load(0);
         ScriptedAds::Ad& ad = script.Latest(ads::AdUnitFor(h.world(), "INTERAddTime"));
         ScriptedAds::Fill(ad);
+        const Vec3 heading = h.Object("Player").transform().forward();
         RunOut();
         ASSERT_TRUE(INTERAddTime::instance->CanShowVideoAd());
         h.Click("AddTimeButton");
@@ -352,13 +354,19 @@ TEST_F(LevelScreenTest, TakingTheOfferWaitsForTheAdAndItsOutcome) {
         EXPECT_FALSE(screen().CanContinue);
         EXPECT_EQ(ad.shows, 1);
         if (closes) {
-            h.StepSeconds(3.0);  // the ad plays
+            // A short ad: it closes before the character has finished its losing turn.
+            h.StepSeconds(0.2);
             ScriptedAds::Raise(ad, ads::AdEventKind::Closed);
             h.Step();
             EXPECT_EQ(panels(), "10000");
             h.Step();
             EXPECT_EQ(text("TimerText"), "2 : 59");
             EXPECT_FALSE(h.Get<CameraController>("Main Camera").StopCam);
+            // Turned back to its heading, and standing.
+            h.StepSeconds(1.0);
+            EXPECT_LT(glm::length(h.Object("Player").transform().forward() - heading), 1e-3f);
+            EXPECT_EQ(h.Get<Animator>("Player").state(), "Idle");
+            EXPECT_EQ(player().walkingSpeed(), 0.0f);
             // The next time-up goes straight to the time-up panel.
             RunOut();
             EXPECT_EQ(panels(), "00010");

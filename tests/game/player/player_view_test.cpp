@@ -78,39 +78,43 @@ TEST(CameraTest, TurnsWithTheCharacterAtOnceAndStopsAndResumes) {
     ExpectBehind(camera, player, offset);
 }
 
+// The turn back may start before the half turn has ended (an add-time ad that closes at once):
+// the two turns add up, so the character still ends on its former heading.
 TEST(CameraTest, HalfTurnsLeaveTheCameraStoppedAndContinuePlayingRestoresTheHeading) {
     for (const char* ending : {"Winning", "Losing"}) {
-        SCOPED_TRACE(ending);
-        Harness h;
-        h.LoadText(PlayScene());
-        h.Step();
-        PlayerController& pc = h.Get<PlayerController>("Player");
-        Transform& player = h.Object("Player").transform();
-        Transform& camera = h.Object("Main Camera").transform();
-        h.Down("RightButton");
-        h.StepSeconds(0.6);  // 45 degrees
-        h.Up("RightButton");
-        const Vec3 heading = player.forward();
-        const Vec3 cameraAt = camera.position();
+        for (double turnedFor : {1.0, 0.25, 0.0}) {
+            SCOPED_TRACE(std::string(ending) + " for " + std::to_string(turnedFor) + " s");
+            Harness h;
+            h.LoadText(PlayScene());
+            h.Step();
+            PlayerController& pc = h.Get<PlayerController>("Player");
+            Transform& player = h.Object("Player").transform();
+            Transform& camera = h.Object("Main Camera").transform();
+            h.Down("RightButton");
+            h.StepSeconds(0.6);  // 45 degrees
+            h.Up("RightButton");
+            const Vec3 heading = player.forward();
+            const Vec3 cameraAt = camera.position();
 
-        if (std::string(ending) == "Winning")
-            pc.PlayWinningAnim();
-        else
-            pc.PlayLosingAnim();
-        EXPECT_TRUE(h.Get<CameraController>("Main Camera").StopCam);
-        EXPECT_EQ(h.Get<Animator>("Player").state(), ending);
-        h.StepSeconds(1.0);
-        ExpectNear(player.forward(), -heading, 1e-3f);
-        EXPECT_EQ(camera.position(), cameraAt);
+            if (std::string(ending) == "Winning")
+                pc.PlayWinningAnim();
+            else
+                pc.PlayLosingAnim();
+            EXPECT_TRUE(h.Get<CameraController>("Main Camera").StopCam);
+            EXPECT_EQ(h.Get<Animator>("Player").state(), ending);
+            h.StepSeconds(turnedFor);
+            if (turnedFor >= 1.0) ExpectNear(player.forward(), -heading, 1e-3f);
+            EXPECT_EQ(camera.position(), cameraAt);
 
-        pc.ContinuePlaying();
-        EXPECT_EQ(h.Get<Animator>("Player").state(), "Idle");
-        h.StepSeconds(1.0);
-        h.Step();
-        ExpectNear(player.forward(), heading, 1e-3f);
-        EXPECT_NEAR(pc.rotatevector.y, 45.0f, 1e-3f);
-        EXPECT_TRUE(h.Get<CameraController>("Main Camera").StopCam);
-        EXPECT_EQ(camera.position(), cameraAt);
+            pc.ContinuePlaying();
+            EXPECT_EQ(h.Get<Animator>("Player").state(), "Idle");
+            h.StepSeconds(1.0);
+            h.Step();
+            ExpectNear(player.forward(), heading, 1e-3f);
+            EXPECT_NEAR(pc.rotatevector.y, 45.0f, 1e-3f);
+            EXPECT_TRUE(h.Get<CameraController>("Main Camera").StopCam);
+            EXPECT_EQ(camera.position(), cameraAt);
+        }
     }
 }
 

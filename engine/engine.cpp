@@ -1,10 +1,14 @@
+#include "engine/engine.h"
+
 #include "engine/ads/house_ads.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/data/scene_loader.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/trigger_volume.h"
 #include "engine/render/render_components.h"
 #include "engine/scene/binding.h"
+#include "engine/scene/world.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/page_view.h"
 #include "engine/ui/portrait_layout.h"
@@ -30,6 +34,12 @@ void RegisterEngineComponents() {
     r.Register<TouchSized>("TouchSized");
     r.Register<ads::HouseAdOverlay>("HouseAdOverlay");
     r.Register<PageView>("PageView");
+    SetSceneReader(&JsonScenes());
+    static const bool once = [] {
+        World::MakeBeforeScenes<NavBridge>();
+        return true;
+    }();
+    (void)once;
 }
 
 }  // namespace glint

@@ -1,0 +1,76 @@
+# Checks every include of engine/, game/ and app/ against the layering in engine/modules.cmake:
+#   cmake -DROOT=<source folder> -P cmake/CheckIncludes.cmake
+# Fails, listing each offending file and include, when a module includes one it may not use,
+# when engine/ includes game/ or app/ (or game/ includes app/), or when the module graph itself
+# has a cycle.
+cmake_minimum_required(VERSION 3.25)
+if(NOT ROOT)
+  message(FATAL_ERROR "CheckIncludes: set -DROOT=<source folder>")
+endif()
+include(${ROOT}/engine/modules.cmake)
+
+set(problems "")
+
+# What each module may include: itself and everything it uses, directly or not.
+foreach(m IN LISTS GLINT_ENGINE_MODULES)
+  set(reach "")
+  set(todo ${GLINT_USES_${m}})
+  while(todo)
+    list(POP_FRONT todo next)
+    if(NOT next IN_LIST GLINT_ENGINE_MODULES)
+      string(APPEND problems "\n  engine/modules.cmake: ${m} uses '${next}', which is no module")
+      continue()
+    endif()
+    if(next IN_LIST reach)
+      continue()
+    endif()
+    list(APPEND reach ${next})
+    list(APPEND todo ${GLINT_USES_${next}})
+  endwhile()
+  if(m IN_LIST reach)
+    string(APPEND problems "\n  engine/modules.cmake: the module graph has a cycle through '${m}'")
+  endif()
+  set(allowed_${m} ${m} ${reach})
+endforeach()
+
+file(GLOB_RECURSE files RELATIVE ${ROOT}
+     ${ROOT}/engine/*.h ${ROOT}/engine/*.cpp ${ROOT}/game/*.h ${ROOT}/game/*.cpp
+     ${ROOT}/app/*.h ${ROOT}/app/*.cpp)
+foreach(f IN LISTS files)
+  string(REGEX MATCH "^[a-z]+" layer "${f}")
+  set(module "")
+  if(layer STREQUAL "engine" AND f MATCHES "^engine/([a-z_]+)/")
+    set(module ${CMAKE_MATCH_1})
+    if(NOT module IN_LIST GLINT_ENGINE_MODULES)
+      string(APPEND problems "\n  ${f}: engine/${module} is not a module of engine/modules.cmake")
+      continue()
+    endif()
+  endif()
+  file(STRINGS ${ROOT}/${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" inc "${line}")
+    if(NOT inc MATCHES "^(engine|game|app|tests|bench|tools)/")
+      continue()  # a file beside this one, or a library's header
+    endif()
+    string(REGEX MATCH "^[a-z]+" target "${inc}")
+    if(NOT target IN_LIST GLINT_LAYER_${layer})
+      string(APPEND problems "\n  ${f}: includes \"${inc}\": ${layer}/ may not use ${target}/")
+      continue()
+    endif()
+    if(NOT module OR NOT target STREQUAL "engine")
+      continue()
+    endif()
+    if(NOT inc MATCHES "^engine/([a-z_]+)/")
+      string(APPEND problems "\n  ${f}: includes \"${inc}\": only the engine as a whole may")
+      continue()
+    endif()
+    if(NOT CMAKE_MATCH_1 IN_LIST allowed_${module})
+      string(APPEND problems
+             "\n  ${f}: includes \"${inc}\": engine/${module} may not use engine/${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "Includes against the layering of engine/modules.cmake:${problems}")
+endif()

@@ -1,0 +1,35 @@
+// The browser build's platform: IndexedDB as a persistent folder, network state.
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web_platform.h"
+
+namespace glint {
+
+extern "C" {
+// In web_platform.js.
+void glint_mount_persistent_folder(const char* dir, int delayMs, PersistentFolderReady ready,
+                                   void* context);
+void glint_request_write_back(bool now);
+int glint_browser_reachability();
+}
+
+void MountPersistentFolder(const std::string& dir, PersistentFolderReady ready, void* context) {
+    glint_mount_persistent_folder(dir.c_str(), kWriteBackDelayMs, ready, context);
+}
+
+void RequestWriteBack() { glint_request_write_back(false); }
+
+void WriteBackNow() { glint_request_write_back(true); }
+
+Reachability BrowserReachability() {
+    switch (glint_browser_reachability()) {
+        case 0:
+            return Reachability::NotReachable;
+        case 1:
+            return Reachability::ReachableViaCarrierDataNetwork;
+        default:
+            return Reachability::ReachableViaLocalAreaNetwork;
+    }
+}
+
+}  // namespace glint
+#endif  // __EMSCRIPTEN__

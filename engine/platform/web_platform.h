@@ -1,0 +1,43 @@
+#pragma once
+// What the browser build gets from the browser (this file's functions exist in the browser
+// build only).
+//
+// Persistent files. The page's IndexedDB is mounted as a folder of the virtual file system:
+// the files it holds are loaded into memory before the game starts, files written there live
+// in memory, and a write-back copies the folder's changed files into IndexedDB in one
+// transaction, from the browser's event loop (a frame never waits for it). The transaction's
+// writes are all handed to the browser before the write-back returns, so one started as the
+// page closes is still committed.
+//
+// Write-back bound. A write-back starts kWriteBackDelayMs after the first change that is not
+// yet in IndexedDB (later changes within that time join it); at once when WriteBackNow() is
+// called (the browser app's store does at each scene load) and when the page is hidden or
+// closed (visibilitychange, pagehide); and never two at a time: a change made while one runs
+// goes with the next, which starts when it ends. So a change is in IndexedDB at most
+// kWriteBackDelayMs plus two write-backs (a few milliseconds each for the progress record)
+// after it was made, and closing the tab loses only changes younger than that. The delay is
+// a timer, which the browser runs between frames, so a long frame delays it by its length.
+#include <string>
+
+#include "engine/platform/network.h"
+
+namespace glint {
+
+inline constexpr int kWriteBackDelayMs = 100;
+
+// Mounts the page's IndexedDB at `dir` (created when missing) and loads the files it holds.
+// Returns at once; the browser calls `ready(true, context)` once the files are there, or
+// `ready(false, context)` when IndexedDB cannot be had (the reason is on the console; the
+// folder then works in memory only, and changes are lost when the page closes).
+using PersistentFolderReady = void (*)(bool persistent, void* context);
+void MountPersistentFolder(const std::string& dir, PersistentFolderReady ready, void* context);
+// Asks for a write-back of the persistent folder within the bound above.
+void RequestWriteBack();
+// Starts one now (or as soon as the one running ends).
+void WriteBackNow();
+
+// Reachability as the browser reports it: offline, on a cellular connection, or on another
+// (the browser does not tell a local network from anything else; most report neither type).
+Reachability BrowserReachability();
+
+}  // namespace glint
