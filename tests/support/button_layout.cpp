@@ -121,16 +121,21 @@ std::vector<std::pair<std::string, Rect>> DrawnParts(World& world, const GameObj
     }
     return parts;
 }
+
+// Loads `scene` on a screen of `pixels` and runs its first two frames.
+void LoadOn(Harness& h, const std::string& scene, Vec2 pixels) {
+    h.world().SetScreenSize(pixels);
+    h.world().input().screen().pixels = pixels;
+    h.Load(scene);
+    h.Step(2);
+}
 }  // namespace
 
 void ExpectButtonsOnScreenAndApart(const std::string& scene, Vec2 pixels, size_t minButtons) {
     SCOPED_TRACE(scene + " at " + std::to_string(int(pixels.x)) + "x" +
                  std::to_string(int(pixels.y)));
     Harness h;
-    h.world().SetScreenSize(pixels);
-    h.world().input().screen().pixels = pixels;
-    h.Load(scene);
-    h.Step(2);
+    LoadOn(h, scene, pixels);
     const ScreenLayout layout = LayoutOf(pixels);
     std::vector<Widget*> widgets;
     CollectWidgets(h.world(), widgets);
@@ -210,10 +215,7 @@ void ExpectViewsFit(const std::string& scene, Vec2 pixels, const std::vector<std
     SCOPED_TRACE(scene + " at " + std::to_string(int(pixels.x)) + "x" +
                  std::to_string(int(pixels.y)));
     Harness h;
-    h.world().SetScreenSize(pixels);
-    h.world().input().screen().pixels = pixels;
-    h.Load(scene);
-    h.Step(2);
+    LoadOn(h, scene, pixels);
     for (const auto& [label, text] : texts) h.Get<TextLabel>(label).SetText(text);
     for (const ScreenView& view : views) {
         SCOPED_TRACE(view.panel);
