@@ -15,6 +15,8 @@
 #include "engine/platform/main_loop_queue.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/portrait_layout.h"
 #include "engine/ui/widgets.h"
 
 namespace glint::ads {
@@ -277,6 +279,22 @@ W* Centred(GameObject* o, Vec2 position, Vec2 size) {
     return w;
 }
 
+// How much larger the ad is drawn on an upright screen, where the 1280 x 720 reference is
+// squeezed into the short side: the card then spans most of the width.
+constexpr float kUprightScale = 1.6f;
+
+// Gives a centred part its upright placement: the same place on the card, drawn larger. Added
+// once the part's widget is filled in, since the layout takes its numbers when it is created.
+void Upright(GameObject* o) {
+    const Widget* w = o->GetComponent<Widget>();
+    if (!w) return;
+    o->AddComponent<PortraitLayout>([w](PortraitLayout& p) {
+        p.position = w->position * kUprightScale;
+        p.size = w->size * kUprightScale;
+        p.scale = kUprightScale;
+    });
+}
+
 TextLabel* Label(GameObject* o, Vec2 position, Vec2 size, float fontSize, Vec4 colour,
                  std::string text) {
     TextLabel* t = Centred<TextLabel>(o, position, size);
@@ -306,31 +324,38 @@ void HouseCore::Present(AdFormat format, std::shared_ptr<AdEventSink> sink) {
     shade->color = {0.03f, 0.04f, 0.08f, 0.97f};
     HouseAdOverlay* overlay = backdrop->AddComponent<HouseAdOverlay>();
 
-    Panel* face =
-        Centred<Panel>(AddPart(world, "HouseAdCard", parts), {0.0f, 0.0f}, {720.0f, 560.0f});
+    GameObject* faceObject = AddPart(world, "HouseAdCard", parts);
+    Panel* face = Centred<Panel>(faceObject, {0.0f, 0.0f}, {720.0f, 560.0f});
     face->color = card.background;
     face->cornerRadius = 32.0f;
     face->raycastTarget = false;
+    Upright(faceObject);
     if (!card.picture.empty()) {
-        Image* picture = Centred<Image>(AddPart(world, "HouseAdPicture", parts), {0.0f, -95.0f},
-                                        {280.0f, 280.0f});
+        GameObject* pictureObject = AddPart(world, "HouseAdPicture", parts);
+        Image* picture = Centred<Image>(pictureObject, {0.0f, -95.0f}, {280.0f, 280.0f});
         picture->picture = card.picture;
         picture->raycastTarget = false;
+        Upright(pictureObject);
     }
-    Label(AddPart(world, "HouseAdTitle", parts), {0.0f, 95.0f}, {680.0f, 64.0f}, 50.0f, Vec4(1.0f),
-          card.title)
-        ->bold = true;
-    Label(AddPart(world, "HouseAdLine", parts), {0.0f, 150.0f}, {680.0f, 40.0f}, 28.0f,
-          {1.0f, 1.0f, 1.0f, 0.85f}, card.line);
-    TextLabel* countdown = Label(AddPart(world, kHouseAdCountdown, parts), {0.0f, 218.0f},
-                                 {680.0f, 40.0f}, 28.0f, card.accent, "");
+    GameObject* titleObject = AddPart(world, "HouseAdTitle", parts);
+    Label(titleObject, {0.0f, 95.0f}, {680.0f, 64.0f}, 50.0f, Vec4(1.0f), card.title)->bold = true;
+    Upright(titleObject);
+    GameObject* lineObject = AddPart(world, "HouseAdLine", parts);
+    Label(lineObject, {0.0f, 150.0f}, {680.0f, 40.0f}, 28.0f, {1.0f, 1.0f, 1.0f, 0.85f}, card.line);
+    Upright(lineObject);
+    GameObject* countdownObject = AddPart(world, kHouseAdCountdown, parts);
+    TextLabel* countdown =
+        Label(countdownObject, {0.0f, 218.0f}, {680.0f, 40.0f}, 28.0f, card.accent, "");
+    Upright(countdownObject);
 
+    // The close button is a touch target: sized by the screen's shorter side, either way up.
     GameObject* closeObject = AddPart(world, kHouseAdCloseButton, parts);
+    closeObject->AddComponent<TouchSized>();
     Button* close = closeObject->AddComponent<Button>();
     close->anchorMin = close->anchorMax = {1.0f, 0.0f};
     close->pivot = {1.0f, 0.0f};
     close->position = {-28.0f, 28.0f};
-    close->size = {170.0f, 64.0f};
+    close->size = {180.0f, 72.0f};
     close->color = card.accent;
     close->cornerRadius = 18.0f;
     close->label = "Close";

@@ -124,8 +124,15 @@ public:
     // Adds a component at run time: its OnCreate runs at once.
     template <class T>
     T* AddComponent() {
+        return AddComponent<T>([](T&) {});
+    }
+    // Same, with `init` setting its fields first, as a scene file would, for components that
+    // read them in OnCreate.
+    template <class T, class Init>
+    T* AddComponent(Init&& init) {
         auto owned = std::make_unique<T>();
         T* raw = owned.get();
+        init(*raw);
         Attach(std::move(owned), Registry().Find<T>());
         CreateComponent(*raw);
         return raw;

@@ -1,7 +1,8 @@
-// An arena match in a real window: the glint binary under a virtual X server (Mesa's software
-// OpenGL), its last frame read back and checked against the screen's own layout: the live
-// ranking, the clock and the power-up buttons while playing, and the completion panel with its
-// rank badge, experience and buttons once the last diamond is taken. Skipped without xvfb-run.
+// An arena match in a real window, held sideways and upright: the glint binary under a virtual X
+// server (Mesa's software OpenGL), its last frame read back and checked against the screen's own
+// layout: the live ranking, the clock and the power-up buttons while playing, and the completion
+// panel with its rank badge, experience and buttons once the last diamond is taken. Skipped
+// without xvfb-run.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A last frame of the game, 1280 x 720, RGB.
+// A last frame of the game, RGB.
 struct Frame {
     int w = 0, h = 0;
     std::vector<uint8_t> rgb;
@@ -44,9 +45,10 @@ std::function<bool(Vec3)> Near(uint32_t hex, float tolerance = 0.06f) {
     return [want, tolerance](Vec3 c) { return glm::length(c - want) < tolerance; };
 }
 
-// Plays `scene` from `assets` in a window for `seconds`, with an optional input script.
+// Plays `scene` from `assets` in a window of `w` x `h` for `seconds`, with an optional input
+// script.
 Frame Play(const std::string& tag, const std::string& assets, const std::string& scene,
-           double seconds, const std::string& script = "") {
+           double seconds, const std::string& script = "", int w = 1280, int h = 720) {
     const fs::path dir = fs::path(::testing::TempDir()) / ("glint_arena_window_" + tag);
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -56,11 +58,13 @@ Frame Play(const std::string& tag, const std::string& assets, const std::string&
         extra = " --script '" + (dir / "script.txt").string() + "'";
     }
     const fs::path png = dir / "frame.png";
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" +
-                            std::string(GLINT_BINARY) + "' --assets '" + assets + "' --scene '" +
-                            scene + "' --seed 4 --data-dir '" + (dir / "data").string() +
-                            "' --seconds " + std::to_string(seconds) + extra + " --screenshot '" +
-                            png.string() + "' > '" + (dir / "log").string() + "' 2>&1";
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    const std::string cmd =
+        "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 " + size + "x24' '" +
+        std::string(GLINT_BINARY) + "' --assets '" + assets + "' --scene '" + scene + "' --width " +
+        std::to_string(w) + " --height " + std::to_string(h) + " --seed 4 --data-dir '" +
+        (dir / "data").string() + "' --seconds " + std::to_string(seconds) + extra +
+        " --screenshot '" + png.string() + "' > '" + (dir / "log").string() + "' 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     Frame f;
     int channels = 0;
@@ -74,14 +78,17 @@ Frame Play(const std::string& tag, const std::string& assets, const std::string&
     return f;
 }
 
-// Where the screen's layout puts the widget of `object`, in pixels of a 1280 x 720 window.
+// Where the screen's layout puts the widget of `object`, in pixels of a window of `size`.
 class Layout {
 public:
-    Layout(const std::string& assets, const std::string& scene) : h_(assets) { h_.Load(scene); }
+    Layout(const std::string& assets, const std::string& scene, Vec2 size = {1280, 720})
+        : h_(assets) {
+        screen_.pixels = size;
+        h_.world().SetScreenSize(size);
+        h_.Load(scene);
+    }
     Rect operator()(const std::string& object) {
-        ScreenLayout screen;
-        screen.pixels = {1280, 720};
-        return WidgetPixelRect(*h_.Object(object).GetComponent<Widget>(), screen);
+        return WidgetPixelRect(*h_.Object(object).GetComponent<Widget>(), screen_);
     }
     // The face of a button: low on its left, below the glossy band and clear of its label.
     Vec2 Face(const std::string& button) {
@@ -91,6 +98,7 @@ public:
 
 private:
     Harness h_;
+    ScreenLayout screen_;
 };
 
 // A small arena that ends at once: the player starts facing its one diamond, three steps away;
@@ -109,19 +117,9 @@ constexpr const char* kQuickFinish = R"({"navigation": {"cellSize": 0.25, "agent
     {"name": "Destination 2", "tag": "Destination", "position": [10, 0.5, -12],
      "components": [{"type": "TriggerVolume", "radius": 1.0}]}]})";
 
-class ArenaWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run is not installed (tools/install-deps.sh --with-test-tools)";
-    }
-};
-
-TEST_F(ArenaWindow, AMatchInPlayShowsTheRankingTheClockAndThePowerUps) {
-    const Frame f = Play("play", GLINT_ASSETS_DIR, "Collect Diamonds 2", 1.5);
-    ASSERT_EQ(f.w, 1280);
-    ASSERT_EQ(f.h, 720);
-    Layout at(GLINT_ASSETS_DIR, "Collect Diamonds 2");
+// The play display: each character's colour in the ranking, the clock's digits, the reward
+// countdown, the map's place holder and the power-up buttons with their count badges.
+void ExpectPlayDisplay(const Frame& f, Layout& at) {
     // Each character's colour stripe in the ranking.
     for (uint32_t colour : {0xf5c02au, 0x3a7bfdu, 0xe63946u, 0x43c467u})
         EXPECT_GT(f.Count(at("Ranking"), Near(colour)), 250) << std::hex << colour;
@@ -138,28 +136,54 @@ TEST_F(ArenaWindow, AMatchInPlayShowsTheRankingTheClockAndThePowerUps) {
               static_cast<int>(speed.width() * speed.height() / 3));
 }
 
+class ArenaWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed (tools/install-deps.sh --with-test-tools)";
+    }
+};
+
+TEST_F(ArenaWindow, AMatchInPlayShowsTheRankingTheClockAndThePowerUps) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        const Frame f = Play("play_" + std::to_string(w), GLINT_ASSETS_DIR, "Collect Diamonds 2",
+                             1.5, "", w, h);
+        ASSERT_EQ(f.w, w);
+        ASSERT_EQ(f.h, h);
+        Layout at(GLINT_ASSETS_DIR, "Collect Diamonds 2",
+                  {static_cast<float>(w), static_cast<float>(h)});
+        ExpectPlayDisplay(f, at);
+    }
+}
+
 TEST_F(ArenaWindow, TheCompletionPanelShowsTheBadgeTheExperienceAndItsButtons) {
     // The game's assets with the quick arena beside its own scenes.
     const fs::path assets = fs::path(::testing::TempDir()) / "glint_arena_window_assets";
     fs::remove_all(assets);
     fs::copy(GLINT_ASSETS_DIR, assets, fs::copy_options::recursive);
     std::ofstream(assets / "scenes" / "Quick Finish.json") << kQuickFinish;
-    const Frame f = Play("finish", assets.string(), "Quick Finish", 2.5, "0.2 key-down w\n");
-    ASSERT_EQ(f.w, 1280);
-    Layout at(assets.string(), "Quick Finish");
-    // The player took the only diamond: first place, the gold badge, 10 points.
-    EXPECT_GT(f.Count(at("Rank Badge 1"), Near(0xffc933, 0.1f)), 1500);
-    EXPECT_GT(f.Count(at("Finish EXP"), Near(0xffd23f, 0.1f)), 300);
-    const std::pair<const char*, uint32_t> buttons[] = {
-        {"Double EXP Button", 0xff9f1c}, {"Next Button", 0x2ecc71}, {"Home Button", 0x8d99ae}};
-    for (const auto& [button, colour] : buttons) {
-        const Vec2 p = at.Face(button);
-        EXPECT_LT(glm::length(f.At(p.x, p.y) - Hex(colour)), 0.06f) << button;
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        const Frame f = Play("finish_" + std::to_string(w), assets.string(), "Quick Finish", 2.5,
+                             "0.2 key-down w\n", w, h);
+        ASSERT_EQ(f.w, w);
+        Layout at(assets.string(), "Quick Finish", {static_cast<float>(w), static_cast<float>(h)});
+        // The player took the only diamond: first place, the gold badge, 10 points.
+        EXPECT_GT(f.Count(at("Rank Badge 1"), Near(0xffc933, 0.1f)), 1500);
+        EXPECT_GT(f.Count(at("Finish EXP"), Near(0xffd23f, 0.1f)), 300);
+        const std::pair<const char*, uint32_t> buttons[] = {
+            {"Double EXP Button", 0xff9f1c}, {"Next Button", 0x2ecc71}, {"Home Button", 0x8d99ae}};
+        for (const auto& [button, colour] : buttons) {
+            const Vec2 p = at.Face(button);
+            EXPECT_LT(glm::length(f.At(p.x, p.y) - Hex(colour)), 0.06f) << button;
+        }
+        // The card over the dimmed arena, and the playing panel gone from the top.
+        const Rect card = at("Completed Canvas Card");
+        EXPECT_LT(glm::length(f.At(card.x0 + 16, card.y0 + card.height() / 2) - Hex(0x24305e)),
+                  0.08f);
+        EXPECT_LT(f.Count(at("Timer Text"), [](Vec3 c) { return c.x > 0.9f && c.y > 0.9f; }), 20);
     }
-    // The card over the dimmed arena, and the playing panel gone from the top.
-    const Rect card = at("Completed Canvas Card");
-    EXPECT_LT(glm::length(f.At(card.x0 + 16, card.y0 + card.height() / 2) - Hex(0x24305e)), 0.08f);
-    EXPECT_LT(f.Count(at("Timer Text"), [](Vec3 c) { return c.x > 0.9f && c.y > 0.9f; }), 20);
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ public:
     Layout(const std::string& assets, const std::string& scene, const std::string& text, int w,
            int h)
         : harness_(assets) {
+        // The screen's shape first: an upright screen lays the widgets out differently.
+        harness_.world().SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
         if (text.empty())
             harness_.Load(scene);
         else

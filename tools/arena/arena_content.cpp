@@ -1,5 +1,6 @@
 #include "tools/arena/arena_content.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -107,6 +108,38 @@ J ButtonUi(J ui, const char* color, const char* picture, const char* label, cons
 
 // Makes a widget and its children touch targets (sized by the screen's shorter side).
 J TouchSized() { return J{{"type", "TouchSized"}}; }
+
+// How much larger the screen is drawn on an upright phone, where the 1280-unit-wide reference
+// screen is squeezed into the short side: about what the touch targets grow by there, so the
+// panels and the heads-up display keep the size they have on a phone held sideways.
+constexpr double kUpright = 1.75;
+
+// Where a widget goes on an upright screen: its anchor point and pivot, and its offset and size
+// in layout units before the enlargement (the upright screen is 1280 / kUpright = 731 of them
+// wide); what it holds is drawn kUpright times larger.
+J Upright(J anchor, J pivot, double x, double y, double w, double h) {
+    J c;
+    c["type"] = "PortraitLayout";
+    c["anchorMin"] = anchor;
+    c["anchorMax"] = anchor;
+    c["pivot"] = std::move(pivot);
+    c["position"] = V2(R(x * kUpright), R(y * kUpright));
+    c["size"] = V2(R(w * kUpright), R(h * kUpright));
+    c["scale"] = kUpright;
+    return c;
+}
+
+// A centred card's upright layout: the same card, drawn kUpright times larger.
+J UprightCard(double w, double h) {
+    J c;
+    c["type"] = "PortraitLayout";
+    c["size"] = V2(R(w * kUpright), R(h * kUpright));
+    c["scale"] = kUpright;
+    return c;
+}
+
+// A touch-sized widget's upright offset (in touch units, which already follow the short side).
+J UprightAt(double x, double y) { return J{{"type", "PortraitLayout"}, {"position", V2(x, y)}}; }
 
 J Keys(std::initializer_list<const char*> keys) {
     J k = J::array();
@@ -259,6 +292,9 @@ J JumpingDiamondTemplate() {
 // ---- The screen template ---------------------------------------------------------------------
 
 constexpr double kRowHeight = 44, kRowGap = 8;
+// Upright, the ranking column starts below the top bar (the buttons, the clock and the reward
+// countdown run across the top of the narrow screen).
+constexpr double kUprightColumnDrop = 136;
 
 double RankSlotY(int rank) { return kRowGap + rank * (kRowHeight + kRowGap); }
 
@@ -286,7 +322,8 @@ J RankingPanel() {
     }
     J panel = Backdrop(Ui("Panel", V2(0, 0), V2(0, 0), V2(16, 16), V2(240, RankSlotY(4))),
                        "#00000040", 16);
-    return Object("Ranking", J::array({panel}), rows);
+    return Object("Ranking",
+                  J::array({TouchSized(), panel, UprightAt(16, 16 + kUprightColumnDrop)}), rows);
 }
 
 J CountBadge(const std::string& name) {
@@ -299,12 +336,16 @@ J CountBadge(const std::string& name) {
 J PlayingCanvas(const Mode& m) {
     J children = J::array();
     if (m.scored) children.push_back(RankingPanel());
-    // The hint and the diamonds left, under the ranking (or in its place).
+    // The hint and the diamonds left, under the ranking (or in its place), sized as it is.
+    // Without a ranking the hint keeps below the reward countdown, which may be the wide
+    // no-network notice.
     const double belowRanking = m.scored ? RankSlotY(4) + 28 : 16;
+    const double goalY = m.scored ? belowRanking + 64 : 144;
     J diamonds = Backdrop(Ui("Panel", V2(0, 0), V2(0, 0), V2(16, belowRanking), V2(160, 56)),
                           "#00000040", 16);
     children.push_back(Object(
-        "Diamonds Panel", J::array({diamonds}),
+        "Diamonds Panel",
+        J::array({TouchSized(), diamonds, UprightAt(16, belowRanking + kUprightColumnDrop)}),
         J::array(
             {Object("Diamonds Icon",
                     J::array({Picture(Ui("Image", V2(0, 0.5), V2(0, 0.5), V2(10, 0), V2(42, 42)),
@@ -312,37 +353,45 @@ J PlayingCanvas(const Mode& m) {
              Object("Diamonds Left",
                     J::array({Label(Ui("TextLabel", V2(1, 0.5), V2(1, 0.5), V2(-14, 0), V2(90, 44)),
                                     "0", 34, true, nullptr, "right")}))})));
-    J goal = Backdrop(Ui("Panel", V2(0, 0), V2(0, 0), V2(16, belowRanking + 64), V2(380, 36)),
-                      "#1d2433b0", 14);
-    children.push_back(
-        Object("Goal", J::array({goal}),
-               J::array({Object("Goal Text", J::array({Label(FullScreen("TextLabel"), m.goal, 22,
-                                                             false, "#fff3b0")}))})));
-    // The match clock and the countdown to the next reward, top centre.
+    J goal = Backdrop(Ui("Panel", V2(0, 0), V2(0, 0), V2(16, goalY), V2(420, 36)), "#1d2433b0", 14);
+    children.push_back(Object(
+        "Goal",
+        J::array({TouchSized(), goal, UprightAt(16, belowRanking + 64 + kUprightColumnDrop)}),
+        J::array({Object("Goal Text", J::array({Label(FullScreen("TextLabel"), m.goal, 24, false,
+                                                      "#fff3b0")}))})));
+    // The match clock and the countdown to the next reward, top centre; upright, the clock sits
+    // between the sound button and the map.
     J clock =
         Backdrop(Ui("Panel", V2(0.5, 0), V2(0.5, 0), V2(0, 16), V2(230, 64)), "#1d2433d0", 20);
     children.push_back(Object(
-        "Clock", J::array({clock}),
+        "Clock", J::array({clock, Upright(V2(0.5, 0), V2(0.5, 0), 0, 24, 230, 64)}),
         J::array({Object("Clock Icon", J::array({Picture(Ui("Image", V2(0, 0.5), V2(0, 0.5),
                                                             V2(12, 0), V2(44, 44)),
                                                          "clock")})),
                   Object("Timer Text", J::array({Label(Ui("TextLabel", V2(1, 0.5), V2(1, 0.5),
                                                           V2(-16, 0), V2(150, 50)),
                                                        "", 40, true)}))})));
+    // The countdown runs below the buttons beside the clock: the no-network notice in its place
+    // is as wide as the clock and both buttons together.
     children.push_back(
         Object("Reward Text",
-               J::array({Label(Ui("TextLabel", V2(0.5, 0), V2(0.5, 0), V2(0, 88), V2(640, 32)), "",
-                               24, false, "#fff3b0")})));
-    // Pause and sound, left of where the minimap appears; the map's place holder.
+               J::array({Label(Ui("TextLabel", V2(0.5, 0), V2(0.5, 0), V2(0, 104), V2(640, 32)), "",
+                               24, false, "#fff3b0"),
+                         Upright(V2(0.5, 0), V2(0.5, 0), 0, 104, 640, 32)})));
+    // Pause and sound, left of where the minimap appears; the map's place holder. Upright, pause
+    // and sound go to the top left, the ranking below them.
     J pause = ButtonUi(Ui("Button", V2(1, 0), V2(1, 0), V2(-280, 24), V2(80, 80)), "#3a86ffe0",
                        "pause", nullptr, m.screen, "PauseButton");
-    children.push_back(Object("Pause Button", J::array({pause, Keys({"escape"})})));
+    children.push_back(
+        Object("Pause Button",
+               J::array({pause, Keys({"escape"}), Upright(V2(0, 0), V2(0, 0), 24, 16, 80, 80)})));
     J mute = ButtonUi(Ui("Button", V2(1, 0), V2(1, 0), V2(-372, 24), V2(80, 80)), "#3a86ffe0",
                       "sound_on", nullptr, m.screen, "MuteButton");
-    children.push_back(Object("Mute Button", J::array({mute})));
+    children.push_back(
+        Object("Mute Button", J::array({mute, Upright(V2(0, 0), V2(0, 0), 116, 16, 80, 80)})));
     J map = Backdrop(Ui("Panel", V2(1, 0), V2(1, 0), V2(-24, 24), V2(170, 80)), "#1d2433b0", 20);
     children.push_back(Object(
-        "Map Button", J::array({map}),
+        "Map Button", J::array({map, Upright(V2(1, 0), V2(1, 0), -24, 16, 170, 80)}),
         J::array(
             {Object("Map Icon",
                     J::array({Picture(Ui("Image", V2(0, 0.5), V2(0, 0.5), V2(12, 0), V2(56, 56)),
@@ -382,15 +431,16 @@ J Modal(const std::string& name, double w, double h, const std::string& title, d
         {Object(name + " Title",
                 J::array({Label(Centered("TextLabel", 0, titleY, w - 40, 70), title, 56, true)}))});
     for (auto& c : content) inside.push_back(std::move(c));
-    return Hidden(Object(name, J::array({dim}),
-                         J::array({Object(name + " Card", J::array({card}), inside)})));
+    return Hidden(
+        Object(name, J::array({dim}),
+               J::array({Object(name + " Card", J::array({card, UprightCard(w, h)}), inside)})));
 }
 
 J CenteredText(const std::string& name, const std::string& text, double y, double size,
                const char* color = nullptr, bool bold = false) {
-    return Object(
-        name,
-        J::array({Label(Centered("TextLabel", 0, y, 600, size * 1.4), text, size, bold, color)}));
+    const double lines = 1.0 + static_cast<double>(std::count(text.begin(), text.end(), '\n'));
+    return Object(name, J::array({Label(Centered("TextLabel", 0, y, 600, size * 1.4 * lines), text,
+                                        size, bold, color)}));
 }
 
 J CenteredButton(const std::string& name, double x, double y, double w, double h, const char* color,
@@ -432,7 +482,7 @@ J IncreaseTimeCanvas(const Mode& m) {
                   CenteredText("Offer Text", "Watch a short ad to play one more minute.", -45, 28),
                   CenteredButton("Add Time Button", 0, 60, 420, 96, "#ff9f1c", "video_ad",
                                  "+1 Minute", m, "AddTimeBTN"),
-                  CenteredText("Offer Small Print", "Or wait: the match ends in a moment.", 150, 22,
+                  CenteredText("Offer Small Print", "Or wait: the match ends in a moment.", 150, 24,
                                "#c9d1ff")}));
 }
 
@@ -448,24 +498,24 @@ J CompletedCanvas(const Mode& m) {
     content.push_back(CenteredText("Finish EXP", "0", 78, 60, "#ffd23f", true));
     content.push_back(CenteredButton("Double EXP Button", -160, 185, 290, 86, "#ff9f1c", "video_ad",
                                      "Double EXP", m, "DoubleRewardsBTN"));
-    content.push_back(CenteredButton("Next Button", 108, 185, 200, 86, "#2ecc71", "next", "Next", m,
+    content.push_back(CenteredButton("Next Button", 100, 185, 190, 86, "#2ecc71", "next", "Next", m,
                                      "NextButton", J::array({Keys({"enter"})})));
-    content.push_back(CenteredButton("Home Button", 258, 185, 86, 86, "#8d99ae", "home", nullptr, m,
+    content.push_back(CenteredButton("Home Button", 262, 185, 86, 86, "#8d99ae", "home", nullptr, m,
                                      "HomeButton"));
     return Modal("Completed Canvas", 660, 540, "Match Over", -215, content);
 }
 
 J NextCanvas(const Mode& m) {
     return Modal(
-        "Next Canvas", 660, 440, "Next Match", -160,
-        J::array({CenteredText("Next Text", "", -85, 36, "#ffd23f", true),
-                  CenteredText("Dummy Question", "Play with a dummy teammate?", -15, 30),
+        "Next Canvas", 660, 480, "Next Match", -180,
+        J::array({CenteredText("Next Text", "", -105, 36, "#ffd23f", true),
+                  CenteredText("Dummy Question", "Play with a dummy teammate?", -40, 30),
                   CenteredText("Dummy Explained",
-                               "It collects diamonds for you. Watch a short ad to bring one.", 30,
-                               22, "#c9d1ff"),
-                  CenteredButton("Dummy Yes Button", -140, 125, 240, 90, "#2ecc71", "video_ad",
+                               "It collects diamonds for you.\nWatch a short ad to bring one.", 20,
+                               24, "#c9d1ff"),
+                  CenteredButton("Dummy Yes Button", -140, 140, 240, 90, "#2ecc71", "video_ad",
                                  "Yes", m, "ChooseYesForDummy"),
-                  CenteredButton("Dummy No Button", 140, 125, 240, 90, "#e63946", nullptr, "No", m,
+                  CenteredButton("Dummy No Button", 140, 140, 240, 90, "#e63946", nullptr, "No", m,
                                  "ChooseNoForDummy")}));
 }
 
