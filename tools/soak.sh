@@ -7,8 +7,9 @@
 #                            arena scene
 # Fails on any sanitizer report (leaks included), a screen that never reaches its end panel,
 # a live heap at the first level's end panel in the last lap more than 75% above the first
-# lap's (the world keeps every template it has parsed), or any scene's end panel in the last
-# lap more than 2% above the lap before (what a leak or an ever-growing list shows in). Memory
+# lap's (the world keeps every template it has parsed), or the end panels of the last lap more
+# than 2% above the lap before, scene by scene, in the median over the scenes (what a leak or
+# an ever-growing list shows in; one busy arena's live diamonds do not). Memory
 # samples (one a level or match) go to build/asan/soak/ADS.csv.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -23,7 +23,7 @@ const std::map<std::string, Body>& Bodies() {
     static const std::map<std::string, Body> bodies = {
         {"scene_file", SceneFile}, {"scene_object", SceneObject},
         {"script", Script},        {"options", Options},
-        {"store", Store},
+        {"store", Store},          {"ad_events", AdEvents},
     };
     return bodies;
 }

@@ -324,7 +324,8 @@ int Main(int argc, char** argv) {
     // Percent: the live heap after the last lap's first level over the first lap's (the world
     // keeps every template it has parsed, about 1.5 MB once every level and arena has been
     // seen, and its lists keep their longest length: measured +61%), and any scene's last lap
-    // over the lap before, when both start with everything seen once (a leak shows there).
+    // over the lap before (the median over the scenes), when both start with everything seen
+    // once (a leak shows there).
     double margin = 75.0, lapMargin = 2.0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i], value = argv[i + 1];
@@ -414,7 +415,7 @@ int Main(int argc, char** argv) {
             "end\n",
             peak / 1e6, s.front().bytes / 1e6, s.back().bytes / 1e6);
     // Like against like, at the end panels: the first level (or match) of the first lap
-    // against the same one in the last lap, and every scene's last lap against the lap before.
+    // against the same one in the last lap, and each scene's last lap against the lap before.
     const Sample* first = nullptr;
     const Sample* again = nullptr;
     std::map<std::string, const Sample*> firstLap, lastLap;
@@ -437,23 +438,32 @@ int Main(int argc, char** argv) {
         if (growth(*first, *again) > margin)
             soak.Fail("the live heap after " + first->what + " grew by more than the margin");
     }
+    // Scene by scene, the end panels of a busy arena hold however many moving diamonds the
+    // match left (a few percent of the heap either way), so one scene says little. A leak or
+    // an ever-growing list carries into every sample after it: the median over the scenes is
+    // what the check holds to the margin; the worst scene is printed beside it.
+    std::vector<double> growths;
     double worst = -1e9;
     std::string worstScene;
     for (const auto& [scene, later] : lastLap) {
         auto it = firstLap.find(scene);
         if (it == firstLap.end()) continue;
-        if (growth(*it->second, *later) > worst) {
-            worst = growth(*it->second, *later);
+        growths.push_back(growth(*it->second, *later));
+        if (growths.back() > worst) {
+            worst = growths.back();
             worstScene = scene;
         }
     }
-    if (!worstScene.empty()) {
+    if (!growths.empty()) {
+        std::sort(growths.begin(), growths.end());
+        const double median = growths[growths.size() / 2];
         std::printf(
-            "  live heap, lap %d against lap %d over %zu scenes: at most %+.2f%% (%s), "
-            "margin %.0f%%\n",
-            laps, laps - 1, lastLap.size(), worst, worstScene.c_str(), lapMargin);
-        if (worst > lapMargin)
-            soak.Fail("the live heap after " + worstScene + " grew between laps");
+            "  live heap, lap %d against lap %d over %zu scenes: median %+.2f%% (margin %.0f%%), "
+            "at most %+.2f%% (%s)\n",
+            laps, laps - 1, growths.size(), median, lapMargin, worst, worstScene.c_str());
+        if (median > lapMargin)
+            soak.Fail("the live heap at the end panels grew between laps (median " +
+                      std::to_string(median) + "%)");
     }
     if (soak.Failed()) {
         std::printf("soak --ads %s: FAILED: %s\n", ads.c_str(), soak.failure().c_str());
