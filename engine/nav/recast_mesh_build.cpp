@@ -228,10 +228,14 @@ NavMeshPtr BuildNavMesh(const std::string& sceneName, const std::vector<NavBox>&
     rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
     cfg.bmin[1] -= settings.agentMaxClimb + cfg.ch;  // room for marking below the lowest box
     // Sized in doubles first: a block a billion units wide would overflow the grid's int sizes
-    // (and ask for terabytes).
+    // (and ask for terabytes). The polygon mesh numbers its corners in 16-bit cells, so a
+    // side longer than that wraps around (Recast then fails an assertion building the detail
+    // mesh) even when the whole grid is small enough.
     const double cellsX = std::ceil((double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
     const double cellsZ = std::ceil((double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
-    if (!(cellsX * cellsZ <= 4096.0 * 4096.0)) {
+    constexpr double kMaxSideCells = 65535.0;
+    if (!(cellsX * cellsZ <= 4096.0 * 4096.0) || !(cellsX <= kMaxSideCells) ||
+        !(cellsZ <= kMaxSideCells)) {
         char spans[64];
         std::snprintf(spans, sizeof spans, "%.0f x %.0f", cellsX, cellsZ);
         error = Fail(sceneName, "sizing the grid",
