@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -636,6 +637,27 @@ TEST(SqliteStore, ASecondStoreOnTheSameFolderReadsButNeverWrites) {
     auto third = OpenOk(tmp.path());
     EXPECT_FALSE(third->ReadOnly());
     EXPECT_EQ(third->GetInt("Coins"), 11);
+}
+
+// A file that looks damaged while another copy holds the folder may be that copy's own work in
+// progress: it is not moved aside or touched, and this copy runs without a store.
+TEST(SqliteStore, ADamagedLookingFileInAFolderAnotherCopyHoldsIsLeftAlone) {
+    TempDir tmp;
+    const std::string garbage(8192, '\x5a');
+    WriteFile(tmp.path() / SqliteStore::kFileName, garbage);
+    const fs::path lockFile = tmp.path() / SqliteStore::kLockFileName;
+    const int other = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::write(other, "4242\n", 5), 5);
+    std::string message;
+    EXPECT_FALSE(SqliteStore::Open(tmp.path(), &message));
+    EXPECT_NE(message.find("looks damaged"), std::string::npos) << message;
+    EXPECT_NE(message.find("(process 4242)"), std::string::npos) << message;
+    EXPECT_NE(message.find("left as it is"), std::string::npos) << message;
+    EXPECT_TRUE(SameBytes(ReadFile(tmp.path() / SqliteStore::kFileName), garbage));
+    EXPECT_TRUE(AsideFiles(tmp.path()).empty());
+    ::close(other);
 }
 
 // Two processes counting coins on one folder, read-add-write as the game does: only the
