@@ -14,6 +14,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/widgets.h"
 #include "support/harness.h"
+#include "window/window_fixture.h"
 
 namespace glint::test {
 namespace {
@@ -136,13 +137,7 @@ void ExpectPlayDisplay(const Frame& f, Layout& at) {
               static_cast<int>(speed.width() * speed.height() / 3));
 }
 
-class ArenaWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run is not installed (tools/install-deps.sh --with-test-tools)";
-    }
-};
+class ArenaWindow : public WindowTest {};
 
 TEST_F(ArenaWindow, AMatchInPlayShowsTheRankingTheClockAndThePowerUps) {
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {

@@ -12,6 +12,7 @@
 #include "support/harness.h"
 #include "support/screenshot.h"
 #include "tests/game/classic/classic_level.h"
+#include "window/window_fixture.h"
 
 namespace glint::test {
 namespace {
@@ -116,13 +117,7 @@ void CheckPlayDisplay(const Shot& s, Layout& at, int w, int h) {
     }
 }
 
-class ClassicWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run is not installed (tools/install-deps.sh --with-test-tools)";
-    }
-};
+class ClassicWindow : public WindowTest {};
 
 TEST_F(ClassicWindow, ThePlayDisplayOfLevelOneInLandscapeAndPortrait) {
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {

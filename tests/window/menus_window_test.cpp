@@ -13,6 +13,7 @@
 #include "engine/ui/widgets.h"
 #include "support/harness.h"
 #include "support/screenshot.h"
+#include "window/window_fixture.h"
 
 namespace glint::test {
 namespace {
@@ -87,12 +88,8 @@ int Count(const Picture& p, const Rect& r, Test test) {
     return n;
 }
 
-class MenuWindow : public ::testing::Test {
+class MenuWindow : public WindowTest {
 protected:
-    void SetUp() override {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run is not installed (tools/install-deps.sh --with-test-tools)";
-    }
     const Vec2 wide{1280, 720};
     const Vec2 upright{720, 1280};
 };

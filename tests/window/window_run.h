@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "window/window_fixture.h"
 
 namespace glint::test {
 
@@ -21,8 +22,6 @@ struct Shot {
         return Vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.0f;
     }
 };
-
-inline bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 // Runs the game for `seconds` on a scene and loads its screenshot; `extra` adds flags.
 inline Shot RunScene(const std::string& name, const std::string& assets, const std::string& scene,

@@ -90,13 +90,7 @@ void CheckArena(const Shot& s) {
     EXPECT_GT(white, 400) << "no text in the score label";
 }
 
-class WindowRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!HaveXvfb())
-            GTEST_SKIP() << "xvfb-run is not installed (tools/install-deps.sh --with-test-tools)";
-    }
-};
+class WindowRun : public WindowTest {};
 
 TEST_F(WindowRun, DrawsTheArenaWidgetsAndMapAndTheViewMoves) {
     const Shot early = RunGame("early", 0.4);
