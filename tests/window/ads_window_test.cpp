@@ -3,9 +3,7 @@
 // card, picture, title, countdown and, after a few seconds, its close button, where the engine's
 // own layout puts them. Skipped when xvfb-run is not installed.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,6 +16,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/widgets.h"
 #include "support/harness.h"
+#include "window/window_run.h"
 
 namespace glint::test {
 namespace {
@@ -26,38 +25,19 @@ namespace fs = std::filesystem;
 
 const std::string kAdAssets = GLINT_FIXTURES_DIR "/ads/assets";
 
-// A screenshot as colours in 0..1, row by row from the top.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<Vec3> pixels;
-
-    static Picture Read(const fs::path& png) {
-        Picture p;
-        int channels = 0;
-        unsigned char* data = stbi_load(png.string().c_str(), &p.width, &p.height, &channels, 3);
-        if (!data) return p;
-        for (int i = 0; i < p.width * p.height; ++i)
-            p.pixels.push_back(Vec3(data[3 * i], data[3 * i + 1], data[3 * i + 2]) / 255.0f);
-        stbi_image_free(data);
-        return p;
-    }
-    Vec3 operator()(float x, float y) const {
-        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-    }
-    // How many pixels of `r` are within `tolerance` of `colour`, and how many colours it holds.
-    std::pair<int, size_t> Survey(const Rect& r, Vec3 colour, float tolerance) const {
-        int near = 0;
-        std::set<uint32_t> colours;
-        for (int y = static_cast<int>(r.y0); y < static_cast<int>(r.y1); ++y)
-            for (int x = static_cast<int>(r.x0); x < static_cast<int>(r.x1); ++x) {
-                const Vec3 c = (*this)(static_cast<float>(x), static_cast<float>(y));
-                near += glm::length(c - colour) < tolerance;
-                const glm::uvec3 bytes(c * 255.0f);
-                colours.insert(bytes.x << 16 | bytes.y << 8 | bytes.z);
-            }
-        return {near, colours.size()};
-    }
-};
+// How many pixels of `r` are within `tolerance` of `colour`, and how many colours it holds.
+std::pair<int, size_t> Survey(const Screenshot& shot, const Rect& r, Vec3 colour, float tolerance) {
+    int near = 0;
+    std::set<uint32_t> colours;
+    for (int y = static_cast<int>(r.y0); y < static_cast<int>(r.y1); ++y)
+        for (int x = static_cast<int>(r.x0); x < static_cast<int>(r.x1); ++x) {
+            const Vec3 c = shot.At(static_cast<float>(x), static_cast<float>(y));
+            near += glm::length(c - colour) < tolerance;
+            const glm::uvec3 bytes(c * 255.0f);
+            colours.insert(bytes.x << 16 | bytes.y << 8 | bytes.z);
+        }
+    return {near, colours.size()};
+}
 
 // Where the engine lays out the parts of a shown house ad on a 1280 x 720 screen.
 std::map<std::string, Rect> HouseAdLayout() {
@@ -80,25 +60,17 @@ std::map<std::string, Rect> HouseAdLayout() {
 }
 
 TEST(AdsWindowTest, AHouseAdCoversTheGameWithItsCardCountdownAndCloseButton) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    if (!HaveXvfb())
         GTEST_SKIP() << "xvfb-run is not installed (tools/install-deps.sh --with-test-tools)";
-    const fs::path dir = fs::path(::testing::TempDir()) / "glint_window_house_ad";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "script.txt") << "1.0 click ShowPowerUp\n";
+    const fs::path dir = WindowRunFolder("house_ad");
     // Shown at 1 s for 6 s: at 5 s the close button is up and the reward 2 seconds away.
-    const std::string command =
-        "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" GLINT_BINARY
-        "' --assets '" +
-        kAdAssets + "' --scene 'Ad Stage' --ad-seconds 6 --seed 3 --seconds 5 --script '" +
-        (dir / "script.txt").string() + "' --screenshot '" + (dir / "shot.png").string() +
-        "' --dump-state '" + (dir / "state.json").string() + "' --data-dir '" +
-        (dir / "data").string() + "' > '" + (dir / "log").string() + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-
-    const Picture shot = Picture::Read(dir / "shot.png");
-    ASSERT_EQ(shot.width, 1280);
-    ASSERT_EQ(shot.height, 720);
+    const Screenshot shot = RunWindowed(
+        WindowedRun("house_ad", "Ad Stage", 5)
+            .Assets(kAdAssets)
+            .Script("1.0 click ShowPowerUp\n")
+            .Flags("--ad-seconds 6 --seed 3 --dump-state '" + (dir / "state.json").string() + "'"));
+    ASSERT_EQ(shot.w, 1280);
+    ASSERT_EQ(shot.h, 720);
 
     // Which card the seeded provider drew, and what its labels said.
     std::ifstream in(dir / "state.json");
@@ -115,23 +87,23 @@ TEST(AdsWindowTest, AHouseAdCoversTheGameWithItsCardCountdownAndCloseButton) {
     const std::map<std::string, Rect> at = HouseAdLayout();
     // The backdrop darkens the whole stage, its light background and its buttons alike.
     for (Vec2 corner : {Vec2(20, 20), Vec2(20, 700), Vec2(1260, 700), Vec2(640, 690)}) {
-        const Vec3 c = shot(corner.x, corner.y);
+        const Vec3 c = shot.At(corner.x, corner.y);
         EXPECT_LT(std::max({c.x, c.y, c.z}), 0.15f) << "at " << corner.x << "," << corner.y;
     }
     // The card's face, in its own colour, with its picture and its white title on it.
     const Rect& face = at.at("HouseAdCard");
     const Vec3 background = Vec3(card->background);
     EXPECT_GT(
-        shot.Survey({face.x0 + 20, face.y0 + 40, face.x0 + 60, face.y1 - 40}, background, 0.06f)
+        Survey(shot, {face.x0 + 20, face.y0 + 40, face.x0 + 60, face.y1 - 40}, background, 0.06f)
             .first,
         4000);
-    EXPECT_GT(shot.Survey(at.at("HouseAdPicture"), background, 0.06f).second, 60u)
+    EXPECT_GT(Survey(shot, at.at("HouseAdPicture"), background, 0.06f).second, 60u)
         << "no picture on the card";
-    EXPECT_GT(shot.Survey(at.at("HouseAdTitle"), Vec3(1.0f), 0.1f).first, 400) << "no title";
+    EXPECT_GT(Survey(shot, at.at("HouseAdTitle"), Vec3(1.0f), 0.1f).first, 400) << "no title";
     // The close button, in the card's accent colour, up in its corner.
     const Rect& close = at.at(ads::kHouseAdCloseButton);
     const int area = static_cast<int>(close.width() * close.height());
-    EXPECT_GT(shot.Survey(close, Vec3(card->accent), 0.15f).first, area / 3) << "no close button";
+    EXPECT_GT(Survey(shot, close, Vec3(card->accent), 0.15f).first, area / 3) << "no close button";
 }
 
 }  // namespace

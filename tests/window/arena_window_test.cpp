@@ -4,7 +4,6 @@
 // panel with its rank badge, experience and buttons once the last diamond is taken. Skipped
 // without xvfb-run.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,30 +13,21 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/widgets.h"
 #include "support/harness.h"
-#include "window/window_fixture.h"
+#include "window/window_run.h"
 
 namespace glint::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A last frame of the game, RGB.
-struct Frame {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    Vec3 At(float x, float y) const {
-        const size_t i = (static_cast<size_t>(y) * w + static_cast<size_t>(x)) * 3;
-        return Vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.0f;
-    }
-    // Pixels of `r` for which `match` holds.
-    int Count(const Rect& r, const std::function<bool(Vec3)>& match) const {
-        int n = 0;
-        for (int y = static_cast<int>(r.y0); y < static_cast<int>(r.y1); ++y)
-            for (int x = static_cast<int>(r.x0); x < static_cast<int>(r.x1); ++x)
-                n += match(At(static_cast<float>(x), static_cast<float>(y)));
-        return n;
-    }
-};
+// Pixels of `r` for which `match` holds.
+int Count(const Screenshot& f, const Rect& r, const std::function<bool(Vec3)>& match) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y0); y < static_cast<int>(r.y1); ++y)
+        for (int x = static_cast<int>(r.x0); x < static_cast<int>(r.x1); ++x)
+            n += match(f.At(static_cast<float>(x), static_cast<float>(y)));
+    return n;
+}
 
 Vec3 Hex(uint32_t v) { return Vec3((v >> 16) & 255, (v >> 8) & 255, v & 255) / 255.0f; }
 
@@ -48,35 +38,13 @@ std::function<bool(Vec3)> Near(uint32_t hex, float tolerance = 0.06f) {
 
 // Plays `scene` from `assets` in a window of `w` x `h` for `seconds`, with an optional input
 // script.
-Frame Play(const std::string& tag, const std::string& assets, const std::string& scene,
-           double seconds, const std::string& script = "", int w = 1280, int h = 720) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("glint_arena_window_" + tag);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::string extra;
-    if (!script.empty()) {
-        std::ofstream(dir / "script.txt") << script;
-        extra = " --script '" + (dir / "script.txt").string() + "'";
-    }
-    const fs::path png = dir / "frame.png";
-    const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    const std::string cmd =
-        "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 " + size + "x24' '" +
-        std::string(GLINT_BINARY) + "' --assets '" + assets + "' --scene '" + scene + "' --width " +
-        std::to_string(w) + " --height " + std::to_string(h) + " --seed 4 --data-dir '" +
-        (dir / "data").string() + "' --seconds " + std::to_string(seconds) + extra +
-        " --screenshot '" + png.string() + "' > '" + (dir / "log").string() + "' 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    Frame f;
-    int channels = 0;
-    unsigned char* data = stbi_load(png.string().c_str(), &f.w, &f.h, &channels, 3);
-    if (!data) {
-        ADD_FAILURE() << "no screenshot at " << png;
-        return f;
-    }
-    f.rgb.assign(data, data + static_cast<size_t>(f.w) * f.h * 3);
-    stbi_image_free(data);
-    return f;
+Screenshot Play(const std::string& tag, const std::string& assets, const std::string& scene,
+                double seconds, const std::string& script = "", int w = 1280, int h = 720) {
+    return RunWindowed(WindowedRun("arena_" + tag, scene, seconds)
+                           .Assets(assets)
+                           .Size(w, h)
+                           .Script(script)
+                           .Flags("--seed 4"));
 }
 
 // Where the screen's layout puts the widget of `object`, in pixels of a window of `size`.
@@ -120,20 +88,20 @@ constexpr const char* kQuickFinish = R"({"navigation": {"cellSize": 0.25, "agent
 
 // The play display: each character's colour in the ranking, the clock's digits, the reward
 // countdown, the map's place holder and the power-up buttons with their count badges.
-void ExpectPlayDisplay(const Frame& f, Layout& at) {
+void ExpectPlayDisplay(const Screenshot& f, Layout& at) {
     // Each character's colour stripe in the ranking.
     for (uint32_t colour : {0xf5c02au, 0x3a7bfdu, 0xe63946u, 0x43c467u})
-        EXPECT_GT(f.Count(at("Ranking"), Near(colour)), 250) << std::hex << colour;
+        EXPECT_GT(Count(f, at("Ranking"), Near(colour)), 250) << std::hex << colour;
     // The clock's digits, the reward countdown, the map's place holder.
     const auto white = [](Vec3 c) { return c.x > 0.9f && c.y > 0.9f && c.z > 0.9f; };
-    EXPECT_GT(f.Count(at("Timer Text"), white), 300);
-    EXPECT_GT(f.Count(at("Reward Text"), [](Vec3 c) { return c.x > 0.85f && c.z < 0.8f; }), 150);
-    EXPECT_GT(f.Count(at("Map Label"), white), 100);
+    EXPECT_GT(Count(f, at("Timer Text"), white), 300);
+    EXPECT_GT(Count(f, at("Reward Text"), [](Vec3 c) { return c.x > 0.85f && c.z < 0.8f; }), 150);
+    EXPECT_GT(Count(f, at("Map Label"), white), 100);
     // The two power-up buttons with their red count badges.
     for (const char* badge : {"Speed Count Badge", "Jump Count Badge"})
-        EXPECT_GT(f.Count(at(badge), Near(0xe63946)), 600) << badge;
+        EXPECT_GT(Count(f, at(badge), Near(0xe63946)), 600) << badge;
     const Rect speed = at("Speed Button");
-    EXPECT_GT(f.Count(speed, [](Vec3 c) { return c.x > 0.85f && c.y > 0.5f && c.y < 0.75f; }),
+    EXPECT_GT(Count(f, speed, [](Vec3 c) { return c.x > 0.85f && c.y > 0.5f && c.y < 0.75f; }),
               static_cast<int>(speed.width() * speed.height() / 3));
 }
 
@@ -142,8 +110,8 @@ class ArenaWindow : public WindowTest {};
 TEST_F(ArenaWindow, AMatchInPlayShowsTheRankingTheClockAndThePowerUps) {
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
-        const Frame f = Play("play_" + std::to_string(w), GLINT_ASSETS_DIR, "Collect Diamonds 2",
-                             1.5, "", w, h);
+        const Screenshot f = Play("play_" + std::to_string(w), GLINT_ASSETS_DIR,
+                                  "Collect Diamonds 2", 1.5, "", w, h);
         ASSERT_EQ(f.w, w);
         ASSERT_EQ(f.h, h);
         Layout at(GLINT_ASSETS_DIR, "Collect Diamonds 2",
@@ -160,13 +128,13 @@ TEST_F(ArenaWindow, TheCompletionPanelShowsTheBadgeTheExperienceAndItsButtons) {
     std::ofstream(assets / "scenes" / "Quick Finish.json") << kQuickFinish;
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
-        const Frame f = Play("finish_" + std::to_string(w), assets.string(), "Quick Finish", 2.5,
-                             "0.2 key-down w\n", w, h);
+        const Screenshot f = Play("finish_" + std::to_string(w), assets.string(), "Quick Finish",
+                                  2.5, "0.2 key-down w\n", w, h);
         ASSERT_EQ(f.w, w);
         Layout at(assets.string(), "Quick Finish", {static_cast<float>(w), static_cast<float>(h)});
         // The player took the only diamond: first place, the gold badge, 10 points.
-        EXPECT_GT(f.Count(at("Rank Badge 1"), Near(0xffc933, 0.1f)), 1500);
-        EXPECT_GT(f.Count(at("Finish EXP"), Near(0xffd23f, 0.1f)), 300);
+        EXPECT_GT(Count(f, at("Rank Badge 1"), Near(0xffc933, 0.1f)), 1500);
+        EXPECT_GT(Count(f, at("Finish EXP"), Near(0xffd23f, 0.1f)), 300);
         const std::pair<const char*, uint32_t> buttons[] = {
             {"Double EXP Button", 0xff9f1c}, {"Next Button", 0x2ecc71}, {"Home Button", 0x8d99ae}};
         for (const auto& [button, colour] : buttons) {
@@ -177,7 +145,7 @@ TEST_F(ArenaWindow, TheCompletionPanelShowsTheBadgeTheExperienceAndItsButtons) {
         const Rect card = at("Completed Canvas Card");
         EXPECT_LT(glm::length(f.At(card.x0 + 16, card.y0 + card.height() / 2) - Hex(0x24305e)),
                   0.08f);
-        EXPECT_LT(f.Count(at("Timer Text"), [](Vec3 c) { return c.x > 0.9f && c.y > 0.9f; }), 20);
+        EXPECT_LT(Count(f, at("Timer Text"), [](Vec3 c) { return c.x > 0.9f && c.y > 0.9f; }), 20);
     }
 }
 

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 // Pixels of a colour family in a square around `at`.
 template <class Pred>
-int Count(const Shot& s, Vec2 at, int half, Pred is) {
+int Count(const Screenshot& s, Vec2 at, int half, Pred is) {
     int n = 0;
     for (int y = static_cast<int>(at.y) - half; y <= static_cast<int>(at.y) + half; ++y)
         for (int x = static_cast<int>(at.x) - half; x <= static_cast<int>(at.x) + half; ++x)
@@ -31,8 +31,9 @@ bool Yellow(Vec3 c) { return c.x > 0.6f && c.y > 0.5f && c.z < 0.35f && c.y > c.
 TEST(CameraWindow, AtASpawnPointByTheWallTheScreenshotShowsTheWholeCharacter) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     const fs::path state = fs::path(::testing::TempDir()) / "glint_camera_window_state.json";
-    const Shot shot = RunScene("camera", GLINT_ASSETS_DIR, "Sandbox", 1.0,
-                               "--seed 3 --dump-state '" + state.string() + "'");
+    const Screenshot shot =
+        RunWindowed(WindowedRun("camera", "Sandbox", 1.0)
+                        .Flags("--seed 3 --dump-state '" + state.string() + "'"));
     ASSERT_EQ(shot.w, 1280);
     ASSERT_EQ(shot.h, 720);
 

@@ -3,16 +3,14 @@
 // engine's own layout of the same scene. Skipped when xvfb-run is not installed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/ui/layout.h"
 #include "engine/ui/widgets.h"
 #include "support/harness.h"
-#include "support/screenshot.h"
 #include "tests/game/classic/classic_level.h"
-#include "window/window_fixture.h"
+#include "window/window_run.h"
 
 namespace glint::test {
 namespace {
@@ -26,21 +24,8 @@ Vec3 Hex(uint32_t v) { return Vec3((v >> 16) & 255, (v >> 8) & 255, v & 255) / 2
 // Runs `scene` from `assets` in a window of w x h for `seconds` and reads the last frame.
 Shot RunLevel(const std::string& name, const std::string& assets, const std::string& scene, int w,
               int h, double seconds) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("glint_classic_window_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path png = dir / "shot.png";
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 " +
-                            std::to_string(w) + "x" + std::to_string(h) +
-                            "x24' '" GLINT_BINARY "' --assets '" + assets + "' --scene '" + scene +
-                            "' --width " + std::to_string(w) + " --height " + std::to_string(h) +
-                            " --seed 3 --data-dir '" + (dir / "data").string() + "' --seconds " +
-                            std::to_string(seconds) + " --screenshot '" + png.string() + "' > '" +
-                            (dir / "log").string() + "' 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    Shot s;
-    EXPECT_TRUE(s.Load(png.string())) << "no screenshot at " << png;
-    return s;
+    return RunWindowed(
+        WindowedRun("classic_" + name, scene, seconds).Assets(assets).Size(w, h).Flags("--seed 3"));
 }
 
 // Where the layout puts a widget of the scene on a w x h screen, in pixels.

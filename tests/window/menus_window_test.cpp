@@ -4,43 +4,25 @@
 // not installed (tools/install-deps.sh --with-test-tools).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "engine/ui/layout.h"
 #include "engine/ui/widgets.h"
 #include "support/harness.h"
-#include "support/screenshot.h"
-#include "window/window_fixture.h"
+#include "window/window_run.h"
 
 namespace glint::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 using Picture = Screenshot;
 
 // Starts the game in the main menu on a fresh record, clicks `button` (if any) at 0.3 s and
 // takes the screenshot at 1.2 s, in a window of `size` pixels.
 Picture Shoot(const std::string& name, const std::string& button, Vec2 size) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("glint_menu_window_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "script.txt") << (button.empty() ? "" : "0.3 click " + button + "\n");
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-    const std::string side = std::to_string(std::max(w, h));
-    // The sanitizer build's leak checker cannot follow the software driver's threads.
-    const std::string cmd =
-        "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 " + side + "x" + side +
-        "x24' '" GLINT_BINARY "' --seconds 1.2 --width " + std::to_string(w) + " --height " +
-        std::to_string(h) + " --data-dir '" + (dir / "data").string() + "' --script '" +
-        (dir / "script.txt").string() + "' --screenshot '" + (dir / "shot.png").string() + "' > '" +
-        (dir / "log").string() + "' 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    Picture p;
-    EXPECT_TRUE(p.Load((dir / "shot.png").string())) << "no screenshot in " << dir;
+    Picture p = RunWindowed(WindowedRun("menu_" + name, "Main Menu", 1.2)
+                                .Size(w, h)
+                                .Script(button.empty() ? "" : "0.3 click " + button + "\n"));
     if (p.rgb.empty()) return p;
     EXPECT_EQ(p.w, w);
     EXPECT_EQ(p.h, h);

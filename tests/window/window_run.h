@@ -1,55 +1,74 @@
 #pragma once
 // Running the real `glint` in a window under a virtual X server (Xvfb, Mesa's software OpenGL)
-// and reading its screenshot, for the window tests.
+// and reading its last frame, for the window tests.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
-#include <vector>
+#include <utility>
 
-#include "engine/core/math.h"
+#include "support/screenshot.h"
 #include "window/window_fixture.h"
 
 namespace glint::test {
 
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    Vec3 At(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * w + x) * 3;
-        return Vec3(rgb[i], rgb[i + 1], rgb[i + 2]) / 255.0f;
-    }
+// One run of the game in a window: a name for its folder, the scene and how long it runs, then
+// what differs from the defaults, e.g. WindowedRun("shop", "Main Menu", 1.2).Size(720, 1280).
+struct WindowedRun {
+    WindowedRun(std::string name, std::string scene, double seconds)
+        : name(std::move(name)), scene(std::move(scene)), seconds(seconds) {}
+    WindowedRun& Assets(std::string folder) { return assets = std::move(folder), *this; }
+    WindowedRun& Size(int w, int h) { return width = w, height = h, *this; }
+    WindowedRun& Script(std::string text) { return script = std::move(text), *this; }
+    WindowedRun& Flags(std::string more) { return extra = std::move(more), *this; }
+    WindowedRun& Env(std::string settings) { return env = std::move(settings), *this; }
+
+    std::string name;  // names the run's folder, WindowRunFolder(name)
+    std::string scene;
+    double seconds;
+    std::string assets = GLINT_ASSETS_DIR;
+    int width = 1280, height = 720;
+    std::string script;  // an input script, if any
+    std::string extra;   // more flags
+    std::string env;     // environment settings put before the command
 };
 
-// Runs the game for `seconds` on a scene and loads its screenshot; `extra` adds flags.
-inline Shot RunScene(const std::string& name, const std::string& assets, const std::string& scene,
-                     double seconds, const std::string& extra, const std::string& env = "") {
+// Where a run keeps its data folder, script, screenshot and log; emptied as the run starts.
+inline std::filesystem::path WindowRunFolder(const std::string& name) {
+    return std::filesystem::path(::testing::TempDir()) / ("glint_window_" + name);
+}
+
+// Runs the game for `run.seconds` and reads the screenshot of its last frame (empty when there
+// is none, which fails the test).
+inline Screenshot RunWindowed(const WindowedRun& run) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / ("glint_window_" + name);
+    const fs::path dir = WindowRunFolder(run.name);
     fs::remove_all(dir);
     fs::create_directories(dir);
+    std::string flags = run.extra;
+    if (!run.script.empty()) {
+        std::ofstream(dir / "script.txt") << run.script;
+        flags += " --script '" + (dir / "script.txt").string() + "'";
+    }
     const fs::path png = dir / "shot.png";
+    // A square screen holds the window held either way.
+    const std::string side = std::to_string(std::max(run.width, run.height));
     // In the sanitizer build, the leak checker cannot follow the software OpenGL driver's
     // threads and aborts at exit; memory errors are still caught.
-    const std::string cmd =
-        env +
-        " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" GLINT_BINARY
-        "' --assets '" +
-        assets + "' --scene '" + scene + "' " + extra + " --data-dir '" + (dir / "data").string() +
-        "' --seconds " + std::to_string(seconds) + " --screenshot '" + png.string() + "' > '" +
-        (dir / "log").string() + "' 2>&1";
-    const int status = std::system(cmd.c_str());
-    Shot s;
-    EXPECT_EQ(status, 0) << cmd;
-    int channels = 0;
-    unsigned char* data = stbi_load(png.string().c_str(), &s.w, &s.h, &channels, 3);
-    EXPECT_NE(data, nullptr) << "no screenshot at " << png;
-    if (!data) return s;
-    s.rgb.assign(data, data + static_cast<size_t>(s.w) * s.h * 3);
-    stbi_image_free(data);
-    return s;
+    const std::string cmd = run.env + " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 " +
+                            side + "x" + side + "x24' '" GLINT_BINARY "' --assets '" + run.assets +
+                            "' --scene '" + run.scene + "' --width " + std::to_string(run.width) +
+                            " --height " + std::to_string(run.height) + " " + flags +
+                            " --data-dir '" + (dir / "data").string() + "' --seconds " +
+                            std::to_string(run.seconds) + " --screenshot '" + png.string() +
+                            "' > '" + (dir / "log").string() + "' 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    Screenshot shot;
+    EXPECT_TRUE(shot.Load(png.string())) << "no screenshot at " << png;
+    return shot;
 }
 
 }  // namespace glint::test

@@ -2,11 +2,7 @@
 // Mesa's software OpenGL), takes its screenshot and checks what it shows against the scene's
 // own layout. Skipped when xvfb-run is not installed (tools/install-deps.sh --with-test-tools).
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
@@ -19,13 +15,11 @@
 namespace glint::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::string kAssets = GLINT_FIXTURES_DIR "/window/assets";
 
 // Runs the fixture arena for `seconds`.
-Shot RunGame(const std::string& name, double seconds, const std::string& env = "") {
-    return RunScene(name, kAssets, "Arena", seconds, "", env);
+Screenshot RunGame(const std::string& name, double seconds, const std::string& env = "") {
+    return RunWindowed(WindowedRun(name, "Arena", seconds).Assets(kAssets).Env(env));
 }
 
 // The fixture's widget rectangles, from the engine's own layout of the same scene.
@@ -39,7 +33,7 @@ Rect PixelRectOf(const std::string& object) {
 
 Vec3 Hex(uint32_t v) { return Vec3((v >> 16) & 255, (v >> 8) & 255, v & 255) / 255.0f; }
 
-void ExpectColour(const Shot& s, Vec2 at, Vec3 want, const std::string& what) {
+void ExpectColour(const Screenshot& s, Vec2 at, Vec3 want, const std::string& what) {
     const Vec3 got = s.At(static_cast<int>(at.x), static_cast<int>(at.y));
     EXPECT_LT(glm::length(got - want), 0.06f)
         << what << " at " << at.x << "," << at.y << ": got " << got.x << " " << got.y << " "
@@ -47,7 +41,7 @@ void ExpectColour(const Shot& s, Vec2 at, Vec3 want, const std::string& what) {
 }
 
 // A real frame has thousands of distinct colours (shading, text, shadows); a blank one few.
-void ExpectNotBlank(const Shot& s) {
+void ExpectNotBlank(const Screenshot& s) {
     std::set<uint32_t> colours;
     for (size_t i = 0; i + 2 < s.rgb.size(); i += 3)
         colours.insert(s.rgb[i] << 16 | s.rgb[i + 1] << 8 | s.rgb[i + 2]);
@@ -56,7 +50,7 @@ void ExpectNotBlank(const Shot& s) {
 
 // Checks a frame of the fixture: varied, with the arrow buttons, the map and the score label
 // where the layout puts them.
-void CheckArena(const Shot& s) {
+void CheckArena(const Screenshot& s) {
     ASSERT_EQ(s.w, 1280);
     ASSERT_EQ(s.h, 720);
     ExpectNotBlank(s);
@@ -93,9 +87,9 @@ void CheckArena(const Shot& s) {
 class WindowRun : public WindowTest {};
 
 TEST_F(WindowRun, DrawsTheArenaWidgetsAndMapAndTheViewMoves) {
-    const Shot early = RunGame("early", 0.4);
+    const Screenshot early = RunGame("early", 0.4);
     CheckArena(early);
-    const Shot later = RunGame("later", 1.6);
+    const Screenshot later = RunGame("later", 1.6);
     CheckArena(later);
     // Gems spin and characters move between the two: the arena part of the frame changed,
     // while a corner of the sky did not.
@@ -108,11 +102,10 @@ TEST_F(WindowRun, DrawsTheArenaWidgetsAndMapAndTheViewMoves) {
 }
 
 TEST_F(WindowRun, TheSandboxShowsTheButtonsWhereTheLayoutPutsThemAndTheViewFollowsAWalk) {
-    const fs::path script = fs::path(::testing::TempDir()) / "glint_window_walk.txt";
-    std::ofstream(script) << "0.2 key-down w\n1.8 key-up w\n";
-    const Shot still = RunScene("still", GLINT_ASSETS_DIR, "Sandbox", 2.0, "--seed 5");
-    const Shot walked = RunScene("walked", GLINT_ASSETS_DIR, "Sandbox", 2.0,
-                                 "--seed 5 --script " + script.string());
+    const Screenshot still = RunWindowed(WindowedRun("still", "Sandbox", 2.0).Flags("--seed 5"));
+    const Screenshot walked = RunWindowed(WindowedRun("walked", "Sandbox", 2.0)
+                                              .Script("0.2 key-down w\n1.8 key-up w\n")
+                                              .Flags("--seed 5"));
     ASSERT_EQ(still.w, 1280);
     ASSERT_EQ(walked.w, 1280);
     ExpectNotBlank(walked);
