@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The soak under the sanitizers: in the ASan + UBSan build, the bot plays the classic levels
 # and one match in each arena scene through the menus, once per house-ad mode (fill, none,
-# fail, slow), in one process per mode (tests/reliability/soak_driver.cpp), three laps of it.
+# fail, slow), in one process per mode (tests/reliability/soak_driver.cpp), the four side by
+# side, three laps of each.
 #   tools/soak.sh            the whole set: levels 1 to 100 and every arena scene
 #   tools/soak.sh --sample   what CI runs: levels 1 to 20 (the chooser's first page) and every
 #                            arena scene
@@ -22,11 +23,29 @@ bash tools/build.sh asan >/dev/null
 out=build/asan/soak
 mkdir -p "$out"
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-status=0
+# The four modes are independent processes, so they run side by side; each one's report is
+# printed when all have ended, in mode order.
+start=$(date +%s)
+pids=()
 for ads in fill none fail slow; do
-  start=$(date +%s)
-  if ! build/asan/tests/glint_soak --ads "$ads" --levels "$levels" --arenas "$arenas" \
-    --csv "$out/$ads.csv" 2>"$out/$ads.log"; then
+  (
+    s=$(date +%s)
+    code=0
+    build/asan/tests/glint_soak --ads "$ads" --levels "$levels" --arenas "$arenas" \
+      --csv "$out/$ads.csv" >"$out/$ads.out" 2>"$out/$ads.log" || code=$?
+    echo "$(($(date +%s) - s))" >"$out/$ads.seconds"
+    exit $code
+  ) &
+  pids+=($!)
+done
+status=0
+i=0
+for ads in fill none fail slow; do
+  code=0
+  wait "${pids[$i]}" || code=$?
+  i=$((i + 1))
+  cat "$out/$ads.out"
+  if [[ $code -ne 0 ]]; then
     status=1
     echo "soak --ads $ads: failed; the last lines of $out/$ads.log:"
     tail -20 "$out/$ads.log"
@@ -35,6 +54,7 @@ for ads in fill none fail slow; do
     status=1
     echo "soak --ads $ads: sanitizer report in $out/$ads.log"
   fi
-  echo "soak --ads $ads: $(($(date +%s) - start)) s wall time"
+  echo "soak --ads $ads: $(cat "$out/$ads.seconds") s wall time"
 done
+echo "soak: $(($(date +%s) - start)) s wall time for the four, side by side"
 exit $status
