@@ -148,12 +148,12 @@ fetch() {
   local name="$1" package="$2"
   shift 2
   [[ -f "$src/$name/.unpacked" ]] && return 0
-  local spec dl="$deps/download/$name"
-  for spec in "$@"; do
+  local version dl="$deps/download/$name"
+  for version in "$@"; do
     rm -rf "$dl" "$src/$name"
     mkdir -p "$dl" "$src"
-    say "fetching the source of $package$spec"
-    if (cd "$dl" && "${APT[@]}" source --only-source "$package$spec" >"$dl.log" 2>&1); then
+    say "fetching the source of $package$version"
+    if (cd "$dl" && "${APT[@]}" source --only-source "$package$version" >"$dl.log" 2>&1); then
       local dir
       dir="$(find "$dl" -mindepth 1 -maxdepth 1 -type d | head -1)"
       mv "$dir" "$src/$name"
