@@ -5,7 +5,6 @@
 // without xvfb-run.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,15 +18,6 @@ namespace glint::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Pixels of `r` for which `match` holds.
-int Count(const Screenshot& f, const Rect& r, const std::function<bool(Vec3)>& match) {
-    int n = 0;
-    for (int y = static_cast<int>(r.y0); y < static_cast<int>(r.y1); ++y)
-        for (int x = static_cast<int>(r.x0); x < static_cast<int>(r.x1); ++x)
-            n += match(f.At(static_cast<float>(x), static_cast<float>(y)));
-    return n;
-}
 
 Vec3 Hex(uint32_t v) { return Vec3((v >> 16) & 255, (v >> 8) & 255, v & 255) / 255.0f; }
 
@@ -91,18 +81,20 @@ constexpr const char* kQuickFinish = R"({"navigation": {"cellSize": 0.25, "agent
 void ExpectPlayDisplay(const Screenshot& f, Layout& at) {
     // Each character's colour stripe in the ranking.
     for (uint32_t colour : {0xf5c02au, 0x3a7bfdu, 0xe63946u, 0x43c467u})
-        EXPECT_GT(Count(f, at("Ranking"), Near(colour)), 250) << std::hex << colour;
+        EXPECT_GT(CountPixels(f, at("Ranking"), Near(colour)), 250) << std::hex << colour;
     // The clock's digits, the reward countdown, the map's place holder.
     const auto white = [](Vec3 c) { return c.x > 0.9f && c.y > 0.9f && c.z > 0.9f; };
-    EXPECT_GT(Count(f, at("Timer Text"), white), 300);
-    EXPECT_GT(Count(f, at("Reward Text"), [](Vec3 c) { return c.x > 0.85f && c.z < 0.8f; }), 150);
-    EXPECT_GT(Count(f, at("Map Label"), white), 100);
+    EXPECT_GT(CountPixels(f, at("Timer Text"), white), 300);
+    EXPECT_GT(CountPixels(f, at("Reward Text"), [](Vec3 c) { return c.x > 0.85f && c.z < 0.8f; }),
+              150);
+    EXPECT_GT(CountPixels(f, at("Map Label"), white), 100);
     // The two power-up buttons with their red count badges.
     for (const char* badge : {"Speed Count Badge", "Jump Count Badge"})
-        EXPECT_GT(Count(f, at(badge), Near(0xe63946)), 600) << badge;
+        EXPECT_GT(CountPixels(f, at(badge), Near(0xe63946)), 600) << badge;
     const Rect speed = at("Speed Button");
-    EXPECT_GT(Count(f, speed, [](Vec3 c) { return c.x > 0.85f && c.y > 0.5f && c.y < 0.75f; }),
-              static_cast<int>(speed.width() * speed.height() / 3));
+    EXPECT_GT(
+        CountPixels(f, speed, [](Vec3 c) { return c.x > 0.85f && c.y > 0.5f && c.y < 0.75f; }),
+        static_cast<int>(speed.width() * speed.height() / 3));
 }
 
 class ArenaWindow : public WindowTest {};
@@ -133,8 +125,8 @@ TEST_F(ArenaWindow, TheCompletionPanelShowsTheBadgeTheExperienceAndItsButtons) {
         ASSERT_EQ(f.w, w);
         Layout at(assets.string(), "Quick Finish", {static_cast<float>(w), static_cast<float>(h)});
         // The player took the only diamond: first place, the gold badge, 10 points.
-        EXPECT_GT(Count(f, at("Rank Badge 1"), Near(0xffc933, 0.1f)), 1500);
-        EXPECT_GT(Count(f, at("Finish EXP"), Near(0xffd23f, 0.1f)), 300);
+        EXPECT_GT(CountPixels(f, at("Rank Badge 1"), Near(0xffc933, 0.1f)), 1500);
+        EXPECT_GT(CountPixels(f, at("Finish EXP"), Near(0xffd23f, 0.1f)), 300);
         const std::pair<const char*, uint32_t> buttons[] = {
             {"Double EXP Button", 0xff9f1c}, {"Next Button", 0x2ecc71}, {"Home Button", 0x8d99ae}};
         for (const auto& [button, colour] : buttons) {
@@ -145,7 +137,8 @@ TEST_F(ArenaWindow, TheCompletionPanelShowsTheBadgeTheExperienceAndItsButtons) {
         const Rect card = at("Completed Canvas Card");
         EXPECT_LT(glm::length(f.At(card.x0 + 16, card.y0 + card.height() / 2) - Hex(0x24305e)),
                   0.08f);
-        EXPECT_LT(Count(f, at("Timer Text"), [](Vec3 c) { return c.x > 0.9f && c.y > 0.9f; }), 20);
+        EXPECT_LT(CountPixels(f, at("Timer Text"), [](Vec3 c) { return c.x > 0.9f && c.y > 0.9f; }),
+                  20);
     }
 }
 

@@ -17,13 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Shot = Screenshot;
-
 Vec3 Hex(uint32_t v) { return Vec3((v >> 16) & 255, (v >> 8) & 255, v & 255) / 255.0f; }
 
 // Runs `scene` from `assets` in a window of w x h for `seconds` and reads the last frame.
-Shot RunLevel(const std::string& name, const std::string& assets, const std::string& scene, int w,
-              int h, double seconds) {
+Screenshot RunLevel(const std::string& name, const std::string& assets, const std::string& scene,
+                    int w, int h, double seconds) {
     return RunWindowed(
         WindowedRun("classic_" + name, scene, seconds).Assets(assets).Size(w, h).Flags("--seed 3"));
 }
@@ -52,7 +50,7 @@ private:
     ScreenLayout screen_;
 };
 
-void ExpectColour(const Shot& s, Vec2 at, Vec3 want, const std::string& what,
+void ExpectColour(const Screenshot& s, Vec2 at, Vec3 want, const std::string& what,
                   float tolerance = 0.08f) {
     const Vec3 got = s.At(at.x, at.y);
     EXPECT_LT(glm::length(got - want), tolerance)
@@ -61,13 +59,8 @@ void ExpectColour(const Shot& s, Vec2 at, Vec3 want, const std::string& what,
 }
 
 // Pixels of the rectangle close to `colour`.
-int Count(const Shot& s, const Rect& r, Vec3 colour, float tolerance = 0.12f) {
-    int n = 0;
-    for (int y = static_cast<int>(r.y0); y < static_cast<int>(r.y1); ++y)
-        for (int x = static_cast<int>(r.x0); x < static_cast<int>(r.x1); ++x)
-            n += glm::length(s.At(static_cast<float>(x), static_cast<float>(y)) - colour) <
-                 tolerance;
-    return n;
+int Count(const Screenshot& s, const Rect& r, Vec3 colour, float tolerance = 0.12f) {
+    return CountPixels(s, r, [&](Vec3 c) { return glm::length(c - colour) < tolerance; });
 }
 
 bool Inside(const Rect& r, int w, int h) {
@@ -76,7 +69,7 @@ bool Inside(const Rect& r, int w, int h) {
 
 // The play display: the pause and sound buttons' faces, light text in the diamond, timer and
 // coin counters, the diamond and coin icons, and the four power-up buttons, all on screen.
-void CheckPlayDisplay(const Shot& s, Layout& at, int w, int h) {
+void CheckPlayDisplay(const Screenshot& s, Layout& at, int w, int h) {
     ASSERT_EQ(s.w, w);
     ASSERT_EQ(s.h, h);
     for (const char* button : {"PauseButton", "MuteButton"}) {
@@ -107,7 +100,7 @@ class ClassicWindow : public WindowTest {};
 TEST_F(ClassicWindow, ThePlayDisplayOfLevelOneInLandscapeAndPortrait) {
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
-        const Shot s =
+        const Screenshot s =
             RunLevel("play_" + std::to_string(w), GLINT_ASSETS_DIR, "Level 1", w, h, 0.6);
         Layout at("", "Level 1", "", w, h);
         CheckPlayDisplay(s, at, w, h);
@@ -124,7 +117,7 @@ TEST_F(ClassicWindow, TheCompletionPanelShowsTheCoinsWonAndItsButtons) {
     const std::string level = ClassicLevel(
         0, Placed("Gem", "Diamond", {0, 0.8f, -9.6f}) + Placed("Coin", "Coin", {0, 0.7f, -10.2f}));
     std::ofstream(assets / "scenes" / "Level 3.json") << level;
-    const Shot s = RunLevel("won", assets.string(), "Level 3", 1280, 720, 0.8);
+    const Screenshot s = RunLevel("won", assets.string(), "Level 3", 1280, 720, 0.8);
     ASSERT_EQ(s.w, 1280);
     Layout at(assets.string(), "Level 3", "", 1280, 720);
     const Rect card = at("Completed Card"), head = at("Completed Card Header");

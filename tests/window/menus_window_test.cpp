@@ -14,15 +14,13 @@
 namespace glint::test {
 namespace {
 
-using Picture = Screenshot;
-
 // Starts the game in the main menu on a fresh record, clicks `button` (if any) at 0.3 s and
 // takes the screenshot at 1.2 s, in a window of `size` pixels.
-Picture Shoot(const std::string& name, const std::string& button, Vec2 size) {
+Screenshot Shoot(const std::string& name, const std::string& button, Vec2 size) {
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-    Picture p = RunWindowed(WindowedRun("menu_" + name, "Main Menu", 1.2)
-                                .Size(w, h)
-                                .Script(button.empty() ? "" : "0.3 click " + button + "\n"));
+    Screenshot p = RunWindowed(WindowedRun("menu_" + name, "Main Menu", 1.2)
+                                   .Size(w, h)
+                                   .Script(button.empty() ? "" : "0.3 click " + button + "\n"));
     if (p.rgb.empty()) return p;
     EXPECT_EQ(p.w, w);
     EXPECT_EQ(p.h, h);
@@ -43,14 +41,15 @@ Rect Where(const std::string& scene, const std::string& object, Vec2 size) {
 Vec3 Hex(uint32_t v) { return Vec3((v >> 16) & 255, (v >> 8) & 255, v & 255) / 255.0f; }
 
 // A button's face, low on its right side: below the glossy band, clear of picture and label.
-void ExpectButtonFace(const Picture& p, const Rect& r, uint32_t colour, const std::string& what) {
+void ExpectButtonFace(const Screenshot& p, const Rect& r, uint32_t colour,
+                      const std::string& what) {
     const Vec3 got = p.At(r.x1 - r.width() * 0.05f, r.y0 + r.height() * 0.72f);
     EXPECT_LT(glm::length(got - Hex(colour)), 0.08f)
         << what << ": got " << got.x << " " << got.y << " " << got.z;
 }
 
 // Distinct colours inside a rectangle: a drawn character, text or a picture make many.
-size_t Colours(const Picture& p, const Rect& r) {
+size_t Colours(const Screenshot& p, const Rect& r) {
     std::set<uint32_t> seen;
     for (int y = static_cast<int>(r.y0) + 2; y < static_cast<int>(r.y1) - 2; ++y)
         for (int x = static_cast<int>(r.x0) + 2; x < static_cast<int>(r.x1) - 2; ++x) {
@@ -58,16 +57,6 @@ size_t Colours(const Picture& p, const Rect& r) {
             seen.insert(p.rgb[i] << 16 | p.rgb[i + 1] << 8 | p.rgb[i + 2]);
         }
     return seen.size();
-}
-
-// Pixels inside a rectangle whose colour passes `test`.
-template <class Test>
-int Count(const Picture& p, const Rect& r, Test test) {
-    int n = 0;
-    for (int y = static_cast<int>(r.y0); y < static_cast<int>(r.y1); ++y)
-        for (int x = static_cast<int>(r.x0); x < static_cast<int>(r.x1); ++x)
-            n += test(p.At(static_cast<float>(x), static_cast<float>(y))) ? 1 : 0;
-    return n;
 }
 
 class MenuWindow : public WindowTest {
@@ -79,7 +68,7 @@ protected:
 TEST_F(MenuWindow, TheMainMenuShowsItsButtonsAndTheDancingCharacters) {
     for (Vec2 size : {wide, upright}) {
         SCOPED_TRACE(size.x);
-        const Picture p = Shoot("main" + std::to_string(int(size.x)), "", size);
+        const Screenshot p = Shoot("main" + std::to_string(int(size.x)), "", size);
         if (p.rgb.empty()) continue;
         ExpectButtonFace(p, Where("Main Menu", "StartButton", size), 0x3ccf6e, "play");
         ExpectButtonFace(p, Where("Main Menu", "ShopButton", size), 0xff9f43, "shop");
@@ -89,18 +78,20 @@ TEST_F(MenuWindow, TheMainMenuShowsItsButtonsAndTheDancingCharacters) {
         const Rect top = Where("Main Menu", "EXP Panel", size);
         const Rect bottom = Where("Main Menu", "StartButton", size);
         const Rect stage{0, top.y1, size.x, bottom.y0};
-        EXPECT_GT(Count(p, stage, [](Vec3 c) { return c.x > 0.55f && c.y < 0.3f && c.z < 0.35f; }),
-                  300)
+        EXPECT_GT(
+            CountPixels(p, stage, [](Vec3 c) { return c.x > 0.55f && c.y < 0.3f && c.z < 0.35f; }),
+            300)
             << "no red character";
-        EXPECT_GT(Count(p, stage, [](Vec3 c) { return c.z > 0.6f && c.x < 0.35f && c.y < 0.6f; }),
-                  300)
+        EXPECT_GT(
+            CountPixels(p, stage, [](Vec3 c) { return c.z > 0.6f && c.x < 0.35f && c.y < 0.6f; }),
+            300)
             << "no blue character";
         EXPECT_GT(Colours(p, Where("Main Menu", "ProgressText", size)), 20u) << "no text";
     }
 }
 
 TEST_F(MenuWindow, TheChooserShowsLevelOneOpenLevelTwoLockedAndTheModes) {
-    const Picture p = Shoot("chooser", "StartButton", wide);
+    const Screenshot p = Shoot("chooser", "StartButton", wide);
     if (p.rgb.empty()) return;
     ExpectButtonFace(p, Where("Level Choose", "Level 1 Button", wide), 0xffc933, "level 1");
     // A locked level is covered by its grey overlay with the lock in its middle.
@@ -113,7 +104,7 @@ TEST_F(MenuWindow, TheChooserShowsLevelOneOpenLevelTwoLockedAndTheModes) {
 TEST_F(MenuWindow, TheShopShowsItsCardsWithPricesInBothOrientations) {
     for (Vec2 size : {wide, upright}) {
         SCOPED_TRACE(size.x);
-        const Picture p = Shoot("shop" + std::to_string(int(size.x)), "ShopButton", size);
+        const Screenshot p = Shoot("shop" + std::to_string(int(size.x)), "ShopButton", size);
         if (p.rgb.empty()) continue;
         for (const char* item : {"Speed", "Jump", "Map", "MG"}) {
             ExpectButtonFace(p, Where("Shop", std::string("Buy ") + item, size), 0x3ccf6e, item);
@@ -124,7 +115,7 @@ TEST_F(MenuWindow, TheShopShowsItsCardsWithPricesInBothOrientations) {
 }
 
 TEST_F(MenuWindow, TheSkinsScreenShowsEachCharacterInItsCard) {
-    const Picture p = Shoot("skins", "SkinsButton", wide);
+    const Screenshot p = Shoot("skins", "SkinsButton", wide);
     if (p.rgb.empty()) return;
     const uint32_t backdrops[] = {0xffe7a3, 0xcfe0ff, 0xffd0c2, 0xd9f2e4};
     for (int k = 0; k < 4; ++k) {
@@ -135,7 +126,7 @@ TEST_F(MenuWindow, TheSkinsScreenShowsEachCharacterInItsCard) {
                           view.x1 - view.width() * 0.3f, view.y1 - view.height() * 0.3f};
         const Vec3 backdrop = Hex(backdrops[k]);
         const int drawn =
-            Count(p, middle, [&](Vec3 c) { return glm::length(c - backdrop) > 0.25f; });
+            CountPixels(p, middle, [&](Vec3 c) { return glm::length(c - backdrop) > 0.25f; });
         EXPECT_GT(drawn, static_cast<int>(middle.width() * middle.height() * 0.15f))
             << "no character in view " << k;
     }

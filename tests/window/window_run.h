@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/ui/layout.h"
 #include "support/screenshot.h"
 #include "window/window_fixture.h"
 
@@ -35,6 +36,16 @@ struct WindowedRun {
     std::string extra;   // more flags
     std::string env;     // environment settings put before the command
 };
+
+// Pixels of `r` in `shot` whose colour passes `match`.
+template <class Match>
+int CountPixels(const Screenshot& shot, const Rect& r, Match match) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y0); y < static_cast<int>(r.y1); ++y)
+        for (int x = static_cast<int>(r.x0); x < static_cast<int>(r.x1); ++x)
+            n += match(shot.At(static_cast<float>(x), static_cast<float>(y))) ? 1 : 0;
+    return n;
+}
 
 // Where a run keeps its data folder, script, screenshot and log; emptied as the run starts.
 inline std::filesystem::path WindowRunFolder(const std::string& name) {
