@@ -2,6 +2,7 @@
 // The command line of `glint`.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/platform/network.h"
 
@@ -43,6 +44,16 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(int argc, const char* const* argv);
+
+// One option of the command line as ParseOptions reads it (without --help), for front ends
+// that name options another way (the browser's address).
+struct OptionInfo {
+    std::string name;   // the long name, without "--"
+    std::string value;  // what its value is, as the help shows it ("TEXT", "N"); empty for a flag
+    std::string description;
+    bool flag = false;  // takes no value (name=1 and name=0 set and clear it)
+};
+std::vector<OptionInfo> ListOptions();
 
 // The scene a run starts in when --scene is not given.
 std::string DefaultStartScene(const std::string& assetsDir);

@@ -31,10 +31,22 @@ const FLAGS = [
   '--autoplay-policy=no-user-gesture-required',
 ];
 
-export async function startSite() {
-  const server = await serve();
+// Serves the built site on a free port. stop() ends every connection too, as a server that
+// has gone away would; start() serves again on the same port.
+export async function startSite(options = {}) {
+  let server = await serve(options);
   const { port } = server.address();
-  return { url: (query = '') => `http://127.0.0.1:${port}/${query}`, close: () => server.close() };
+  const stop = () => new Promise((done) => {
+    server.close(done);
+    server.closeAllConnections();
+  });
+  return {
+    url: (query = '') => `http://127.0.0.1:${port}/${query}`,
+    requests: () => server.requests,
+    stop,
+    start: async () => { server = await serve({ ...options, port }); },
+    close: stop,
+  };
 }
 
 // A temporary browser profile, kept across launches so IndexedDB outlives a browser.
