@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "app/options.h"
@@ -59,6 +61,27 @@ std::string Shown(std::string_view text) {
     return text.size() > kShown ? std::string(text.substr(0, kShown)) + "..." : std::string(text);
 }
 
+constexpr std::string_view kPixelRatioName = "pixel-ratio";
+
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// A plain decimal number in range: no sign, exponent or hex, as a person writes one.
+bool ReadPixelRatio(const std::string& text, double* out) {
+    if (text.empty() || text.size() > 16 ||
+        text.find_first_not_of("0123456789.") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !(v >= kMinPixelRatio && v <= kMaxPixelRatio))
+        return false;
+    *out = v;
+    return true;
+}
+
 }  // namespace
 
 QueryArguments ArgumentsFromQuery(std::string_view query) {
@@ -92,6 +115,14 @@ QueryArguments ArgumentsFromQuery(std::string_view query) {
             r.help = true;
             continue;
         }
+        if (name == kPixelRatioName) {
+            if (!ReadPixelRatio(*value, &r.pixelRatio)) {
+                r.error = "glint: pixel-ratio expects a number from " + Number(kMinPixelRatio) +
+                          " to " + Number(kMaxPixelRatio) + ", not \"" + Shown(*value) + "\"";
+                return r;
+            }
+            continue;
+        }
         if (std::find(known.begin(), known.end(), name) == known.end()) {
             r.ignored.push_back(*decoded);
             continue;
@@ -123,6 +154,9 @@ std::string PageHelp() {
         text += "  " + o.name + (o.flag ? std::string() : "=" + o.value) + "\n      " +
                 o.description + "\n";
     }
+    text += "  " + std::string(kPixelRatioName) + "=R\n      The most screen pixels drawn per " +
+            "point of the page, " + Number(kMinPixelRatio) + " to " + Number(kMaxPixelRatio) +
+            " (default " + Number(kDefaultPixelRatio) + "; less when the screen has fewer)\n";
     return text;
 }
 

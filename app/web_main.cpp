@@ -34,6 +34,7 @@ void glint_show_page_message(const char* text, bool error);
 void glint_show_page_notice(const char* text, bool offerTakeOver);
 void glint_mark_first_frame();
 void glint_mark_finished(const char* text);
+void glint_set_max_pixel_ratio(double ratio);
 int glint_canvas_css_width();
 int glint_canvas_css_height();
 }
@@ -197,6 +198,7 @@ int main(int argc, char** argv) {
         glint_show_page_message(PageHelp().c_str(), false);
         return 0;
     }
+    glint_set_max_pixel_ratio(query.pixelRatio);
     if (!query.ignored.empty())
         std::fprintf(stderr, "%s\n", IgnoredNamesWarning(query.ignored).c_str());
     std::vector<const char*> args = {"glint"};

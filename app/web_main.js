@@ -21,6 +21,14 @@ mergeInto(LibraryManager.library, {
     Module['glintFinished'] = true;
     if (Module['onGlintFinished']) Module['onGlintFinished'](UTF8ToString(text));
   },
+  // The drawing buffer's pixels per CSS pixel: the screen's, at most the page's cap. SDL sizes
+  // the canvas's buffer by this (at start and at each resize), and so does everything that
+  // maps the page's points to the buffer's pixels.
+  glint_set_max_pixel_ratio: function(ratio) { Module['glintMaxPixelRatio'] = ratio; },
+  emscripten_get_device_pixel_ratio: function() {
+    const screen = (typeof devicePixelRatio === 'number' && devicePixelRatio) || 1.0;
+    return Math.min(screen, Module['glintMaxPixelRatio'] || screen);
+  },
   // The canvas's size in CSS pixels: the page's style sizes it to the window's safe area.
   glint_canvas_css_width: function() { return Module['canvas'].clientWidth || window.innerWidth; },
   glint_canvas_css_height: function() { return Module['canvas'].clientHeight || window.innerHeight; },

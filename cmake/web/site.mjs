@@ -12,7 +12,8 @@
 import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { brotliCompressSync, gzipSync, constants } from 'node:zlib';
+import { promisify } from 'node:util';
+import { brotliCompress, gzip as gzipCompress, constants } from 'node:zlib';
 
 const [pageDir, iconDir, siteDir] = process.argv.slice(2);
 if (!siteDir) {
@@ -25,7 +26,8 @@ const hash = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0
 rmSync(siteDir, { recursive: true, force: true });
 mkdirSync(siteDir, { recursive: true });
 const written = new Map();  // served name -> bytes
-const put = (name, bytes) => {
+const put = (name, content) => {
+  const bytes = Buffer.from(content);
   writeFileSync(join(siteDir, name), bytes);
   written.set(name, bytes);
 };
@@ -65,7 +67,7 @@ if (!html.includes(script) || !html.includes('/*GLINT_FILES*/')) {
 }
 html = html.replace(script, `src="${files['index.js']}"`)
   .replace('/*GLINT_FILES*/', JSON.stringify(files).slice(1, -1))
-  .replace('/*GLINT_ICON*/', icons[0].src);
+  .replaceAll('/*GLINT_ICON*/', icons[0].src);
 put('index.html', html);
 
 // The service worker: this build's name is the hash of every file it caches.
@@ -76,17 +78,16 @@ const worker = readFileSync(join(here, 'sw.js'), 'utf8')
   .replace('/*GLINT_CACHED*/', JSON.stringify(cached));
 put('sw.js', worker);
 
-// Precompressed copies, for what compression makes smaller.
-const level = Number(process.env.GLINT_WEB_BROTLI_QUALITY || constants.BROTLI_MAX_QUALITY);
-for (const [name, bytes] of written) {
-  if (name.endsWith('.png')) continue;
-  const br = brotliCompressSync(bytes, { params: {
-    [constants.BROTLI_PARAM_QUALITY]: level,
+// Precompressed copies, for what compression makes smaller; the files are compressed side by
+// side (node's thread pool).
+const brotli = promisify(brotliCompress), gzip = promisify(gzipCompress);
+const quality = Number(process.env.GLINT_WEB_BROTLI_QUALITY || constants.BROTLI_MAX_QUALITY);
+await Promise.all([...written].filter(([name]) => !name.endsWith('.png')).flatMap(([name, bytes]) => [
+  brotli(bytes, { params: {
+    [constants.BROTLI_PARAM_QUALITY]: quality,
     [constants.BROTLI_PARAM_LGWIN]: 24,
     [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length,
-  } });
-  const gz = gzipSync(bytes, { level: 9 });
-  if (br.length < bytes.length) writeFileSync(join(siteDir, name + '.br'), br);
-  if (gz.length < bytes.length) writeFileSync(join(siteDir, name + '.gz'), gz);
-}
+  } }).then((br) => br.length < bytes.length && writeFileSync(join(siteDir, name + '.br'), br)),
+  gzip(bytes, { level: 9 }).then((gz) => gz.length < bytes.length && writeFileSync(join(siteDir, name + '.gz'), gz)),
+]));
 console.log(`site: ${siteDir} (build ${version})`);

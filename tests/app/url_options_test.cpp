@@ -109,6 +109,21 @@ TEST(UrlOptions, TheDesktopParserReadsThem) {
     EXPECT_TRUE(parse("?bogus=1").options);  // an unknown name is left out
 }
 
+// The page's own option: the cap of the drawing buffer's pixels per CSS pixel.
+TEST(UrlOptions, PixelRatioCapsTheBufferAndRefusesWhatIsNoRatio) {
+    EXPECT_EQ(ArgumentsFromQuery("?scene=Sandbox").pixelRatio, kDefaultPixelRatio);
+    const QueryArguments r = ArgumentsFromQuery("?pixel-ratio=2.625&scene=Sandbox");
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.pixelRatio, 2.625);
+    EXPECT_EQ(r.arguments, (Args{"--scene=Sandbox"}));  // not one of the command line's
+    EXPECT_EQ(ArgumentsFromQuery("?Pixel-Ratio=1").pixelRatio, 1.0);
+    for (const char* bad : {"", "0", "0.1", "9", "-1", "1e1", "nan", "inf", "2x", "0x2"}) {
+        const QueryArguments b = ArgumentsFromQuery(std::string("?pixel-ratio=") + bad);
+        EXPECT_NE(b.error.find("pixel-ratio"), std::string::npos) << bad;
+    }
+    EXPECT_NE(PageHelp().find("pixel-ratio=R"), std::string::npos);
+}
+
 // The page's help lists what the page takes, in the address's form, and no desktop option.
 TEST(UrlOptions, HelpListsThePagesOptionsOnly) {
     const QueryArguments r = ArgumentsFromQuery("?help&scene=Sandbox");

@@ -99,6 +99,15 @@ describe('the page', () => {
       await page.waitForFunction((f) => glintDumpState().frames > f + 10, { polling: 100 }, frames);
       const upright = await canvasColours(page);
       assert.ok(upright > 2000, `the upright canvas is nearly blank: ${upright} colours`);
+
+      // A finer screen draws at most twice the page's points, unless the address says more.
+      await page.setViewport({ width: 400, height: 720, deviceScaleFactor: 2.625 });
+      await pause(500);
+      assert.deepEqual(await page.evaluate(() => [Module.canvas.width, Module.canvas.height]), [800, 1440]);
+      const fine = await openGame(browser, site.url('?scene=Sandbox&pixel-ratio=3'));
+      await fine.setViewport({ width: 400, height: 720, deviceScaleFactor: 3 });
+      await fine.waitForFunction(() => Module.canvas.width === 1200 && Module.canvas.height === 2160,
+                                 { polling: 100, timeout: 30000 });
     });
   });
 
