@@ -26,7 +26,9 @@ const FOREVER = 'public, max-age=31536000, immutable';
 // Addresses carry the game's options; a long one is the page's to refuse, not the server's.
 const MAX_HEADER_BYTES = 1 << 20;
 
-export const defaultRoot = resolve(fileURLToPath(new URL('.', import.meta.url)), '../../build/web/site');
+// The site: $GLINT_WEB_SITE (another build's, say), else this tree's build.
+export const defaultRoot = process.env.GLINT_WEB_SITE ||
+  resolve(fileURLToPath(new URL('.', import.meta.url)), '../../build/web/site');
 
 // The encodings a request's Accept-Encoding takes (q=0 refuses one).
 function accepted(header = '') {
