@@ -148,7 +148,7 @@ src="$deps/src"
 # How a version argument reads in a message.
 version_words() {
   case "$1" in
-    =*) echo "the desktop build's version (${1#=})" ;;
+    =*) echo "the desktop build's version" ;;
     /sid) echo "the unstable suite's version" ;;
     /*) echo "${1#/}'s version" ;;
   esac

@@ -144,29 +144,74 @@ mergeInto(LibraryManager.library, {
     // back what it has, then lets go, and from then on writes nothing. A holder that does not
     // answer within a few seconds has the lock taken from it.
     const locks = typeof navigator !== 'undefined' && navigator.locks;
-    if (!locks) return mount('kept');  // a browser without locks: as before, the last write wins
     const channel = typeof BroadcastChannel !== 'undefined' ? new BroadcastChannel(wb.lockName) : null;
-    let release = null;  // lets go of the lock
+    if (!locks && !channel) return mount('kept');  // nothing to agree with: the last write wins
+    let holding = false;  // decided to hold (mounting may still be under way)
+    let release = null;   // lets go of the hold
     const letGo = () => {
-      if (wb.access !== 'kept') return;
+      if (!holding) return;
+      holding = false;
       wb.access = 'lost';
       if (wb.timer !== null) { clearTimeout(wb.timer); wb.timer = null; }
       wb.oldestChange = null;
       if (release) release();
       {{{ makeDynCall('vi', 'lost') }}}(context);
     };
-    if (channel) {
-      channel.onmessage = (event) => {
-        if (event.data !== 'take-over' || wb.access !== 'kept' || wb.afterWrite) return;
-        wb.afterWrite = letGo;
-        wb.start();
-        if (!wb.inFlight && wb.afterWrite) { wb.afterWrite = null; letGo(); }
+    const handOver = () => {
+      if (!holding || wb.afterWrite) return;
+      wb.afterWrite = letGo;
+      wb.start();
+      if (!wb.inFlight && wb.afterWrite) { wb.afterWrite = null; letGo(); }
+    };
+    let takeOver = false;
+    try {
+      takeOver = sessionStorage.getItem(wb.lockName + ':take-over') === '1';
+      sessionStorage.removeItem(wb.lockName + ':take-over');
+    } catch (e) { /* no session storage: no take-over */ }
+
+    if (!locks) {
+      // No Web Locks: browsers give them only to secure pages (https, or this machine's own
+      // address), not to a page a phone opens from http://ADDRESS. The tabs agree over the
+      // channel instead: a tab asks who holds the folder and holds it when no one answers
+      // within 300 ms (of two asking at once, the one with the smaller number does). A
+      // closed or crashed tab answers nothing, so its hold ends with it.
+      const me = Math.random();
+      let held = false, waiting = true;
+      release = () => channel.postMessage('released');
+      const decide = () => {
+        if (!waiting) return;
+        waiting = false;
+        holding = !held;
+        mount(holding ? 'kept' : 'elsewhere');
       };
+      channel.onmessage = (event) => {
+        const m = String(event.data);
+        if (m.startsWith('who-holds:')) {
+          if (holding) channel.postMessage('held');
+          else if (waiting && Number(m.slice(10)) < me) held = true;
+        } else if (m === 'held') {
+          if (waiting && !takeOver) held = true;
+        } else if (m === 'released') {
+          if (waiting && takeOver) decide();
+        } else if (m === 'take-over') {
+          handOver();
+        }
+      };
+      if (takeOver) {
+        channel.postMessage('take-over');
+        setTimeout(decide, 3000);  // a holder that does not answer: taken over all the same
+      } else {
+        channel.postMessage('who-holds:' + me);
+        setTimeout(decide, 300);
+      }
+      return;
     }
+
+    if (channel) channel.onmessage = (event) => { if (event.data === 'take-over') handOver(); };
     let granted = false;
     const hold = (lock) => {
       if (!lock) return mount('elsewhere');
-      granted = true;
+      granted = holding = true;
       mount('kept');
       return new Promise((done) => { release = done; });
     };
@@ -175,13 +220,9 @@ mergeInto(LibraryManager.library, {
     const taken = (e) => {
       if (granted) { wb.afterWrite = null; letGo(); return; }
       err('store: no lock for the progress record (' + e + ')');
+      holding = true;
       mount('kept');
     };
-    let takeOver = false;
-    try {
-      takeOver = sessionStorage.getItem(wb.lockName + ':take-over') === '1';
-      sessionStorage.removeItem(wb.lockName + ':take-over');
-    } catch (e) { /* no session storage: no take-over */ }
     if (!takeOver) {
       locks.request(wb.lockName, { ifAvailable: true }, hold).catch(taken);
       return;

@@ -71,8 +71,10 @@ export async function launch(profile) {
 
 // Opens the page and waits until the game has drawn its first frame or said why it cannot.
 // Returns the page with its console lines collected in page.lines.
-export async function openGame(browser, url) {
+// `prepare(page)`, when given, runs before the page loads.
+export async function openGame(browser, url, prepare = null) {
   const page = await browser.newPage();
+  if (prepare) await prepare(page);
   page.lines = [];
   page.on('console', (m) => page.lines.push(m.text()));
   page.on('pageerror', (e) => page.lines.push('page error: ' + e.message));

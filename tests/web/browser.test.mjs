@@ -205,6 +205,30 @@ describe('the page', () => {
     });
   });
 
+  // A page that a phone opens from http://ADDRESS gets no Web Locks (browsers keep them for
+  // secure pages): the tabs agree over a broadcast channel instead.
+  test('two tabs without Web Locks: one saves, the other does not, until it takes over', T, async () => {
+    const noLocks = (page) => page.evaluateOnNewDocument(() => {
+      Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
+    });
+    const access = (page) => page.evaluate(() => Module.glintWriteBack.access);
+    await withFreshBrowser(async (browser) => {
+      const first = await openGame(browser, site.url('?scene=Sandbox'), noLocks);
+      assert.equal(await access(first), 'kept');
+      const second = await openGame(browser, site.url('?scene=Sandbox'), noLocks);
+      assert.equal(await access(second), 'elsewhere');
+      await Promise.all([second.waitForNavigation(), second.click('#take-over')]);
+      await second.waitForFunction(() => window.Module && Module.glintFirstFrameMs,
+                                   { polling: 100, timeout: 120000 });
+      assert.equal(await access(second), 'kept');
+      assert.equal(await access(first), 'lost');
+      // The holder closed, the next tab holds the folder.
+      await second.close();
+      const third = await openGame(browser, site.url('?scene=Sandbox'), noLocks);
+      assert.equal(await access(third), 'kept');
+    });
+  });
+
   // What link trackers and social apps add to a shared address, and names in capitals.
   test('a shared link with tracking parameters starts the game, with one warning', T, async () => {
     await withFreshBrowser(async (browser) => {
