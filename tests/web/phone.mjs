@@ -6,7 +6,7 @@
 //    once its service worker (if any) has cached the game;
 //  - frames per second of a scene with the bot, on a phone-shaped window at a device pixel
 //    ratio of 2.625, with no emulated slowdown.
-//   node tests/web/phone.mjs [--root SITE-DIR] [--server SERVE-MODULE] [--runs N]
+//   node tests/web/phone.mjs [--root SITE-DIR] [--server SERVE-MODULE] [--runs N (0: fps only)]
 //                            [--fps-query '?scene=Level%201&...'] [--seconds S]
 // --server names the module whose serve() serves the site (default: ./serve.mjs), so that
 // another build's site can be measured with its own server.
@@ -71,8 +71,10 @@ try {
   const show = (name, xs) => console.log(
     `${name}: ${kb(median(xs.map((x) => x.bytes)))} sent, first frame ${(median(xs.map((x) => x.first)) / 1000).toFixed(2)} s ` +
     `(medians of ${xs.length}: ${xs.map((x) => `${kb(x.bytes)} ${(x.first / 1000).toFixed(2)} s`).join('; ')})`);
-  show('cold visit', cold);
-  show('second visit', warm);
+  if (runs > 0) {
+    show('cold visit', cold);
+    show('second visit', warm);
+  }
 
   // Frames per second at a phone's pixel ratio.
   const profile = await makeProfile();
