@@ -4,8 +4,10 @@
 #  - the browser test's node modules (tests/web, from its lock file; no browser download);
 #  - the sources of SDL2, SQLite and Recast/Detour, fetched with `apt-get source` through a
 #    private apt configuration in the build folder (the system's apt sources stay untouched),
-#    built with Emscripten into a sysroot under the build folder.
-# Later runs reuse the sysroot: it is rebuilt only when this script changes.
+#    built with Emscripten into a sysroot under the build folder, the three side by side.
+# It prints one line for each source it uses (which version, and why when it is not the
+# desktop's), keeping apt's and the builds' own output in log files that it shows only when a
+# step fails. Later runs reuse the sysroot: it is rebuilt only when this script changes.
 #
 #   tools/web-deps.sh            everything above
 #   GLINT_WEB_DEPS=DIR           where the sources and the sysroot go (default build/web-deps)
