@@ -1,7 +1,8 @@
 // Figures of the browser build as a phone sees it, printed (never asserted):
 //  - cold and second visit on an emulated phone network and CPU (puppeteer's "Fast 4G":
 //    1,012,500 bytes/s down, 168,750 up, 165 ms latency, via the DevTools protocol; the CPU
-//    4x slower): bytes the server sent, and page open to the first drawn frame. Each cold
+//    4x slower): bytes the server sent (by the first frame, and all of the visit, a service
+//    worker's caching included), and page open to the first drawn frame. Each cold
 //    visit has a fresh browser profile; the second visit is a new browser on that profile,
 //    once its service worker (if any) has cached the game;
 //  - frames per second of a scene with the bot, on a phone-shaped window at a device pixel
@@ -25,7 +26,7 @@ const root = arg('--root', defaultRoot);
 const runs = Number(arg('--runs', 3));
 const fpsQuery = arg('--fps-query', '?scene=Level%201&seed=7&autoplay=1&ads=none');
 const seconds = Number(arg('--seconds', 10));
-const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
+const kb = (n) => (n < 10240 ? `${n} bytes` : `${(n / 1024).toFixed(0)} KiB`);
 const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
 
 const server = await serve({ root });
@@ -51,7 +52,7 @@ async function visit(profile, query) {
     await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.getRegistration()
       .then((r) => r && navigator.serviceWorker.ready)).catch(() => {});
     await new Promise((done) => setTimeout(done, 1000));
-    return { bytes, first };
+    return { bytes, first, total: sent() - before };
   } finally {
     await browser.close();
   }
@@ -69,7 +70,9 @@ try {
     }
   }
   const show = (name, xs) => console.log(
-    `${name}: ${kb(median(xs.map((x) => x.bytes)))} sent, first frame ${(median(xs.map((x) => x.first)) / 1000).toFixed(2)} s ` +
+    `${name}: ${kb(median(xs.map((x) => x.bytes)))} sent by the first frame ` +
+    `(${kb(median(xs.map((x) => x.total)))} with what the page fetched after it), ` +
+    `first frame ${(median(xs.map((x) => x.first)) / 1000).toFixed(2)} s ` +
     `(medians of ${xs.length}: ${xs.map((x) => `${kb(x.bytes)} ${(x.first / 1000).toFixed(2)} s`).join('; ')})`);
   if (runs > 0) {
     show('cold visit', cold);
