@@ -255,6 +255,14 @@ int GameApp::Stop() {
             }
         }
     }
+    // A scene the game asked for that could not be loaded (the running one went on, and the
+    // log said why): the run ends as failed, so scripts and tests see it.
+    if (ran && !s_->world->failedLoads().empty()) {
+        std::fprintf(stderr, "glint: %zu scene load(s) failed during the run, the first: %s\n",
+                     s_->world->failedLoads().size(),
+                     s_->world->failedLoads().front().error.c_str());
+        status_ = 1;
+    }
     s_.reset();  // the world first, the store last: its destructor commits every write
     return status_;
 }

@@ -1,6 +1,7 @@
 #include "engine/scene/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +29,7 @@ struct World::RoutineEntry {
     double wakeAt = 0.0;
     uint64_t suspendedFrame = 0;
     bool cancelled = false;
+    bool resuming = false;  // inside Resume: its frame may not be destroyed until it returns
 };
 
 struct World::InvokeEntry {
@@ -55,9 +57,12 @@ World::World(WorldServices s)
 }
 
 World::~World() {
-    // Every component ends, kept objects included.
+    // Every component ends, kept objects included; each component's routine frames are
+    // destroyed as it ends, before the component itself. Then the systems go, newest first.
     for (auto& o : objects_) o->keepAcrossLoads_ = false;
     UnloadScene();
+    routines_.clear();
+    invokes_.clear();
     while (!systems_.empty()) systems_.pop_back();
 }
 
@@ -96,7 +101,9 @@ void World::StepSystems(FrameStep step) {
 // Components created during a step get their first-frame callback in the next frame's step 3.
 // =========================================================================================
 void World::Step(float unscaledDt) {
-    if (unscaledDt < 0.0f) unscaledDt = 0.0f;
+    // A frame time that is not a finite number of seconds (a clock read gone wrong) passes no
+    // time, rather than poisoning every clock from here on.
+    if (!(unscaledDt >= 0.0f) || !std::isfinite(unscaledDt)) unscaledDt = 0.0f;
     unscaledDt_ = unscaledDt;
     deltaTime_ = inBackground_ ? 0.0f : unscaledDt * timeScale_;
     gameTime_ += deltaTime_;
@@ -115,7 +122,11 @@ void World::Step(float unscaledDt) {
     if (!pendingScene_.empty()) {
         const std::string name = std::exchange(pendingScene_, {});
         std::string error;
-        if (!LoadSceneNow(name, &error)) LogError("scene", error);
+        if (!LoadSceneNow(name, &error)) {
+            // The running scene goes on; the failure is kept for the app to report.
+            LogError("scene", error);
+            failedLoads_.push_back({name, error});
+        }
     }
 }
 
@@ -201,20 +212,44 @@ void World::StartRoutine(Component& owner, std::string_view name) {
     RoutineEntry* e = entry.get();
     routines_.push_back(std::move(entry));
     // A routine runs at once up to its first wait.
-    const float wait = e->routine.Resume();
-    e->wakeAt = gameTime_ + wait;
-    e->suspendedFrame = frameCount_;
-    if (e->routine.Done()) e->cancelled = true;
+    ResumeRoutine(*e);
+}
+
+void World::ResumeRoutine(RoutineEntry& e) {
+    e.resuming = true;
+    const float wait = e.routine.Resume();
+    e.resuming = false;
+    if (e.cancelled || e.routine.Done()) {
+        // Stopped from inside itself, or finished: its frame goes now that it is suspended.
+        DropRoutine(e);
+        return;
+    }
+    e.wakeAt = gameTime_ + wait;
+    e.suspendedFrame = frameCount_;
+}
+
+void World::DropRoutine(RoutineEntry& e) {
+    e.cancelled = true;
+    // A frame is never destroyed under its own feet: one stopped while it runs goes when it
+    // suspends (ResumeRoutine). The entry itself is erased at the next routine step.
+    if (!e.resuming) {
+        Routine gone = std::move(e.routine);
+    }
 }
 
 void World::StopRoutine(Component& owner, std::string_view name) {
-    for (auto& e : routines_)
-        if (e->ownerRaw == &owner && e->name == name) e->cancelled = true;
+    // By index: a frame's destructor may start or stop routines.
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry& e = *routines_[i];
+        if (e.ownerRaw == &owner && e.name == name && !e.cancelled) DropRoutine(e);
+    }
 }
 
 void World::StopAllRoutines(Component& owner) {
-    for (auto& e : routines_)
-        if (e->ownerRaw == &owner) e->cancelled = true;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry& e = *routines_[i];
+        if (e.ownerRaw == &owner && !e.cancelled) DropRoutine(e);
+    }
 }
 
 int World::RunningRoutines(const Component& owner, std::string_view name) const {
@@ -283,13 +318,7 @@ void World::RunRoutinesAndInvokes() {
         if (e->cancelled || !c || c->destroyPending_) continue;
         if (e->suspendedFrame == frameCount_) continue;
         if (gameTime_ + kTimeEpsilon < e->wakeAt) continue;
-        const float wait = e->routine.Resume();
-        if (e->routine.Done()) {
-            e->cancelled = true;
-        } else {
-            e->wakeAt = gameTime_ + wait;
-            e->suspendedFrame = frameCount_;
-        }
+        ResumeRoutine(*e);
     }
     std::erase_if(routines_,
                   [](const std::unique_ptr<RoutineEntry>& e) { return e->cancelled || !e->owner; });

@@ -65,7 +65,7 @@ public:
     double time() const { return gameTime_; }  // scaled seconds since start
     double unscaledTime() const { return unscaledTime_; }
     float timeScale() const { return timeScale_; }
-    void SetTimeScale(float s) { timeScale_ = s < 0.0f ? 0.0f : s; }
+    void SetTimeScale(float s) { timeScale_ = s >= 0.0f ? s : 0.0f; }  // NaN: 0 too
 
     // ---- The app in the foreground or not -----------------------------------------------
     // The main loop reports the app going to the background (minimised, hidden, a full-screen
@@ -88,6 +88,13 @@ public:
     // The active scene's background colour (its file's "clearColor"), for views without a camera.
     Vec4 clearColor() const { return clearColor_; }
     bool HasPendingLoad() const { return !pendingScene_.empty(); }
+    // Loads asked for with LoadScene that failed (the scene that was running went on), oldest
+    // first, each with its message.
+    struct FailedLoad {
+        std::string scene;
+        std::string error;
+    };
+    const std::vector<FailedLoad>& failedLoads() const { return failedLoads_; }
 
     // ---- Objects -----------------------------------------------------------------------
     GameObject* CreateObject(const std::string& name);
@@ -201,6 +208,8 @@ private:
     void RunFirstFrames();
     void RunFrames();
     void RunRoutinesAndInvokes();
+    void ResumeRoutine(RoutineEntry& e);
+    void DropRoutine(RoutineEntry& e);
     void RunAfterFrames();
     void FlushDestroys();
     void DestroyNow(GameObject& o);
@@ -238,6 +247,7 @@ private:
     // Scene.
     std::string sceneName_;
     std::string pendingScene_;
+    std::vector<FailedLoad> failedLoads_;
     Vec4 clearColor_{0.55f, 0.78f, 0.95f, 1.0f};
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
