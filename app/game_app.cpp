@@ -151,7 +151,12 @@ bool GameApp::Start() {
     if (!o.headless) s_->audio = OpenSystemAudio();
     if (!s_->audio) s_->audio = std::make_unique<SilentAudio>();
 
-    s_->nav = MakeNavSystem();
+#ifdef __EMSCRIPTEN__
+    s_->nav = MakeNavSystem();  // the browser's data folder is the stored record's alone
+#else
+    // Navigation meshes are built once per scene content and kept beside the progress record.
+    s_->nav = MakeNavSystem((dataDir / "navmesh").string());
+#endif
 
     services.store = s_->store.get();
     services.audio = s_->audio.get();
