@@ -501,6 +501,14 @@ GameObject* World::FindByName(const std::string& name) const {
     return nullptr;
 }
 
+GameObject* World::FindShownByName(const std::string& name) const {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (!o->destroyPending_ && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
 const ObjectTemplate* World::FindTemplate(const std::string& name, std::string* error) {
     std::string err;
     SceneReader* reader = Reader(err);

@@ -114,6 +114,8 @@ public:
     // Any object (shown or hidden) with the name; the first created. Found through an index
     // of objects by name, so it costs the same however many objects there are.
     GameObject* FindByName(const std::string& name) const;
+    // The same among shown objects.
+    GameObject* FindShownByName(const std::string& name) const;
 
     // The world's objects in creation order, as a range of owning pointers (`for (auto& o :
     // world.objects())`). The list keeps the places of destroyed objects empty for a while,
