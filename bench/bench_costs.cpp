@@ -10,10 +10,12 @@
 //   LoadLevel100          "Level 100" from its file to its first frame, and
 //   ParseLevel100         reading and parsing that file alone (the floor under any load)
 //
-// Run pinned to one core, e.g. `taskset -c 5 build/default/bench/bench_costs`.
+// Run pinned to one core, e.g. `taskset -c 5 build/default/bench/bench_costs`. The frames
+// are timed in CPU time of the running thread, and SceneEnd reports it as its manual time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -31,12 +33,19 @@
 namespace glint {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 
-double MsSince(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+// Frames are timed on this thread's CPU clock: on a loaded machine the wall clock also counts
+// the time other programs had the core.
+struct Clock {
+    using time_point = double;
+    static double now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    }
+};
+double MsSince(double t) { return Clock::now() - t; }
 
 void RegisterOnce() {
     static bool done = [] {
