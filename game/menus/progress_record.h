@@ -49,9 +49,10 @@ inline constexpr int kRandomModeEntry = 5;
 inline constexpr std::array<int, kListedModeCount> kModeIndexOfListed = {
     mode::kCollectDiamonds, mode::kCatch, mode::kDiamondRain, mode::kOneDiamond, mode::kJumpy};
 
-// On a record that was never initialised ("1stTimeX" reads 0), writes every first-run default,
-// "1stTimeX" last; an initialised record is left alone. The main menu calls it on its first
-// frame.
+// On a record that was never initialised ("1stTimeX" reads 0), writes the first-run default of
+// every key that was never written, in the first-run order, and "1stTimeX" last; a key already
+// stored (progress made before the first visit to the main menu) and an initialised record are
+// left alone. The main menu calls it on its first frame.
 void WriteFirstRunDefaults(SettingsStore& store);
 
 // Adds `delta` to the stored counter `key` and writes it back at once, saturating at the ends of
