@@ -5,8 +5,8 @@
 // SIGPIPE is ignored: a log line into a closed pipe fails, and the run goes on.
 namespace glint {
 
-// Installs the handlers and ignores SIGPIPE. Call before anything else installs its own (SDL leaves handlers
-// that are already there alone).
+// Installs the handlers and ignores SIGPIPE. Call before anything else installs its own (SDL leaves
+// handlers that are already there alone).
 void CatchQuitSignals();
 // The signal that asked the run to end, or 0.
 int QuitSignal();

@@ -38,7 +38,8 @@ void BM_RoutePlan(benchmark::State& state) {
     }
     world.Step(1.0f / 60.0f);
     std::vector<Vec3> diamonds;
-    for (GameObject* d : world.FindAllWithTag("Diamond")) diamonds.push_back(d->transform().position());
+    for (GameObject* d : world.FindAllWithTag("Diamond"))
+        diamonds.push_back(d->transform().position());
     const std::vector<GameObject*> spawns = world.FindAllWithTag("SpawnPoint");
     if (diamonds.empty() || spawns.empty()) {
         state.SkipWithError("Level 100 has no diamonds or no spawn point");

@@ -47,8 +47,8 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, const std::string
     const auto size = static_cast<unsigned long long>(st.st_size);
     if (size > maxBytes) {
         ::close(fd);
-        return fail("is " + std::to_string(size) + " bytes, more than any " + what +
-                    " may be (" + std::to_string(maxBytes) + " bytes)");
+        return fail("is " + std::to_string(size) + " bytes, more than any " + what + " may be (" +
+                    std::to_string(maxBytes) + " bytes)");
     }
     std::string out;
     out.resize(static_cast<size_t>(size));

@@ -33,8 +33,11 @@ constexpr const char* kCreateTable =
 constexpr const char* kUpsert =
     "INSERT INTO settings(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
-// How long a connection waits for another process holding the database before giving up.
+// How long a connection waits for another process holding the database before giving up:
+// while the store opens, and for each try of the writer (whose failed writes wait in memory
+// for the next try).
 constexpr int kBusyTimeoutMs = 1000;
+constexpr int kWriterBusyMs = 250;
 // The files SQLite keeps beside the database.
 constexpr const char* kSideFiles[] = {"-wal", "-shm"};
 
@@ -734,7 +737,8 @@ bool SqliteStore::Prepare(std::string* error) {
     sqlite3_wal_hook(db_, &SqliteStore::OnWalCommit, this);
     sqlite3_busy_handler(db_, &SqliteStore::OnBusy, this);
     int code = SQLITE_OK;
-    if (auto size = QueryText(db_, "PRAGMA page_size", &code)) pageBytes_ = std::atoi(size->c_str());
+    if (auto size = QueryText(db_, "PRAGMA page_size", &code))
+        pageBytes_ = std::atoi(size->c_str());
     if (pageBytes_ <= 0) pageBytes_ = 4096;
     walFrames_ = 0;
     UpdateCheckpointFrames();
@@ -889,14 +893,14 @@ int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int frames) {
     return SQLITE_OK;
 }
 
-// Waits for another process's lock in short sleeps: up to kBusyTimeoutMs for each lock, and
+// Waits for another process's lock in short sleeps: up to kWriterBusyMs for each lock, and
 // not past the close's deadline.
 int SqliteStore::OnBusy(void* self, int count) {
     auto* store = static_cast<SqliteStore*>(self);
     const auto now = Clock::now();
     if (count == 0) store->busySince_ = now;
     const std::int64_t deadline =
-        std::min(Nanoseconds(store->busySince_ + std::chrono::milliseconds(kBusyTimeoutMs)),
+        std::min(Nanoseconds(store->busySince_ + std::chrono::milliseconds(kWriterBusyMs)),
                  store->exitDeadline_.load());
     const std::int64_t left = deadline - Nanoseconds(now);
     if (left <= 0) return 0;

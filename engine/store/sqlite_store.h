@@ -169,9 +169,9 @@ private:
     // The in-memory copy of the table and the writer's queue.
     std::mutex mutex_;
     std::map<std::string, int, std::less<>> values_;
-    std::deque<Write> queue_;      // a deque: growing it never moves what is queued
-    std::uint64_t queued_ = 0;     // writes ever queued
-    std::uint64_t committed_ = 0;  // writes ever taken off the queue and committed (or kept)
+    std::deque<Write> queue_;            // a deque: growing it never moves what is queued
+    std::uint64_t queued_ = 0;           // writes ever queued
+    std::uint64_t committed_ = 0;        // writes ever taken off the queue and committed (or kept)
     std::uint64_t sinceCheckpoint_ = 0;  // dbSinceCheckpoint_ as of the writer's last batch
     bool checkpointWanted_ = false;
     bool writerWaiting_ = false;
@@ -199,8 +199,8 @@ private:
     std::uint64_t fileDevice_ = 0, fileInode_ = 0;
     bool lost_ = false;  // its folder went away and could not be made again
     bool readOnly_ = false;
-    int lockFd_ = -1;  // the folder's lock, while this store is its writer
-    int folderFd_ = -1;  // the folder's handle behind a long path's alias
+    int lockFd_ = -1;         // the folder's lock, while this store is its writer
+    int folderFd_ = -1;       // the folder's handle behind a long path's alias
     std::string sqlitePath_;  // the name SQLite opens the file by
     // Waiting for a lock ends at this steady-clock time (nanoseconds) once the store closes.
     std::atomic<std::int64_t> exitDeadline_{INT64_MAX};

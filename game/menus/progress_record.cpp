@@ -11,16 +11,9 @@ void WriteFirstRunDefaults(SettingsStore& store) {
     if (store.GetInt(keys::k1stTimeX) != 0) return;
     // Only keys never written get their default: a record that was played before the first
     // visit to the main menu (a level opened directly) keeps what it holds.
-    static constexpr std::pair<const char*, int> kDefaults[] = {
-        {keys::kMGOwned, 3},        {keys::kSpeedOwned, 3},  {keys::kJumpOwned, 3},
-        {keys::kMapOwned, 3},       {keys::kCoins, 0},       {keys::kCurrentLevel, 1},
-        {keys::kUnlockedSkins, 1},  {keys::kSkinNum, 0},     {keys::kMute, 1},
-        {keys::kEXPLevel, 1},       {keys::kCurrentEXP, 0},  {keys::kRequiredEXP, 10},
-        {keys::kSpawnDummy, 0},     {keys::kUnlockedModes, 1}, {keys::kSingleMode, 0},
-    };
-    for (const auto& [key, value] : kDefaults)
+    for (const auto& [key, value] : kFirstRunDefaults)
         if (!store.Contains(key)) store.SetInt(key, value);
-    // Last, so that a run cut short while writing starts over next time.
+    // Last, so that a run cut short while writing fills in the rest next time.
     store.SetInt(keys::k1stTimeX, 1);
 }
 

@@ -5,6 +5,7 @@
 // Readers of values that index fixed lists (skin models, mute pictures, unlocked modes and
 // levels) never return an index past those lists, whatever a damaged store holds.
 #include <array>
+#include <utility>
 
 #include "engine/store/settings_store.h"
 #include "game/player/mode_index.h"
@@ -48,6 +49,25 @@ inline constexpr int kRandomModeEntry = 5;
 // ModeIndex of each mode list entry.
 inline constexpr std::array<int, kListedModeCount> kModeIndexOfListed = {
     mode::kCollectDiamonds, mode::kCatch, mode::kDiamondRain, mode::kOneDiamond, mode::kJumpy};
+
+// The first-run default of every key but "1stTimeX", in the order they are written.
+inline constexpr std::array<std::pair<const char*, int>, 15> kFirstRunDefaults = {{
+    {keys::kMGOwned, 3},
+    {keys::kSpeedOwned, 3},
+    {keys::kJumpOwned, 3},
+    {keys::kMapOwned, 3},
+    {keys::kCoins, 0},
+    {keys::kCurrentLevel, 1},
+    {keys::kUnlockedSkins, 1},
+    {keys::kSkinNum, 0},
+    {keys::kMute, 1},
+    {keys::kEXPLevel, 1},
+    {keys::kCurrentEXP, 0},
+    {keys::kRequiredEXP, 10},
+    {keys::kSpawnDummy, 0},
+    {keys::kUnlockedModes, 1},
+    {keys::kSingleMode, 0},
+}};
 
 // On a record that was never initialised ("1stTimeX" reads 0), writes the first-run default of
 // every key that was never written, in the first-run order, and "1stTimeX" last; a key already
