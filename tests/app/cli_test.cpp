@@ -73,6 +73,7 @@ TEST(Cli, BadInvocationsSayWhatIsWrongAndFail) {
                                                   << '\0';
     const std::string seconds = "expected a number of seconds from 0 to 1000000, not ";
     const std::string seed = "expected a whole number from 0 to 18446744073709551615, not ";
+    const std::string adSeconds = "expected a number of seconds from 0.5 to 600, not ";
     const Case cases[] = {
         {"--headless --bogus", "--bogus"},
         {"--headless --scene 'No Such Scene' --data-dir " + dir.string(),
@@ -80,6 +81,12 @@ TEST(Cli, BadInvocationsSayWhatIsWrongAndFail) {
         {"--headless --network wifi", "--network"},
         {"--headless --ads maybe", "--ads"},
         {"--headless --ad-seconds 0", "--ad-seconds"},
+        {"--headless --ad-seconds nan", adSeconds + "'nan'"},
+        {"--headless --ad-seconds 0x10", adSeconds + "'0x10'"},
+        {"--headless --ad-seconds 5e1", adSeconds + "'5e1'"},
+        {"--headless --ad-seconds inf", adSeconds + "'inf'"},
+        {"--headless --seconds 1e3", seconds + "'1e3'"},
+        {"--headless --seconds +5", seconds + "'+5'"},
         {"--headless --script " + (dir / "missing.txt").string(), "cannot read the script"},
         {"--headless --script " + badScript.string(), "bad.txt:2"},
         {"--headless --script " + nanScript.string(), "nan.txt:2: 'nan' is not a time"},
@@ -102,6 +109,37 @@ TEST(Cli, BadInvocationsSayWhatIsWrongAndFail) {
         EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_LT(r.output.size(), 400u) << c.args << "\n" << r.output;  // one short message
     }
+}
+
+// An output aimed at a file of the stored progress (by its name, a symbolic link or a hard
+// link) would overwrite the record: refused before anything is opened, and the record kept.
+TEST(Cli, OutputsThatNameTheStoresFilesAreRefusedAndTheRecordIsKept) {
+    const fs::path dir = TempDirWithCoins("outputs");
+    fs::create_symlink(dir / "progress.db", dir / "link.json");
+    fs::create_hard_link(dir / "progress.lock", dir / "hard.txt");
+    const std::string data = " --data-dir " + dir.string();
+    const std::string cases[] = {
+        "--dump-state " + (dir / "progress.db").string(),
+        "--dump-state " + (dir / "progress.db-wal").string(),
+        "--store-trace " + (dir / "progress.db-shm").string(),
+        "--store-trace " + (dir / "progress.lock").string(),
+        "--dump-state " + (dir / "progress.db.damaged-20240101-000000").string(),
+        "--dump-state " + (dir / "link.json").string(),
+        "--store-trace " + (dir / "hard.txt").string(),
+        "--dump-state " + (dir / "." / "sub" / ".." / "progress.db").string(),
+    };
+    fs::create_directories(dir / "sub");
+    for (const std::string& c : cases) {
+        const RunResult r = RunGlint("--headless --scene Sandbox --seconds 0.1 " + c + data);
+        EXPECT_EQ(r.status, 2) << c << "\n" << r.output;
+        EXPECT_NE(r.output.find("is a file of the stored progress"), std::string::npos) << c << "\n"
+                                                                                        << r.output;
+    }
+    const fs::path out = dir / "state.json";
+    const RunResult ok =
+        RunGlint("--headless --scene Sandbox --seconds 0.1 --dump-state " + out.string() + data);
+    ASSERT_EQ(ok.status, 0) << ok.output;
+    EXPECT_EQ(ReadJson(out)["store"]["Coins"], 42);
 }
 
 TEST(Cli, HeadlessRunDumpsStateAndTheStoreSurvivesARestart) {
