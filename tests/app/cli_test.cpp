@@ -357,6 +357,24 @@ TEST(Cli, AWindowWithoutADisplayFailsWithOneMessageAndOffscreenIsThereWhenAsked)
     EXPECT_TRUE(fs::exists(shot)) << r.output;
 }
 
+// A script of a thousand clicks on a widget that is not there: the first few are told line by
+// line, the rest in one count.
+TEST(Cli, ManyScriptActionsThatFindNoWidgetAreCountedNotEachTold) {
+    const fs::path dir = TempDir("misses");
+    const fs::path script = dir / "misses.txt";
+    {
+        std::ofstream out(script);
+        for (int i = 0; i < 1000; ++i) out << "0.5 click No Such Button\n";
+    }
+    const RunResult r = RunGlint("--headless --scene Sandbox --seconds 1 --data-dir " +
+                                 dir.string() + " --script " + script.string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(Count(r.output, "no shown widget 'No Such Button'"), 5u) << r.output;
+    EXPECT_EQ(Count(r.output, "995 more actions found no shown widget (the last at line 1000)"), 1u)
+        << r.output;
+    EXPECT_LT(r.output.size(), 1000u);
+}
+
 TEST(Script, ParsesActionsAndRejectsBadLines) {
     const auto actions = ParseScript(
         "# walk\n0.5 key-down w\n2.5   key-up w  # stop\n\n1 click Next Button\n", "s.txt");
