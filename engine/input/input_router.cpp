@@ -99,9 +99,7 @@ void InputRouter::WheelAt(Vec2 pixel, float steps) {
 
 namespace {
 GameObject* ShownNamed(const World& world, const std::string& name) {
-    for (auto& o : world.objects())
-        if (o->name() == name && o->activeInHierarchy() && !o->destroyPending()) return o.get();
-    return nullptr;
+    return world.FindShownByName(name);
 }
 }  // namespace
 
@@ -132,8 +130,8 @@ void InputRouter::KeyDown(const std::string& key) {
     keysDown_[key];
     // Handles: a pressed widget's handler may destroy others or replace the scene.
     std::vector<Handle<GameObject>> targets;
-    for (KeyShortcut* k : world_.ComponentsOfType<KeyShortcut>()) {
-        if (!k->gameObject().activeInHierarchy()) continue;
+    for (KeyShortcut* k : world_.System<KeyShortcuts>().all()) {
+        if (k->destroyPending() || !k->gameObject().activeInHierarchy()) continue;
         for (auto& name : k->keys)
             if (name == key) {
                 targets.emplace_back(&k->gameObject());
