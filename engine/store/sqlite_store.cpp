@@ -1141,6 +1141,7 @@ void SqliteStore::WriterLoop() {
         checkpointWanted_ = false;
         lock.unlock();
 
+        std::uint64_t uncheckpointed = 0;
         {
             std::lock_guard db(dbMutex_);
             if (db_) {
@@ -1151,13 +1152,14 @@ void SqliteStore::WriterLoop() {
                 if (!backlog_.empty() && !lost_ && (stopping || Clock::now() >= nextRetry_))
                     RetryBacklog();
             }
+            uncheckpointed = dbSinceCheckpoint_;
         }
         const auto done = batch.size();
         batch.clear();
 
         lock.lock();
         committed_ += done;
-        sinceCheckpoint_ = dbSinceCheckpoint_;
+        sinceCheckpoint_ = uncheckpointed;
         flushed_.notify_all();
         if (stopping && queue_.empty()) return;
     }
