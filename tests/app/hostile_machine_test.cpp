@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -263,6 +264,35 @@ TEST(HostileMachine, WritesMadeWhileTheDiskIsFullAreOnDiskAtTheExitOnceItHasRoom
     EXPECT_EQ(stored, memory);
     std::printf("  in memory at the exit: %s\n  on disk:               %s\n", memory.dump().c_str(),
                 stored.dump().c_str());
+}
+
+// On a disk smaller than the log would grow to between two checkpoints (500 pages, 2 MB), the
+// log is folded into the database sooner, so that it never fills the disk: thousands of
+// writes all land, and the log stays a small part of the space.
+TEST(HostileMachine, OnASmallDiskTheLogNeverFillsTheSpace) {
+    test::TempDir tmp("glint-small-disk");
+    SmallDisk disk(tmp.path() / "disk", "512k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << disk.why()
+                     << "): this test needs root or the right to mount";
+    const fs::path data = tmp.path() / "disk" / "glint";
+    uintmax_t largestLog = 0;
+    {
+        std::string message;
+        auto store = SqliteStore::Open(data, &message);
+        ASSERT_TRUE(store) << message;
+        for (int i = 1; i <= 3000; ++i) {
+            store->SetInt("Mute", i % 2);
+            store->SetInt("Coins", i);
+            if (i % 100 == 0) {
+                store->Flush();
+                std::error_code ec;
+                largestLog = std::max(largestLog, fs::file_size(data / "progress.db-wal", ec));
+            }
+        }
+    }
+    EXPECT_LT(largestLog, 256u * 1024);
+    EXPECT_EQ(OnDisk(data / "progress.db"), (nlohmann::json{{"Coins", 3000}, {"Mute", 0}}));
 }
 
 // A second process holding SQLite's write lock on the database (as `sqlite3` does in a
