@@ -286,8 +286,11 @@ class Harness:
             trace = os.path.join(folder, f"run{runs}.trace")
             # Evenly over the run: the kill lands in a fresh slice of it each time.
             slot = (done + self.rng.random()) / kills
-            kill_ns, err, _ = self.run(folder, trace, kill_after=slot * self.duration)
+            kill_ns, err, code = self.run(folder, trace, kill_after=slot * self.duration)
             where = f"session {index} run {runs}"
+            if kill_ns is None and code != 0:
+                self.fail(f"{where}: ended before its kill with exit {code}: {err.strip()}")
+                return
             writes = read_trace(trace)
             self.check_first_run(where, state, writes)
             self.writes_made += len(writes)
