@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -427,6 +428,34 @@ TEST(HostileMachine, ADataFolderRemovedWhileTheGameRunsIsMadeAgainWithTheWholeRe
     EXPECT_EQ(OnDisk(data / "progress.db"), memory);
 }
 
+// The navigation meshes kept in the data folder, each replaced by a FIFO: the scene's load
+// reads none of them (opening one would wait for a writer for good) and builds its mesh anew.
+TEST(HostileMachine, AKeptMeshThatIsAFifoDoesNotHoldTheLoad) {
+    test::TempDir tmp("glint-mesh-fifo");
+    const fs::path data = tmp.path() / "data";
+    const std::vector<std::string> args = {"--headless", "--scene",    "Sandbox",    "--seconds",
+                                           "0.1",        "--data-dir", data.string()};
+    Glint first(args, tmp.path() / "first");
+    ASSERT_EQ(first.Wait(), 0);
+    int fifos = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+        if (entry.path().extension() != ".navmesh") continue;
+        fs::remove(entry.path());
+        ASSERT_EQ(::mkfifo(entry.path().c_str(), 0644), 0);
+        ++fifos;
+    }
+    ASSERT_GT(fifos, 0) << "no kept mesh in " << data;
+    Glint again(args, tmp.path() / "again");
+    const auto giveUp = Clock::now() + std::chrono::seconds(20);
+    while (again.Running() && Clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(again.Running()) << "the load waits on the FIFO";
+    EXPECT_EQ(again.Wait(), 0) << ReadText(tmp.path() / "again");
+    EXPECT_NE(ReadText(tmp.path() / "again").find("(named pipe), not a file"), std::string::npos);
+}
+
+// Standard error into a pipe whose reader has gone (glint ... 2>&1 | true): the first warning
+// fails to be written and the run goes on to its end, state dump and all.
 TEST(HostileMachine, AWarningIntoAClosedPipeDoesNotEndTheRun) {
     test::TempDir tmp("glint-closed-pipe");
     const fs::path script = tmp.path() / "missing.txt";
