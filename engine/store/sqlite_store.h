@@ -30,11 +30,13 @@
 // PRAGMA integrity_check or whose settings table has another shape is moved aside, with its
 // -wal and -shm files, to progress.db.damaged-YYYYMMDD-HHMMSS (-2, -3... when that name is
 // taken), and a fresh store starts in its place. The checks run on a read-only connection,
-// so the copy is the file as it was found; it is never deleted or overwritten. The log and its
-// index are moved first and the database last, so a move cut short (the game killed between
-// the renames) leaves an aside log without its database; the next start finishes that move
-// before it opens anything, and the copy kept is whole. A log found without its database is
-// moved aside too, never deleted. A database that another process holds locked is left alone.
+// so the copy is the file as it was found; it is never deleted or overwritten. The database is
+// moved first, then its log and index, so a move cut short (the game killed between the
+// renames) leaves a log where the database was and no database beside it. Before it opens
+// anything the next start puts such a log with the newest copy moved aside that has none (the
+// move the kill cut short), or aside under a name of its own: a new database opened beside it
+// would delete it, so the copy kept is whole. Only logs can be left behind this way, never a
+// live database. A database that another process holds locked is left alone.
 //
 // Not a file. A progress.db (or its -wal, -shm, -journal, or progress.lock) that is a FIFO, a
 // folder, a socket or a device is refused before anything opens it, with the path and what
