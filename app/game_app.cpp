@@ -140,6 +140,9 @@ bool GameApp::Start() {
     }
 
     WorldServices services;
+    // Headless, screens are laid out for a window of --width x --height, so a run without a
+    // display can tell where every widget would be.
+    services.screenSize = {static_cast<float>(o.width), static_cast<float>(o.height)};
     // The window before the sound: a run that cannot show one stops before anything plays.
     if (!o.headless) {
         WindowOptions wo;

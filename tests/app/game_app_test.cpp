@@ -98,6 +98,78 @@ TEST(GameApp, TheStoreSeamOpensTheStoreInTheStoreFolder) {
     EXPECT_EQ(app.Stop(), 0);
 }
 
+// A scene of a few widgets: a screen-wide panel that takes no presses, a button in the
+// bottom-right corner, a label in the top-left and a button that is hidden.
+constexpr const char* kWidgetScene = R"({"navigation": false, "objects": [
+  {"name": "Backdrop", "components": [{"type": "Panel", "anchorMin": [0, 0], "anchorMax": [1, 1],
+    "size": [0, 0], "raycastTarget": false}], "children": [
+    {"name": "Go", "components": [{"type": "Button", "anchorMin": [1, 1], "anchorMax": [1, 1],
+      "pivot": [1, 1], "position": [-20, -20], "size": [200, 100], "label": "Go"}]},
+    {"name": "Title", "components": [{"type": "TextLabel", "anchorMin": [0, 0],
+      "anchorMax": [0, 0], "pivot": [0, 0], "position": [40, 40], "size": [400, 60],
+      "text": "Hello"}]},
+    {"name": "Hidden", "shown": false, "components": [{"type": "Button", "size": [50, 50]}]}
+  ]}]})";
+
+// Headless, --width and --height are the screen the widgets are laid out on, and the dump
+// gives each shown widget's rectangle in its pixels (the 1280 x 720 reference fitted to it).
+TEST(GameApp, AHeadlessRunLaysItsWidgetsOutOnItsWidthAndHeightAndTheDumpGivesTheirRectangles) {
+    const fs::path dir = FreshDir("widgets");
+    fs::create_directories(dir / "assets" / "scenes");
+    std::ofstream(dir / "assets" / "scenes" / "Pad.json") << kWidgetScene;
+    struct Case {
+        int width, height;
+        float scale;  // pixels per layout unit
+    } cases[] = {{1280, 720, 1.0f}, {720, 1280, 0.5625f}, {1920, 1080, 1.5f}, {400, 800, 0.3125f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        Options o = HeadlessSandbox(0.1);
+        o.scene = "Pad";
+        o.assetsDir = (dir / "assets").string();
+        o.width = c.width;
+        o.height = c.height;
+        o.dumpStateFile = (dir / "state.json").string();
+        AppSeams seams;
+        seams.dataDir = dir / "data";
+        GameApp app(o, seams);
+        ASSERT_TRUE(app.Start());
+        while (app.Frame()) {
+        }
+        ASSERT_EQ(app.Stop(), 0);
+        std::ifstream in(dir / "state.json");
+        const auto state = nlohmann::json::parse(in);
+        EXPECT_EQ(state["screen"]["width"], c.width);
+        EXPECT_EQ(state["screen"]["height"], c.height);
+        const auto& widgets = state["widgets"];
+        ASSERT_EQ(widgets.size(), 3u) << widgets.dump();  // the hidden button is not on screen
+        const float w = static_cast<float>(c.width), h = static_cast<float>(c.height), k = c.scale;
+        struct Expected {
+            const char* object;
+            const char* kind;
+            float x, y, width, height;
+            bool pressable;
+        } expected[] = {
+            {"Backdrop", "Panel", 0, 0, w, h, false},
+            {"Go", "Button", w - 220 * k, h - 120 * k, 200 * k, 100 * k, true},
+            {"Title", "TextLabel", 40 * k, 40 * k, 400 * k, 60 * k, false},
+        };
+        for (size_t i = 0; i < 3; ++i) {
+            const auto& got = widgets[i];
+            const Expected& e = expected[i];
+            EXPECT_EQ(got["object"], e.object);
+            EXPECT_EQ(got["kind"], e.kind);
+            EXPECT_NEAR(got["x"].get<float>(), e.x, 0.01f) << e.object;
+            EXPECT_NEAR(got["y"].get<float>(), e.y, 0.01f) << e.object;
+            EXPECT_NEAR(got["width"].get<float>(), e.width, 0.01f) << e.object;
+            EXPECT_NEAR(got["height"].get<float>(), e.height, 0.01f) << e.object;
+            EXPECT_EQ(got["pressable"], e.pressable) << e.object;
+        }
+        EXPECT_EQ(widgets[1]["text"], "Go");
+        EXPECT_EQ(widgets[1]["interactable"], true);
+        EXPECT_EQ(widgets[2]["text"], "Hello");
+    }
+}
+
 TEST(GameApp, AFailedStartRunsNoFrameAndStopGivesItsStatus) {
     const fs::path dir = FreshDir("fail");
     Options o = HeadlessSandbox(1);

@@ -3,6 +3,9 @@
 // own layout. Skipped when xvfb-run is not installed (tools/install-deps.sh --with-test-tools).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
@@ -137,6 +140,35 @@ TEST_F(WindowRun, TheSandboxShowsTheButtonsWhereTheLayoutPutsThemAndTheViewFollo
 
 TEST_F(WindowRun, TheOpenGlEsShadersDrawTheSameScene) {
     CheckArena(RunGame("es", 0.4, "GLINT_GL=es"));
+}
+
+// A headless run of the same size lays the screens out as the window does: the dumps list the
+// same widgets with the same rectangles, on a phone held upright (where the menus move and
+// grow their parts) and on a wide one.
+TEST_F(WindowRun, AHeadlessRunOfTheWindowsSizeDumpsTheSameWidgetRectangles) {
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1200, 540}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        const std::string name = "dump-" + size;
+        const auto windowDump = WindowRunFolder(name + "-state.json");
+        RunWindowed(WindowedRun(name, "Main Menu", 0.5)
+                        .Size(w, h)
+                        .Flags("--seed 3 --dump-state '" + windowDump.string() + "'"));
+        const auto folder = WindowRunFolder(name + "-headless");
+        const std::string cmd = "'" GLINT_BINARY "' --headless --scene 'Main Menu' --seed 3 " +
+                                std::string("--seconds 0.5 --width ") + std::to_string(w) +
+                                " --height " + std::to_string(h) + " --data-dir '" +
+                                (folder / "data").string() + "' --dump-state '" +
+                                (folder / "state.json").string() + "' > /dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        std::ifstream inWindow(windowDump), inHeadless(folder / "state.json");
+        const auto window = nlohmann::json::parse(inWindow);
+        const auto headless = nlohmann::json::parse(inHeadless);
+        EXPECT_EQ(window["screen"], headless["screen"]);
+        EXPECT_EQ(window["screen"]["width"], w);
+        ASSERT_GT(window["widgets"].size(), 5u);
+        EXPECT_EQ(window["widgets"], headless["widgets"]);
+    }
 }
 
 }  // namespace
