@@ -289,7 +289,7 @@ def main_menu():
         [
             obj("Main Camera",
                 [{"type": "Camera", "fieldOfView": 40, "clearColor": "#7ec8f5"},
-                 portrait(localPosition=(0, 1.5, -17.5), localRotation=(2, 0, 0))],
+                 portrait(localPosition=(0, 2.6, -9.6), localRotation=(8, 0, 0))],
                 position=[0, 1.6, -7.6], rotation=[6, 0, 0]),
             floor_block("Stage", [0, -0.2, 0.4], [7.6, 0.4, 3.2], "#ffe29a"),
             floor_block("Stage Step", [0, -0.45, -1.4], [8.4, 0.4, 1.2], "#f6c26b"),

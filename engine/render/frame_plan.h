@@ -12,11 +12,13 @@
 
 #include "engine/core/math.h"
 #include "engine/render/mesh_library.h"
+#include "engine/render/scene_look.h"
 
 namespace glint {
 
 // Per instance: the model matrix as three rows, colour, and four numbers whose meaning depends
-// on the shader (solid meshes: spin speed and phase; blocks: walkable; bursts: age, lifetime).
+// on the shader (solid meshes: spin speed and phase, the share of sunlight that reaches the
+// object; blocks: walkable, which surface of the scene's look it wears; bursts: age, lifetime).
 struct InstanceData {
     float row[3][4];
     float color[4];
@@ -46,6 +48,7 @@ struct PosedDraw {
     glm::mat4 model{1.0f};
     MeshPose pose;
     Vec4 tint{1.0f};
+    float sun = 1.0f;   // the share of sunlight that reaches it (the shade map)
     bool onMap = true;  // minimap views draw it too
 };
 
@@ -60,6 +63,7 @@ enum class DrawKind {
     Dots,          // batch `index` as flat dots (minimaps)
     Posed,         // every posed draw
     Blocks,        // the arena's blocks
+    Ground,        // the land round the arena, to the horizon
     Sky,           // the background gradient, at the far plane
     Shadows,       // blob shadows of batch `index`
     PosedShadows,  // blob shadows of the posed draws
@@ -75,8 +79,9 @@ struct CameraView {
     glm::mat4 viewProj{1.0f};
     Vec3 eye{0.0f};
     int x = 0, y = 0, w = 0, h = 0;  // viewport, pixels from the bottom-left
-    bool scissor = false;            // a view into a widget's rectangle
-    bool clearColor = true;          // clear colour and depth (else depth only)
+    glm::mat4 inverseViewProj{1.0f};
+    bool scissor = false;    // a view into a widget's rectangle
+    bool clearColor = true;  // clear colour and depth (else depth only)
     Vec4 clear{0.0f};
     std::vector<DrawItem> items;  // in drawing order
 };
@@ -110,6 +115,23 @@ struct RenderStats {
     int cameras = 0;
 };
 
+// The scene's look as the shaders read it (scene_look.h): plain when not styled.
+struct LookUniforms {
+    bool styled = false;
+    Vec3 skyTop{0.0f}, skyHorizon{0.0f};
+    float clouds = 0.0f;
+    Vec3 sunDirection{0.0f, 1.0f, 0.0f}, sunColor{0.0f}, skyFill{0.0f}, groundFill{0.0f};
+    float hazeStart = 0.0f;
+    float hazeScale = 0.0f;  // 0: no haze
+    float shadowStrength = 0.0f, contactShade = 0.0f;
+    // Per surface: colour and pattern, accent and scale, trim and its height, the share of the
+    // block's colour, the variation and the stripes.
+    Vec4 surfaceColor[kMaxSurfaces], surfaceAccent[kMaxSurfaces], surfaceTrim[kMaxSurfaces],
+        surfaceMix[kMaxSurfaces];
+    // The shade map's place: x0, z0 and one over its width and depth in world units.
+    Vec4 shadeRect{0.0f, 0.0f, 0.0f, 0.0f};
+};
+
 struct FramePlan {
     int width = 0, height = 0;
     float time = 0.0f;
@@ -122,6 +144,12 @@ struct FramePlan {
     uint32_t blockCount = 0;
     std::vector<UiVertex> uiVertices;
     std::vector<UiSegment> ui;
+    LookUniforms look;
+    // The shade map to draw with (the front end's; read when the plan is uploaded) and the
+    // land round the arena (one block instance, drawn when `ground` is set).
+    const ShadeMap* shade = nullptr;
+    bool ground = false;
+    InstanceData groundInstance{};
     std::vector<Vec3> navVertices;  // triangles, then lines
     size_t navTriangleVertices = 0;
     // Which front end made the plan and its frame number: a back end that did not upload the

@@ -1,13 +1,17 @@
 #include "engine/render/gl_backend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace glint {
 
 namespace {
 
-const Vec3 kLightDir = glm::normalize(Vec3(-0.45f, 1.0f, -0.6f));
+// Texture units of the 3D shaders (the widgets use 0 and 1).
+constexpr GLint kShadeUnit = 2;
+constexpr GLint kNoiseUnit = 3;
+constexpr int kNoiseSize = 64;
 
 void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
@@ -48,7 +52,11 @@ bool GlBackend::Init(GlFlavour flavour, std::string* error) {
         entry.p->id = CompileProgram(*entry.s, flavour_, error);
         if (!entry.p->id) return false;
         entry.p->Locate();
+        glUseProgram(entry.p->id);
+        if (entry.p->shadeMap >= 0) glUniform1i(entry.p->shadeMap, kShadeUnit);
+        if (entry.p->noise >= 0) glUniform1i(entry.p->noise, kNoiseUnit);
     }
+    glUseProgram(0);
     // A flat quad of -1..1 on the ground plane: blob shadows and minimap dots.
     MeshData quad;
     for (auto [x, z] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
@@ -74,9 +82,78 @@ bool GlBackend::Init(GlFlavour flavour, std::string* error) {
     navVao_ = NewVao();
     PositionAttribs(navVbo_);
     glBindVertexArray(0);
+    ground_.vbo = NewBuffer();
+    ground_.vao = NewVao();
+    MeshAttribs(box_);
+    InstanceAttribs(ground_.vbo);
+    glBindVertexArray(0);
     glGenTextures(1, &pictureTex_);
     glGenTextures(1, &glyphTex_);
+    glGenTextures(1, &shadeTex_);
+    MakeNoise();
+    UploadShade(nullptr);
     return true;
+}
+
+// A tiling noise texture for the surfaces' grain and the clouds: smooth value noise with its
+// lattice every 4 (red), 16 (green), 8 (blue) and 32 (alpha) texels, two octaves each.
+void GlBackend::MakeNoise() {
+    auto lattice = [](int x, int y, int channel) {
+        uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                     static_cast<uint32_t>(channel) * 2246822519u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+    };
+    auto value = [&](float x, float y, int spacing, int channel) {
+        const int cells = kNoiseSize / spacing;
+        const float fx = x / static_cast<float>(spacing), fy = y / static_cast<float>(spacing);
+        const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+        float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
+        tx = tx * tx * (3.0f - 2.0f * tx);
+        ty = ty * ty * (3.0f - 2.0f * ty);
+        auto at = [&](int i, int k) {
+            return lattice((i % cells + cells) % cells, (k % cells + cells) % cells, channel);
+        };
+        const float a = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * tx;
+        const float b = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * tx;
+        return a + (b - a) * ty;
+    };
+    std::vector<uint8_t> texels(kNoiseSize * kNoiseSize * 4);
+    const int spacings[4] = {4, 16, 8, 32};
+    for (int y = 0; y < kNoiseSize; ++y)
+        for (int x = 0; x < kNoiseSize; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const int sp = spacings[c];
+                const float v = 0.65f * value(static_cast<float>(x), static_cast<float>(y), sp, c) +
+                                0.35f * value(static_cast<float>(x), static_cast<float>(y),
+                                              std::max(2, sp / 2), c + 4);
+                texels[static_cast<size_t>((y * kNoiseSize + x) * 4 + c)] =
+                    static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+            }
+    glGenTextures(1, &noiseTex_);
+    glBindTexture(GL_TEXTURE_2D, noiseTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kNoiseSize, kNoiseSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+// The shade map's texels, or one open texel when the scene has none.
+void GlBackend::UploadShade(const ShadeMap* shade) {
+    const uint32_t version = shade ? shade->version : 0;
+    if (shade && version == shadeVersion_) return;
+    shadeVersion_ = version;
+    static const uint8_t kOpen[4] = {255, 0, 0, 255};
+    const bool has = shade && shade->width > 0 && shade->depth > 0;
+    glBindTexture(GL_TEXTURE_2D, shadeTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, has ? shade->width : 1, has ? shade->depth : 1, 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, has ? shade->texels.data() : kOpen);
+    TextureParams(GL_LINEAR);
 }
 
 const GpuMesh& GlBackend::Mesh(int index) {
@@ -178,6 +255,8 @@ void GlBackend::Upload(const FramePlan& plan, const std::vector<InstanceBatch>& 
         d.Upload(plan.bursts[i].instances);
     }
     posedShadows_.Upload(plan.posedShadows);
+    UploadShade(plan.shade);
+    if (plan.ground) ground_.Upload(std::vector<InstanceData>{plan.groundInstance});
     for (const PosedDraw& p : plan.posed) PosedVao(p.mesh);
     if (!plan.navVertices.empty()) {
         EnsureCapacity(navVbo_, navCapacity_, plan.navVertices.size() * sizeof(Vec3));
@@ -247,11 +326,16 @@ void GlBackend::Execute(const FramePlan& plan, RenderStats& stats) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, plan.width, plan.height);
     glDepthMask(GL_TRUE);
+    glActiveTexture(GL_TEXTURE0 + kShadeUnit);
+    glBindTexture(GL_TEXTURE_2D, shadeTex_);
+    glActiveTexture(GL_TEXTURE0 + kNoiseUnit);
+    glBindTexture(GL_TEXTURE_2D, noiseTex_);
+    glActiveTexture(GL_TEXTURE0);
     if (plan.mainViews.empty()) {
         // No camera (a menu): the sky colour behind the widgets.
         glClearColor(plan.background.x, plan.background.y, plan.background.z, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        DrawSky(plan.background, stats);
+        DrawSky(plan, nullptr, plan.background, stats);
     }
     for (const CameraView& view : plan.mainViews) DrawView(plan, view, false, stats);
     for (const UiSegment& seg : plan.ui) {
@@ -272,18 +356,28 @@ void GlBackend::Clear(const CameraView& view, bool withColor) {
     }
 }
 
-// The background gradient, drawn at the far plane after the opaque scene so that only the
-// pixels nothing covers pay for it.
-void GlBackend::DrawSky(Vec4 clear, RenderStats& stats) {
+// The background, drawn at the far plane after the opaque scene so that only the pixels
+// nothing covers pay for it: the look's sky seen through `view`, or (no view, or the plain
+// look) a gradient of the clear colour.
+void GlBackend::DrawSky(const FramePlan& plan, const CameraView* view, Vec4 clear,
+                        RenderStats& stats) {
     const Vec3 c(clear);
-    const Vec3 top = c * 0.78f;
+    const bool styled = view && plan.look.styled;
+    const Vec3 top = styled ? plan.look.skyTop : c * 0.78f;
     const Vec3 bottom = glm::mix(c, Vec3(1.0f), 0.5f);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUseProgram(sky_.id);
+    if (view) {
+        SetCommon(sky_, plan, *view, false);
+        glUniformMatrix4fv(sky_.inverseViewProj, 1, GL_FALSE,
+                           glm::value_ptr(view->inverseViewProj));
+    } else {
+        glUseProgram(sky_.id);
+    }
+    glUniform1i(sky_.styled, styled ? 1 : 0);
     glUniform3fv(sky_.top, 1, glm::value_ptr(top));
     glUniform3fv(sky_.bottom, 1, glm::value_ptr(bottom));
     glBindVertexArray(skyVao_);
@@ -292,12 +386,32 @@ void GlBackend::DrawSky(Vec4 clear, RenderStats& stats) {
     glDepthMask(GL_TRUE);
 }
 
-void GlBackend::SetCommon(const Program& p, const CameraView& view, float time) {
+void GlBackend::SetCommon(const Program& p, const FramePlan& plan, const CameraView& view,
+                          bool map) {
+    const LookUniforms& l = plan.look;
     glUseProgram(p.id);
-    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-    if (p.time >= 0) glUniform1f(p.time, time);
-    if (p.lightDir >= 0) glUniform3fv(p.lightDir, 1, glm::value_ptr(kLightDir));
+    if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    if (p.time >= 0) glUniform1f(p.time, plan.time);
+    if (p.lightDir >= 0) glUniform3fv(p.lightDir, 1, glm::value_ptr(l.sunDirection));
     if (p.camPos >= 0) glUniform3fv(p.camPos, 1, glm::value_ptr(view.eye));
+    if (p.sunColor >= 0) glUniform3fv(p.sunColor, 1, glm::value_ptr(l.sunColor));
+    if (p.skyFill >= 0) glUniform3fv(p.skyFill, 1, glm::value_ptr(l.skyFill));
+    if (p.groundFill >= 0) glUniform3fv(p.groundFill, 1, glm::value_ptr(l.groundFill));
+    // Maps look straight down from high up: no haze there.
+    if (p.haze >= 0)
+        glUniform4f(p.haze, l.skyHorizon.x, l.skyHorizon.y, l.skyHorizon.z,
+                    map ? 0.0f : l.hazeScale);
+    if (p.hazeStart >= 0) glUniform1f(p.hazeStart, l.hazeStart);
+    if (p.clouds >= 0) glUniform1f(p.clouds, l.clouds);
+    if (p.styled >= 0) glUniform1i(p.styled, l.styled ? 1 : 0);
+    if (p.shadeRect >= 0) glUniform4fv(p.shadeRect, 1, glm::value_ptr(l.shadeRect));
+    if (p.shadeAmount >= 0) glUniform2f(p.shadeAmount, l.shadowStrength, l.contactShade);
+    if (p.surfColor >= 0)
+        glUniform4fv(p.surfColor, kMaxSurfaces, glm::value_ptr(l.surfaceColor[0]));
+    if (p.surfAccent >= 0)
+        glUniform4fv(p.surfAccent, kMaxSurfaces, glm::value_ptr(l.surfaceAccent[0]));
+    if (p.surfTrim >= 0) glUniform4fv(p.surfTrim, kMaxSurfaces, glm::value_ptr(l.surfaceTrim[0]));
+    if (p.surfMix >= 0) glUniform4fv(p.surfMix, kMaxSurfaces, glm::value_ptr(l.surfaceMix[0]));
 }
 
 void GlBackend::DrawView(const FramePlan& plan, const CameraView& view, bool map,
@@ -341,7 +455,7 @@ void GlBackend::DrawOne(const FramePlan& plan, const CameraView& view, const Dra
     switch (item.kind) {
         case DrawKind::Solid: {
             const Material& m = MeshAt(batches_[b].mesh).material;
-            SetCommon(lit_, view, plan.time);
+            SetCommon(lit_, plan, view, map);
             glUniform3f(lit_.material, m.gloss, m.sharpness, m.glow);
             instanced(batches_[b].vao, Mesh(batches_[b].mesh).indexCount, plan.batchCounts[b]);
             stats.meshInstances += static_cast<int>(plan.batchCounts[b]);
@@ -349,17 +463,17 @@ void GlBackend::DrawOne(const FramePlan& plan, const CameraView& view, const Dra
         }
         case DrawKind::Dots:
             glDisable(GL_CULL_FACE);
-            SetCommon(marker_, view, plan.time);
+            SetCommon(marker_, plan, view, map);
             instanced(batches_[b].dotVao, quad_.indexCount, plan.batchCounts[b]);
             stats.meshInstances += static_cast<int>(plan.batchCounts[b]);
             glEnable(GL_CULL_FACE);
             break;
         case DrawKind::Posed:
-            SetCommon(posed_, view, plan.time);
+            SetCommon(posed_, plan, view, map);
             for (const PosedDraw& p : plan.posed) {
                 if (map && !p.onMap) continue;
                 const Material& m = MeshAt(p.mesh).material;
-                glUniform2f(posed_.material, m.gloss, m.sharpness);
+                glUniform3f(posed_.material, m.gloss, m.sharpness, p.sun);
                 glUniformMatrix4fv(posed_.model, 1, GL_FALSE, glm::value_ptr(p.model));
                 glUniformMatrix4fv(posed_.parts, kMaxPoseParts, GL_FALSE,
                                    glm::value_ptr(p.pose[0]));
@@ -371,31 +485,35 @@ void GlBackend::DrawOne(const FramePlan& plan, const CameraView& view, const Dra
             }
             break;
         case DrawKind::Blocks:
-            SetCommon(block_, view, plan.time);
+            SetCommon(block_, plan, view, map);
             instanced(batches_[0].vao, box_.indexCount, plan.blockCount);
             break;
+        case DrawKind::Ground:
+            SetCommon(block_, plan, view, map);
+            instanced(ground_.vao, box_.indexCount, 1);
+            break;
         case DrawKind::Sky:
-            DrawSky(view.clear, stats);
+            DrawSky(plan, &view, view.clear, stats);
             break;
         case DrawKind::Shadows:
             seeThrough();
-            SetCommon(shadow_, view, plan.time);
+            SetCommon(shadow_, plan, view, map);
             instanced(batches_[b].shadowVao, quad_.indexCount, plan.batchCounts[b]);
             break;
         case DrawKind::PosedShadows:
             seeThrough();
-            SetCommon(shadow_, view, plan.time);
+            SetCommon(shadow_, plan, view, map);
             instanced(posedShadows_.vao, quad_.indexCount, plan.posedShadows.size());
             break;
         case DrawKind::Burst:
             seeThrough();
-            SetCommon(burst_, view, plan.time);
+            SetCommon(burst_, plan, view, map);
             instanced(bursts_[b].vao, Mesh(bursts_[b].mesh).indexCount,
                       plan.bursts[b].instances.size());
             break;
         case DrawKind::Nav:
             seeThrough();
-            SetCommon(flat_, view, plan.time);
+            SetCommon(flat_, plan, view, map);
             glBindVertexArray(navVao_);
             if (plan.navTriangleVertices) {
                 glUniform4f(flat_.color, 0.1f, 0.45f, 1.0f, 0.35f);

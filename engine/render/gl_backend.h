@@ -44,8 +44,10 @@ private:
     void UploadTextures(UiArt& art);
 
     void Clear(const CameraView& view, bool withColor);
-    void DrawSky(Vec4 clear, RenderStats& stats);
-    void SetCommon(const Program& p, const CameraView& view, float time);
+    void DrawSky(const FramePlan& plan, const CameraView* view, Vec4 clear, RenderStats& stats);
+    void SetCommon(const Program& p, const FramePlan& plan, const CameraView& view, bool map);
+    void UploadShade(const ShadeMap* shade);
+    void MakeNoise();
     void DrawView(const FramePlan& plan, const CameraView& view, bool map, RenderStats& stats);
     void DrawOne(const FramePlan& plan, const CameraView& view, const DrawItem& item, bool map,
                  RenderStats& stats);
@@ -67,6 +69,9 @@ private:
     GLuint navVao_ = 0, navVbo_ = 0;
     size_t navCapacity_ = 0;
     GLuint pictureTex_ = 0, glyphTex_ = 0;
+    GLuint noiseTex_ = 0, shadeTex_ = 0;
+    uint32_t shadeVersion_ = UINT32_MAX;
+    DynamicInstances<InstanceData> ground_;
     uint32_t glyphVersion_ = UINT32_MAX;
     uint32_t pictureVersion_ = 0;
 };

@@ -109,6 +109,22 @@ void Program::Locate() {
     screen = glGetUniformLocation(id, "uScreen");
     pictures = glGetUniformLocation(id, "uPictures");
     glyphs = glGetUniformLocation(id, "uGlyphs");
+    sunColor = glGetUniformLocation(id, "uSunColor");
+    skyFill = glGetUniformLocation(id, "uSkyFill");
+    groundFill = glGetUniformLocation(id, "uGroundFill");
+    haze = glGetUniformLocation(id, "uHaze");
+    hazeStart = glGetUniformLocation(id, "uHazeStart");
+    shadeRect = glGetUniformLocation(id, "uShadeRect");
+    shadeAmount = glGetUniformLocation(id, "uShadeAmount");
+    styled = glGetUniformLocation(id, "uStyled");
+    shadeMap = glGetUniformLocation(id, "uShadeMap");
+    noise = glGetUniformLocation(id, "uNoise");
+    surfColor = glGetUniformLocation(id, "uSurfColor");
+    surfAccent = glGetUniformLocation(id, "uSurfAccent");
+    surfTrim = glGetUniformLocation(id, "uSurfTrim");
+    surfMix = glGetUniformLocation(id, "uSurfMix");
+    inverseViewProj = glGetUniformLocation(id, "uInverseViewProj");
+    clouds = glGetUniformLocation(id, "uClouds");
 }
 
 }  // namespace glint

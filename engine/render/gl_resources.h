@@ -36,6 +36,11 @@ struct Program {
     GLint viewProj = -1, time = -1, lightDir = -1, camPos = -1, material = -1;
     GLint model = -1, parts = -1, tint = -1;
     GLint top = -1, bottom = -1, color = -1, screen = -1, pictures = -1, glyphs = -1;
+    // The scene's look (LookUniforms).
+    GLint sunColor = -1, skyFill = -1, groundFill = -1, haze = -1, hazeStart = -1;
+    GLint shadeRect = -1, shadeAmount = -1, styled = -1, shadeMap = -1, noise = -1;
+    GLint surfColor = -1, surfAccent = -1, surfTrim = -1, surfMix = -1;
+    GLint inverseViewProj = -1, clouds = -1;
     void Locate();
 };
 

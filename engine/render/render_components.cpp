@@ -95,6 +95,7 @@ void Camera::Bind(Binder<Camera>& b) {
     b.field("depth", &Camera::depth);
     b.field("clearColor", &Camera::clearColor);
     b.field("display", &Camera::display);
+    b.field("lensShift", &Camera::lensShift);
 }
 
 void Camera::OnCreate() {

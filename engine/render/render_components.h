@@ -96,6 +96,10 @@ public:
     float depth = 0.0f;
     Vec4 clearColor{0.55f, 0.78f, 0.95f, 1.0f};
     Handle<Widget> display;  // draw into this widget's rectangle instead of the whole screen
+    // Moves the picture on the screen without turning the camera (a shift lens), in halves of
+    // the view: y 0.5 moves everything up by a quarter of the view's height, so more of what
+    // lies below the camera's axis shows. Perspective cameras only.
+    Vec2 lensShift{0.0f};
 
     void OnCreate() override;
     void OnEnd() override;
@@ -105,5 +109,8 @@ public:
 // The vertical angle a perspective camera draws with on a view of `aspect` (width / height):
 // its fieldOfView in landscape; upright, the angle that gives fieldOfView across the width.
 float VerticalFieldOfView(const Camera& camera, float aspect);
+// The camera's view and projection on a view of `viewPixels` (the screen, or its display
+// widget's rectangle): world to clip space, as the renderer draws it.
+glm::mat4 CameraViewProjection(const Camera& camera, Vec2 viewPixels);
 
 }  // namespace glint

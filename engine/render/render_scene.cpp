@@ -125,7 +125,7 @@ size_t RenderScene::PendingRebuilds() const {
 }
 
 void RenderScene::MarkAllDirty() {
-    for (size_t b = 1; b < kept_.size(); ++b)
+    for (size_t b = 0; b < kept_.size(); ++b)
         for (uint32_t i = 0; i < kept_[b].members.size(); ++i) MarkDirty(static_cast<int>(b), i);
 }
 
@@ -184,19 +184,19 @@ void RenderScene::Add(Block& b) {
     if (b.slot_.list >= 0) return;
     b.slot_.list = kBlock;
     Insert(0, b, b.slot_);
-    groundsDirty_ = boxesDirty_ = true;
+    groundsDirty_ = boxesDirty_ = shadeDirty_ = true;
 }
 
 void RenderScene::Remove(Block& b) {
     if (b.slot_.list != kBlock) return;
     Erase(b.slot_);
-    groundsDirty_ = boxesDirty_ = true;
+    groundsDirty_ = boxesDirty_ = shadeDirty_ = true;
 }
 
 void RenderScene::Changed(Block& b) {
     if (b.slot_.list != kBlock) return;
     MarkDirty(0, b.slot_.index);
-    groundsDirty_ = boxesDirty_ = true;
+    groundsDirty_ = boxesDirty_ = shadeDirty_ = true;
 }
 
 void RenderScene::Add(Camera& c) {
@@ -285,6 +285,10 @@ void RenderScene::Shadow(Vec3 at, float radius, ShadowData& s) const {
         s = ShadowData{};
         return;
     }
+    ShadowOn(at, radius, ground, s);
+}
+
+void RenderScene::ShadowOn(Vec3 at, float radius, float ground, ShadowData& s) const {
     const float height = std::max(0.0f, at.y - ground);
     s.spot[0] = at.x;
     s.spot[1] = ground + 0.015f;
@@ -304,7 +308,8 @@ void RenderScene::FillSolid(const MeshRenderer& r, InstanceData& d, ShadowData& 
     // Each object spins and glints at its own moment.
     d.params[0] = r.spin ? asset.material.spinSpeed : 0.0f;
     d.params[1] = std::fmod(static_cast<float>(r.gameObject().id() % 1000) * 2.39996f, 6.2831853f);
-    d.params[2] = d.params[3] = 0.0f;
+    d.params[2] = shade_.SunAt(Vec3(m[3]) + Vec3(0.0f, 0.3f, 0.0f));
+    d.params[3] = 0.0f;
     const float scale = std::max(glm::length(Vec3(m[0])), glm::length(Vec3(m[2])));
     const bool casts = r.shadow && asset.material.shadow;
     Shadow(Vec3(m[3]), casts ? asset.mesh.radius * scale : 0.0f, s);
@@ -314,7 +319,158 @@ void RenderScene::FillBlock(const Block& b, InstanceData& d) const {
     FillRows(BlockMatrix(b), d);
     FillColor(b.color, d);
     d.params[0] = b.walkable ? 1.0f : 0.0f;
-    d.params[1] = d.params[2] = d.params[3] = 0.0f;
+    const int surface = look_.surfaceOf ? look_.surfaceOf(b) : 0;
+    d.params[1] = surface >= 0 && surface < kMaxSurfaces ? static_cast<float>(surface) : 0.0f;
+    d.params[2] = d.params[3] = 0.0f;
+}
+
+// ---- The look -----------------------------------------------------------------------------
+
+void RenderScene::MakeLook() {
+    lookPending_ = false;
+    const SceneLookMaker& maker = SceneLookMakerInUse();
+    look_ = maker ? maker(world_) : SceneLook{};
+    if (look_.surfaces.size() > static_cast<size_t>(kMaxSurfaces))
+        look_.surfaces.resize(kMaxSurfaces);
+    BuildShade();
+    PlaceProps();
+    // The land: one wide block under everything, its top at the look's ground height.
+    const Vec2 middle(shade_.x0 + shade_.width * shade_.cell * 0.5f,
+                      shade_.z0 + shade_.depth * shade_.cell * 0.5f);
+    constexpr float kLand = 2000.0f;
+    FillRows(glm::translate(glm::mat4(1.0f), Vec3(middle.x, look_.groundHeight - 0.5f, middle.y)) *
+                 glm::scale(glm::mat4(1.0f), Vec3(kLand, 1.0f, kLand)),
+             groundInstance_);
+    FillColor(Vec4(1.0f), groundInstance_);
+    groundInstance_.params[0] = 1.0f;
+    groundInstance_.params[1] =
+        look_.groundSurface >= 0 && look_.groundSurface < static_cast<int>(look_.surfaces.size())
+            ? static_cast<float>(look_.groundSurface)
+            : 0.0f;
+    groundInstance_.params[2] = groundInstance_.params[3] = 0.0f;
+    MarkAllDirty();  // surfaces and sunlight of everything drawn
+}
+
+void RenderScene::BuildShade() {
+    shadeDirty_ = false;
+    if (!look_.styled) {
+        const uint32_t version = shade_.version + 1;
+        shade_ = ShadeMap{};
+        shade_.version = version;
+        return;
+    }
+    std::vector<ShadeBox> boxes;
+    for (const BlockBox& b : BlockBoxes()) boxes.push_back({b.toLocal, b.lo, b.hi});
+    BuildShadeMap(boxes, glm::normalize(look_.sunDirection), 0.25f, shade_);
+}
+
+int RenderScene::PropBatch(int mesh) {
+    for (int b : propBatches_)
+        if (kept_[static_cast<size_t>(b)].mesh == mesh) return b;
+    const int b = static_cast<int>(data_.size());
+    data_.emplace_back().mesh = mesh;
+    Kept& k = kept_.emplace_back();
+    k.mesh = mesh;
+    k.props = true;
+    propBatches_.push_back(b);
+    return b;
+}
+
+void RenderScene::PlaceProps() {
+    for (int b : propBatches_) {
+        data_[static_cast<size_t>(b)].instances.clear();
+        data_[static_cast<size_t>(b)].shadows.clear();
+    }
+    for (size_t i = 0; i < look_.props.size(); ++i) {
+        const LookProp& p = look_.props[i];
+        const int mesh = FindMesh(p.mesh);
+        if (mesh < 0 || MeshAt(mesh).material.effect != MeshEffect::Solid) {
+            if (warnedMeshes_.insert(p.mesh).second)
+                LogWarning("render", "a prop of the scene's look names no solid mesh ('" + p.mesh +
+                                         "'): left out");
+            continue;
+        }
+        InstanceBatch& batch = data_[static_cast<size_t>(PropBatch(mesh))];
+        const glm::mat4 m = glm::translate(glm::mat4(1.0f), p.position) *
+                            glm::mat4_cast(EulerToQuat({0.0f, p.yaw, 0.0f})) *
+                            glm::scale(glm::mat4(1.0f), p.scale);
+        InstanceData& d = batch.instances.emplace_back();
+        FillRows(m, d);
+        FillColor(p.color, d);
+        d.params[0] = 0.0f;
+        d.params[1] = std::fmod(static_cast<float>(i) * 2.39996f, 6.2831853f);
+        d.params[2] = shade_.SunAt(p.position + Vec3(0.0f, 0.3f, 0.0f));
+        d.params[3] = 0.0f;
+        ShadowData& s = batch.shadows.emplace_back();
+        const MeshAsset& asset = MeshAt(mesh);
+        const float radius =
+            asset.material.shadow ? asset.mesh.radius * std::max(p.scale.x, p.scale.z) : 0.0f;
+        float ground = look_.groundHeight;
+        if (radius <= 0.0f ||
+            (!GroundBelow(p.position + Vec3(0.0f, 0.05f, 0.0f), ground) && !look_.ground))
+            s = ShadowData{};
+        else
+            ShadowOn(p.position, radius, ground, s);
+    }
+    for (int b : propBatches_) {
+        InstanceBatch& batch = data_[static_cast<size_t>(b)];
+        batch.uploads.assign(1, {0u, batch.count()});
+    }
+}
+
+void RenderScene::FillLookUniforms(FramePlan& plan) const {
+    LookUniforms& u = plan.look;
+    const SceneLook& l = look_;
+    u.styled = l.styled;
+    if (!l.styled) {
+        // The plain look: the light every scene had before looks existed.
+        const SceneLook plain;
+        u.sunDirection = glm::normalize(plain.sunDirection);
+        u.sunColor = plain.sunColor;
+        u.skyFill = plain.skyFill;
+        u.groundFill = plain.groundFill;
+        u.hazeScale = u.shadowStrength = u.contactShade = u.clouds = 0.0f;
+        for (int i = 0; i < kMaxSurfaces; ++i) {
+            u.surfaceColor[i] = Vec4(1.0f, 1.0f, 1.0f, 0.0f);
+            u.surfaceAccent[i] = Vec4(0.5f, 0.5f, 0.5f, 1.0f);
+            u.surfaceTrim[i] = Vec4(1.0f, 1.0f, 1.0f, 0.0f);
+            u.surfaceMix[i] = Vec4(1.0f, 0.0f, 0.0f, 0.0f);
+        }
+        plan.ground = false;
+        plan.shade = &shade_;
+        u.shadeRect = Vec4(0.0f);
+        return;
+    }
+    u.skyTop = l.skyTop;
+    u.skyHorizon = l.skyHorizon;
+    u.clouds = l.clouds;
+    u.sunDirection = glm::normalize(l.sunDirection);
+    u.sunColor = l.sunColor;
+    u.skyFill = l.skyFill;
+    u.groundFill = l.groundFill;
+    u.hazeStart = l.hazeStart;
+    u.hazeScale = l.hazeReach > 0.0f ? 1.7f / l.hazeReach : 0.0f;
+    u.shadowStrength = l.shadowStrength;
+    u.contactShade = l.contactShade;
+    for (int i = 0; i < kMaxSurfaces; ++i) {
+        const SurfaceStyle s = i < static_cast<int>(l.surfaces.size())
+                                   ? l.surfaces[static_cast<size_t>(i)]
+                               : l.surfaces.empty() ? SurfaceStyle{}
+                                                    : l.surfaces[0];
+        u.surfaceColor[i] = Vec4(s.color, static_cast<float>(s.pattern));
+        u.surfaceAccent[i] = Vec4(s.accent, std::max(s.scale, 0.05f));
+        u.surfaceTrim[i] = Vec4(s.trim, std::max(s.trimHeight, 0.0f));
+        u.surfaceMix[i] = Vec4(std::clamp(s.blockColor, 0.0f, 1.0f),
+                               std::clamp(s.variation, 0.0f, 1.0f), std::clamp(s.stripes, 0.0f, 0.5f), 0.0f);
+    }
+    plan.shade = &shade_;
+    if (shade_.width > 0)
+        u.shadeRect = Vec4(shade_.x0, shade_.z0, 1.0f / (shade_.width * shade_.cell),
+                           1.0f / (shade_.depth * shade_.cell));
+    else
+        u.shadeRect = Vec4(0.0f);
+    plan.ground = l.ground;
+    plan.groundInstance = groundInstance_;
 }
 
 void RenderScene::RebuildDirty(int batch, RenderStats& stats) {
@@ -354,6 +510,7 @@ void RenderScene::PlanPosedAndBursts(FramePlan& plan) {
             asset.pose(anim ? std::string_view(anim->state()) : "Idle",
                        anim ? anim->StateTime() : plan.time, d.pose);
         }
+        d.sun = shade_.SunAt(Vec3(d.model[3]) + Vec3(0.0f, 0.9f, 0.0f));
         if (r->shadow && asset.material.shadow) {
             const Vec3 scale = t.localScale();
             Shadow(Vec3(d.model[3]) + Vec3(0, 0.1f, 0),
@@ -406,6 +563,17 @@ void RenderScene::Prepare(const Inputs& in, FramePlan& plan, RenderStats& stats)
 
     for (InstanceBatch& d : data_) d.uploads.clear();
     if (groundsDirty_) RebuildGrounds();
+    if (lookPending_) {
+        MakeLook();
+    } else if (shadeDirty_) {
+        // Blocks changed under the look: their shade again, and the light on what stands there.
+        BuildShade();
+        if (look_.styled) {
+            PlaceProps();
+            MarkAllDirty();
+        }
+    }
+    FillLookUniforms(plan);
     for (size_t b = 0; b < kept_.size(); ++b) RebuildDirty(static_cast<int>(b), stats);
     plan.batchCounts.resize(data_.size());
     for (size_t b = 0; b < data_.size(); ++b) plan.batchCounts[b] = data_[b].count();

@@ -6,8 +6,10 @@
 // What is kept: one instance batch per solid mesh (an object keeps its slot until it leaves;
 // only the slots of objects that moved or changed are rebuilt and uploaded), the arena's blocks
 // and the ground their walkable tops make for blob shadows, the posed meshes and bursts (drawn
-// anew each frame, as they animate), and the cameras. A frame in which nothing moved costs a
-// look at each list, not at each object.
+// anew each frame, as they animate), the cameras, and the scene's look (scene_look.h: made when
+// a scene is first drawn, with its props' batches and the shade map of its blocks, made again
+// only when blocks change). A frame in which nothing moved costs a look at each list, not at
+// each object.
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -16,6 +18,7 @@
 
 #include "engine/render/frame_plan.h"
 #include "engine/render/render_components.h"
+#include "engine/render/scene_look.h"
 #include "engine/render/ui_builder.h"
 #include "engine/scene/world.h"
 
@@ -53,8 +56,16 @@ public:
     // Brings the batches up to date (their `uploads` list what changed since the last call)
     // and plans the frame.
     void Prepare(const Inputs& in, FramePlan& plan, RenderStats& stats);
-    // Index 0 is the blocks' batch, then one per solid mesh.
+    // Index 0 is the blocks' batch, then one per solid mesh (and one per mesh of the look's
+    // props).
     const std::vector<InstanceBatch>& batches() const { return data_; }
+    // The look of the scene drawn last (scene_look.h), made when the scene was first drawn,
+    // and the shade its blocks cast.
+    const SceneLook& look() const { return look_; }
+    const ShadeMap& shadeMap() const { return shade_; }
+
+    // A new scene: its look is made when it is first drawn.
+    void CommitScene() override { lookPending_ = true; }
     // Instances waiting for the next Prepare to rebuild them (with repeats); stays within the
     // batches' sizes however long nobody draws.
     size_t PendingRebuilds() const;
@@ -74,6 +85,7 @@ private:
         std::vector<uint8_t> dirtyFlags;
         std::vector<uint32_t> dirty;
         int mesh = -1;
+        bool props = false;  // the look's props: instances of no component, placed with the look
     };
     struct Burst {
         MeshRenderer* renderer;
@@ -84,13 +96,19 @@ private:
     void Insert(int batch, Component& c, DrawSlot& slot);
     void Erase(DrawSlot& slot);
     void MarkDirty(int batch, uint32_t index);
-    void MarkAllDirty();
+    void MarkAllDirty();  // every solid mesh and block
+    void MakeLook();
+    void BuildShade();
+    void PlaceProps();
+    int PropBatch(int mesh);
+    void FillLookUniforms(FramePlan& plan) const;
     void RebuildGrounds();
     void RebuildDirty(int batch, RenderStats& stats);
     void FillSolid(const MeshRenderer& r, InstanceData& d, ShadowData& s) const;
     void FillBlock(const Block& b, InstanceData& d) const;
     bool GroundBelow(Vec3 p, float& y) const;
     void Shadow(Vec3 at, float radius, ShadowData& s) const;
+    void ShadowOn(Vec3 at, float radius, float ground, ShadowData& s) const;
     void PlanPosedAndBursts(FramePlan& plan);
     void PlanViews(const ScreenLayout& screen, FramePlan& plan);
     void PlanNav(FramePlan& plan);
@@ -110,6 +128,12 @@ private:
     bool groundsDirty_ = true;
     std::vector<BlockBox> boxes_;
     bool boxesDirty_ = true;
+    SceneLook look_;
+    bool lookPending_ = true;
+    ShadeMap shade_;
+    bool shadeDirty_ = false;
+    std::vector<int> propBatches_;
+    InstanceData groundInstance_{};
     std::unordered_set<std::string> warnedMeshes_;
     UiBuilder ui_;
     std::vector<Widget*> widgets_;

@@ -37,11 +37,26 @@ glm::mat4 Projection(const Camera& cam, float aspect) {
         const float hs = Sane(cam.orthographicSize, 0.01f, 1e5f, 10.0f);
         return glm::orthoLH_NO(-hs * aspect, hs * aspect, -hs, hs, nearClip, farClip);
     }
-    return glm::perspectiveLH_NO(glm::radians(VerticalFieldOfView(cam, aspect)), aspect, nearClip,
-                                 farClip);
+    glm::mat4 p = glm::perspectiveLH_NO(glm::radians(VerticalFieldOfView(cam, aspect)), aspect,
+                                        nearClip, farClip);
+    // The lens shift moves the picture on the screen without turning the camera: clip x and y
+    // gain the shift times w (the view depth).
+    const Vec2 shift(
+        std::isfinite(cam.lensShift.x) ? std::clamp(cam.lensShift.x, -2.0f, 2.0f) : 0.0f,
+        std::isfinite(cam.lensShift.y) ? std::clamp(cam.lensShift.y, -2.0f, 2.0f) : 0.0f);
+    p[2][0] += shift.x;
+    p[2][1] += shift.y;
+    return p;
 }
 
 }  // namespace
+
+glm::mat4 CameraViewProjection(const Camera& cam, Vec2 viewPixels) {
+    const float aspect = viewPixels.y > 0.0f ? viewPixels.x / viewPixels.y : 1.0f;
+    const Transform& t = cam.transform();
+    const Vec3 eye = t.position();
+    return Projection(cam, aspect) * glm::lookAtLH(eye, eye + t.forward(), t.up());
+}
 
 void RenderScene::PlanViews(const ScreenLayout& screen, FramePlan& plan) {
     plan.mainViews.clear();
@@ -73,23 +88,29 @@ void RenderScene::PlanViews(const ScreenLayout& screen, FramePlan& plan) {
         view.clear = cam->clearColor;
         const Transform& t = cam->transform();
         view.eye = t.position();
-        const float aspect = static_cast<float>(view.w) / static_cast<float>(view.h);
-        view.viewProj =
-            Projection(*cam, aspect) * glm::lookAtLH(view.eye, view.eye + t.forward(), t.up());
+        view.viewProj = CameraViewProjection(
+            *cam, Vec2(static_cast<float>(view.w), static_cast<float>(view.h)));
+        view.inverseViewProj = glm::inverse(view.viewProj);
 
-        // Opaque things near to far (the big floor last, so hidden floor pixels are never
-        // shaded), the sky behind them, then the see-through layers.
+        // Opaque things near to far (the arena's pieces, its blocks with the big floor, the
+        // props round it, the land; so that hidden floor and land pixels are never shaded), the
+        // sky behind them, then the see-through layers.
         auto add = [&view](DrawKind kind, int index = -1) { view.items.push_back({kind, index}); };
-        for (size_t b = 1; b < data_.size(); ++b) {
-            if (!plan.batchCounts[b]) continue;
-            const MapStyle style = MeshAt(data_[b].mesh).material.onMap;
-            if (!map || style == MapStyle::Model)
-                add(DrawKind::Solid, static_cast<int>(b));
-            else if (style == MapStyle::Dot)
-                add(DrawKind::Dots, static_cast<int>(b));
-        }
+        auto solids = [&](bool props) {
+            for (size_t b = 1; b < data_.size(); ++b) {
+                if (!plan.batchCounts[b] || kept_[b].props != props) continue;
+                const MapStyle style = MeshAt(data_[b].mesh).material.onMap;
+                if (!map || style == MapStyle::Model)
+                    add(DrawKind::Solid, static_cast<int>(b));
+                else if (style == MapStyle::Dot)
+                    add(DrawKind::Dots, static_cast<int>(b));
+            }
+        };
+        solids(false);
         if (!plan.posed.empty()) add(DrawKind::Posed);
         if (plan.blockCount) add(DrawKind::Blocks);
+        solids(true);
+        if (plan.ground && !map) add(DrawKind::Ground);
         if (first) add(DrawKind::Sky);
         if (!map) {
             // Seen from above, shadows hide under their objects: the maps skip them.

@@ -10,6 +10,7 @@ void RegisterGameArt() {
     RegisterAdPictures();
     RegisterClassicPictures();
     RegisterGameMeshes();
+    RegisterSceneLooks();
 }
 
 }  // namespace glint

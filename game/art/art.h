@@ -18,7 +18,13 @@ void RegisterAdPictures();
 void RegisterMenuPictures();
 // The icons of the classic level screen.
 void RegisterClassicPictures();
-// Models: the characters and their poses, the gem, the coin, the spawn ring, the bursts.
+// Models: the characters and their poses, the gem, the coin, the start pad, the bursts, and the
+// props (below).
 void RegisterGameMeshes();
+// The props that scenes' looks place round the arenas (game/art/props.cpp).
+void RegisterPropMeshes();
+// The looks of the game's scenes: a theme by scene, every ten levels another, the arenas' own
+// (game/art/scene_looks.cpp), given to the renderer as its look maker.
+void RegisterSceneLooks();
 
 }  // namespace glint

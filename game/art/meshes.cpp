@@ -1,7 +1,9 @@
-// The game's models other than the characters: the gem, the coin, the spawn ring and the two
-// pickup bursts, each registered with its material; and the registration of every game mesh.
+// The game's models other than the characters and props: the gem, the coin, the start pad and
+// the two pickup bursts, each registered with its material; and the registration of every game
+// mesh.
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <vector>
 
@@ -77,33 +79,26 @@ MeshData MakeCoinMesh() {
 }
 
 MeshData MakeSpawnMesh() {
-    // A thin flat ring with an arrow inside pointing forward (+z).
+    // A start pad set into the floor: a bevelled slate disc, a gilded ring round a lighter
+    // centre, and a gilded chevron pointing forward (+z).
     MeshData m;
     MeshBuilder b(m);
     constexpr int kSides = 24;
-    const float outer = 0.75f, inner = 0.58f, h = 0.03f;
-    auto at = [](float rad, float y, int i) {
-        const float a = 2.0f * kPi * static_cast<float>(i) / kSides;
-        return Vec3(std::sin(a) * rad, y, std::cos(a) * rad);
-    };
-    for (int i = 0; i < kSides; ++i) {
-        b.SetColor(Hex(0xffffff));
-        b.Quad(at(outer, h, i), at(outer, h, i + 1), at(inner, h, i + 1), at(inner, h, i));
-        b.SetColor(Hex(0xd0d0d0));
-        b.Quad(at(outer, 0, i + 1), at(outer, 0, i), at(inner, 0, i), at(inner, 0, i + 1));
-        b.Quad(at(outer, 0, i), at(outer, 0, i + 1), at(outer, h, i + 1), at(outer, h, i));
-        b.Quad(at(inner, 0, i + 1), at(inner, 0, i), at(inner, h, i), at(inner, h, i + 1));
+    b.SetColor(Hex(0x46546b));
+    b.Cylinder({0, 0, 0}, 0.8f, 0.74f, 0.04f, kSides);
+    b.SetColor(Hex(0xf2c14e));
+    b.Cylinder({0, 0.04f, 0}, 0.66f, 0.64f, 0.016f, kSides);
+    b.SetColor(Hex(0x6f8099));
+    b.Cylinder({0, 0.04f, 0}, 0.55f, 0.53f, 0.024f, kSides);
+    b.SetColor(Hex(0xf2c14e));
+    for (float side : {-1.0f, 1.0f}) {
+        const float turn = side * 0.75f;
+        b.SetPlacement(glm::translate(glm::mat4(1.0f), Vec3(side * 0.11f, 0.064f, 0.05f)) *
+                       glm::rotate(glm::mat4(1.0f), turn, Vec3(0, 1, 0)));
+        b.Box({0, 0.008f, 0}, {0.045f, 0.008f, 0.19f});
     }
-    // The arrow: a flat triangular prism.
-    const Vec3 tip(0, 0, 0.4f), l(-0.25f, 0, -0.15f), r(0.25f, 0, -0.15f);
-    const Vec3 up(0, h, 0);
-    b.SetColor(Hex(0xffffff));
-    b.Tri(tip + up, r + up, l + up);
-    b.Tri(tip, l, r);
-    b.Quad(l, tip, tip + up, l + up);
-    b.Quad(tip, r, r + up, tip + up);
-    b.Quad(r, l, l + up, r + up);
-    m.radius = outer;
+    b.SetPlacement(glm::mat4(1.0f));
+    m.radius = 0.8f;
     return m;
 }
 
@@ -164,7 +159,7 @@ void RegisterGameMeshes() {
     // Pickups glint and show as dots on the minimap; the gem glows a little from inside.
     RegisterMesh("diamond", Solid(MakeDiamondMesh, 1.3f, 48.0f, 0.3f, MapStyle::Dot));
     RegisterMesh("coin", Solid(MakeCoinMesh, 0.8f, 32.0f, 0.0f, MapStyle::Dot));
-    RegisterMesh("spawn", Solid(MakeSpawnMesh, 0.1f, 16.0f, 0.0f, MapStyle::Model));
+    RegisterMesh("spawn", Solid(MakeSpawnMesh, 0.45f, 28.0f, 0.12f, MapStyle::Model));
     for (bool coin : {false, true})
         RegisterMesh(coin ? "coin_burst" : "diamond_burst", [coin] {
             MeshAsset a;
@@ -186,6 +181,7 @@ void RegisterGameMeshes() {
             };
             return a;
         });
+    RegisterPropMeshes();
 }
 
 }  // namespace glint

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/block_query.h"
+#include "engine/render/render_components.h"
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
 
@@ -63,10 +64,37 @@ void CameraController::OnAfterFrame() {
     if (!StopCam) Refresh();
 }
 
+CameraController::Framing CameraController::FramingFor(float aspect, float fieldOfView,
+                                                       float behind, float above) {
+    Framing f;
+    if (!(aspect > 0.0f && aspect < 1.0f) || !(behind > 0.1f) || !std::isfinite(above))
+        return f;
+    // Tangents of angles from the view's axis: the screen spans -half..half, shifted by
+    // `shift` halves. The horizon lies the tilt above the axis; pick the shift that puts it at
+    // its place, then the height from which the feet land at theirs.
+    const float fov = std::clamp(std::isfinite(fieldOfView) ? fieldOfView : 60.0f, 1.0f, 170.0f);
+    const float half = std::tan(fov * 0.5f * kDegrees) / aspect;
+    const float tilt = kTiltDegrees * kDegrees;
+    f.shift = std::max(0.0f, 1.0f - 2.0f * kUprightHorizon - std::tan(tilt) / half);
+    const float below = std::atan(half * (2.0f * kUprightFeet - 1.0f + f.shift));
+    const float down = std::min(tilt + below, 75.0f * kDegrees);
+    f.rise = std::clamp(behind * std::tan(down) - above, 0.0f, 6.0f);
+    return f;
+}
+
 void CameraController::Refresh() {
     if (!targetObject_) return;
-    const Vec3 at = offsetPositionSpace == Space::Self ? target->TransformPoint(offsetPosition)
-                                                       : target->position() + offsetPosition;
+    // Framed for the screen's shape: higher and with a shifted lens when it is upright.
+    Vec3 offset = offsetPosition;
+    if (Camera* cam = gameObject().GetComponent<Camera>(); cam && !cam->orthographic) {
+        const Vec2 screen = world().screenSize();
+        const Framing f = FramingFor(screen.y > 0.0f ? screen.x / screen.y : 1.0f,
+                                     cam->fieldOfView, -offsetPosition.z, offsetPosition.y);
+        offset.y += f.rise;
+        cam->lensShift = Vec2(0.0f, f.shift);
+    }
+    const Vec3 at = offsetPositionSpace == Space::Self ? target->TransformPoint(offset)
+                                                       : target->position() + offset;
     // With nothing in the way this is the placement rule itself: no swing, the whole arm.
     const Vec3 pivot = target->TransformPoint(kPivot);
     const Vec3 back = -target->forward();

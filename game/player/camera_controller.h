@@ -10,6 +10,12 @@
 // too close, the arm swings up over the block, the camera tilting down as much more as it
 // rises, just far enough to place it (backed against a wall, that is a view from straight
 // above).
+//
+// On a screen held upright the picture is framed for its shape: the camera stands higher above
+// the character (the same distance behind, the same 20-degree tilt) and its lens is shifted
+// (Camera::lensShift), so that the horizon sits near the top of the screen, under the bar of
+// counters, and the character stands a little below the middle with the ground ahead of it
+// filling the screen above. Landscape screens keep the placement rule as it is.
 #include <array>
 
 #include "engine/core/math.h"
@@ -32,6 +38,18 @@ public:
     void OnAfterFrame() override;
 
     void Refresh();
+    // The framing for a view of `aspect` (width / height) with a perspective camera of
+    // `fieldOfView` degrees across the shorter side, the camera `behind` units behind and
+    // `above` units above the character: how much higher the camera goes, and its lens shift
+    // (in halves of the view). Both 0 on landscape screens.
+    struct Framing {
+        float rise = 0.0f;
+        float shift = 0.0f;
+    };
+    static Framing FramingFor(float aspect, float fieldOfView, float behind, float above);
+    // Where the horizon and the character's feet land from the top of an upright screen.
+    static constexpr float kUprightHorizon = 0.16f;
+    static constexpr float kUprightFeet = 0.62f;
     // Whether no block hides the character's feet, middle or head from `eye`.
     bool SeesTarget(Vec3 eye) const;
 
