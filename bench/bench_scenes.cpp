@@ -8,6 +8,14 @@
 //
 // Needs a display: under Xvfb (xvfb-run) it uses X11; with no X server it asks SDL for its
 // offscreen (EGL) driver. When neither works the benchmarks skip.
+//
+// For counts of instructions, which the machine's load does not move, run it under callgrind
+// with the software renderer drawing on the calling thread, few frames, and only the timed ones
+// counted:
+//   GLINT_SCENE_WARMUP=30 GLINT_SCENE_FRAMES=4 LP_NUM_THREADS=0 xvfb-run valgrind
+//     --tool=callgrind --smc-check=all-non-file --toggle-collect='*TimedFrame*'
+//     bench_scenes --benchmark_filter='Level 1/1280'
+// (the instructions of a frame: the total over GLINT_SCENE_FRAMES).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -20,6 +28,19 @@
 
 namespace glint {
 namespace {
+
+int EnvCount(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
+}
+
+// One timed frame, apart so that a profiler can count it alone.
+[[gnu::noinline]] double TimedFrame(GameApp& app) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    app.Frame();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
 
 void SceneFrames(benchmark::State& state, const std::string& scene, int width, int height) {
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
@@ -43,14 +64,9 @@ void SceneFrames(benchmark::State& state, const std::string& scene, int width, i
         state.SkipWithError("the game did not start (no display?)");
         return;
     }
-    for (int i = 0; i < 300; ++i) app.Frame();
-    using Clock = std::chrono::steady_clock;
+    for (int i = EnvCount("GLINT_SCENE_WARMUP", 300); i > 0; --i) app.Frame();
     double total = 0.0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        app.Frame();
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
-    }
+    for (auto _ : state) total += TimedFrame(app);
     const double n =
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["draw_ms"] = total / n * 1e3;
@@ -70,7 +86,7 @@ const int kRegistered = [] {
                 name.c_str(), [scene = std::string(scene), w = w,
                                h = h](benchmark::State& s) { SceneFrames(s, scene, w, h); })
                 ->Unit(benchmark::kMillisecond)
-                ->Iterations(120);
+                ->Iterations(EnvCount("GLINT_SCENE_FRAMES", 120));
         }
     return 0;
 }();

@@ -130,6 +130,10 @@ struct LookUniforms {
         surfaceMix[kMaxSurfaces];
     // The shade map's place: x0, z0 and one over its width and depth in world units.
     Vec4 shadeRect{0.0f, 0.0f, 0.0f, 0.0f};
+    // The patterns (SurfacePattern, one bit each) that blocks wear, each drawn by a pass of its
+    // own, and the land's.
+    uint32_t blockPatterns = 0;
+    int groundPattern = 0;
 };
 
 struct FramePlan {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
+
+#include "engine/core/log.h"
 
 namespace glint {
 
@@ -12,6 +15,7 @@ namespace {
 constexpr GLint kShadeUnit = 2;
 constexpr GLint kNoiseUnit = 3;
 constexpr int kNoiseSize = 64;
+constexpr int kSurfacePatterns = 6;  // SurfacePattern's values
 
 void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
@@ -44,12 +48,19 @@ bool GlBackend::Init(GlFlavour flavour, std::string* error) {
     struct {
         Program* p;
         const ShaderSource* s;
-    } programs[] = {
-        {&lit_, &kLitInstancedShader}, {&posed_, &kPosedShader}, {&block_, &kBlockShader},
-        {&shadow_, &kShadowShader},    {&burst_, &kBurstShader}, {&sky_, &kSkyShader},
-        {&marker_, &kMarkerShader},    {&flat_, &kFlatShader},   {&ui_, &kUiShader}};
+        std::string defines;
+    } programs[] = {{&lit_, &kLitInstancedShader, ""},
+                    {&posed_, &kPosedShader, ""},
+                    {&block_, &kBlockShader, ""},
+                    {&shadow_, &kShadowShader, ""},
+                    {&burst_, &kBurstShader, ""},
+                    {&sky_, &kSkyShader, ""},
+                    {&marker_, &kMarkerShader, ""},
+                    {&flat_, &kFlatShader, ""},
+                    {&ui_, &kUiShader, ""},
+                    {&styledSky_, &kStyledSkyShader, ""}};
     for (auto& entry : programs) {
-        entry.p->id = CompileProgram(*entry.s, flavour_, error);
+        entry.p->id = CompileProgram(*entry.s, flavour_, error, entry.defines);
         if (!entry.p->id) return false;
         entry.p->Locate();
         glUseProgram(entry.p->id);
@@ -82,6 +93,29 @@ bool GlBackend::Init(GlFlavour flavour, std::string* error) {
     navVao_ = NewVao();
     PositionAttribs(navVbo_);
     glBindVertexArray(0);
+    // The sky's dome: rings of directions from below the horizon to the zenith.
+    MeshData dome;
+    const float rings[] = {-40, -8, 0, 3, 7, 13, 22, 34, 50, 68, 90};
+    constexpr int kAround = 24;
+    for (float elevation : rings)
+        for (int i = 0; i < kAround; ++i) {
+            const float e = glm::radians(elevation);
+            const float a = 2.0f * 3.14159265f * static_cast<float>(i) / kAround;
+            MeshVertex v;
+            v.position = {std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a)};
+            dome.vertices.push_back(v);
+        }
+    for (size_t r = 0; r + 1 < std::size(rings); ++r)
+        for (int i = 0; i < kAround; ++i) {
+            const auto at = [&](size_t ring, int k) {
+                return static_cast<uint16_t>(ring * kAround + static_cast<size_t>(k % kAround));
+            };
+            dome.indices.insert(dome.indices.end(), {at(r, i), at(r, i + 1), at(r + 1, i + 1),
+                                                     at(r, i), at(r + 1, i + 1), at(r + 1, i)});
+        }
+    UploadMesh(dome, dome_);
+    domeVao_ = NewVao();
+    MeshAttribs(dome_);
     ground_.vbo = NewBuffer();
     ground_.vao = NewVao();
     MeshAttribs(box_);
@@ -93,6 +127,30 @@ bool GlBackend::Init(GlFlavour flavour, std::string* error) {
     MakeNoise();
     UploadShade(nullptr);
     return true;
+}
+
+const Program& GlBackend::StyledBlock(int pattern, bool land) {
+    const size_t slot = static_cast<size_t>(pattern + (land ? kSurfacePatterns : 0));
+    Program& p = styledBlocks_[slot];
+    if (styledFailed_[slot]) return block_;
+    if (!p.id) {
+        std::string error;
+        p.id = CompileProgram(
+            kStyledBlockShader, flavour_, &error,
+            "#define PATTERN " + std::to_string(pattern) + "\n" + (land ? "#define LAND\n" : ""));
+        if (!p.id) {
+            // Not expected (the sources are the same on every driver that drew the plain
+            // ones): the plain block program draws it instead, once said.
+            LogWarning("render", error);
+            styledFailed_[slot] = true;
+            return block_;
+        }
+        p.Locate();
+        glUseProgram(p.id);
+        if (p.shadeMap >= 0) glUniform1i(p.shadeMap, kShadeUnit);
+        if (p.noise >= 0) glUniform1i(p.noise, kNoiseUnit);
+    }
+    return p;
 }
 
 // A tiling noise texture for the surfaces' grain and the clouds: smooth value noise with its
@@ -370,14 +428,16 @@ void GlBackend::DrawSky(const FramePlan& plan, const CameraView* view, Vec4 clea
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    if (view) {
-        SetCommon(sky_, plan, *view, false);
-        glUniformMatrix4fv(sky_.inverseViewProj, 1, GL_FALSE,
-                           glm::value_ptr(view->inverseViewProj));
-    } else {
-        glUseProgram(sky_.id);
+    if (styled) {
+        SetCommon(styledSky_, plan, *view, false);
+        glUniform3fv(styledSky_.top, 1, glm::value_ptr(top));
+        glBindVertexArray(domeVao_);
+        glDrawElements(GL_TRIANGLES, dome_.indexCount, GL_UNSIGNED_SHORT, nullptr);
+        ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+        return;
     }
-    glUniform1i(sky_.styled, styled ? 1 : 0);
+    glUseProgram(sky_.id);
     glUniform3fv(sky_.top, 1, glm::value_ptr(top));
     glUniform3fv(sky_.bottom, 1, glm::value_ptr(bottom));
     glBindVertexArray(skyVao_);
@@ -403,7 +463,7 @@ void GlBackend::SetCommon(const Program& p, const FramePlan& plan, const CameraV
                     map ? 0.0f : l.hazeScale);
     if (p.hazeStart >= 0) glUniform1f(p.hazeStart, l.hazeStart);
     if (p.clouds >= 0) glUniform1f(p.clouds, l.clouds);
-    if (p.styled >= 0) glUniform1i(p.styled, l.styled ? 1 : 0);
+
     if (p.shadeRect >= 0) glUniform4fv(p.shadeRect, 1, glm::value_ptr(l.shadeRect));
     if (p.shadeAmount >= 0) glUniform2f(p.shadeAmount, l.shadowStrength, l.contactShade);
     if (p.surfColor >= 0)
@@ -485,13 +545,28 @@ void GlBackend::DrawOne(const FramePlan& plan, const CameraView& view, const Dra
             }
             break;
         case DrawKind::Blocks:
-            SetCommon(block_, plan, view, map);
-            instanced(batches_[0].vao, box_.indexCount, plan.blockCount);
+            if (!plan.look.styled) {
+                SetCommon(block_, plan, view, map);
+                instanced(batches_[0].vao, box_.indexCount, plan.blockCount);
+                break;
+            }
+            // One pass a pattern: each draws the blocks of its pattern and folds the rest away.
+            for (int pattern = 0; pattern < kSurfacePatterns; ++pattern) {
+                if (!(plan.look.blockPatterns & (1u << pattern))) continue;
+                const Program& p = StyledBlock(pattern, false);
+                SetCommon(p, plan, view, map);
+                glUniform1i(p.pattern, pattern);
+                instanced(batches_[0].vao, box_.indexCount, plan.blockCount);
+            }
             break;
-        case DrawKind::Ground:
-            SetCommon(block_, plan, view, map);
+        case DrawKind::Ground: {
+            const int pattern = std::clamp(plan.look.groundPattern, 0, kSurfacePatterns - 1);
+            const Program& p = StyledBlock(pattern, true);
+            SetCommon(p, plan, view, map);
+            glUniform1i(p.pattern, static_cast<int>(pattern));
             instanced(ground_.vao, box_.indexCount, 1);
             break;
+        }
         case DrawKind::Sky:
             DrawSky(plan, &view, view.clear, stats);
             break;

@@ -55,6 +55,14 @@ private:
 
     GlFlavour flavour_ = GlFlavour::Desktop;
     Program lit_, posed_, block_, shadow_, burst_, sky_, marker_, flat_, ui_;
+    // The look's programs: the sky, and the blocks' by pattern, on the arena and on the land
+    // (made when first needed).
+    const Program& StyledBlock(int pattern, bool land);
+    Program styledSky_;
+    std::array<Program, 12> styledBlocks_;
+    std::array<bool, 12> styledFailed_{};
+    GpuMesh dome_;
+    GLuint domeVao_ = 0;
     GpuMesh box_, quad_;
     std::vector<GpuMesh> meshes_;  // by library index
     std::vector<GLuint> posedVaos_;

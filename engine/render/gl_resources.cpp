@@ -125,6 +125,7 @@ void Program::Locate() {
     surfMix = glGetUniformLocation(id, "uSurfMix");
     inverseViewProj = glGetUniformLocation(id, "uInverseViewProj");
     clouds = glGetUniformLocation(id, "uClouds");
+    pattern = glGetUniformLocation(id, "uPattern");
 }
 
 }  // namespace glint

@@ -334,6 +334,7 @@ void RenderScene::MakeLook() {
         look_.surfaces.resize(kMaxSurfaces);
     BuildShade();
     PlaceProps();
+    CountPatterns();
     // The land: one wide block under everything, its top at the look's ground height.
     const Vec2 middle(shade_.x0 + shade_.width * shade_.cell * 0.5f,
                       shade_.z0 + shade_.depth * shade_.cell * 0.5f);
@@ -364,23 +365,31 @@ void RenderScene::BuildShade() {
     BuildShadeMap(boxes, glm::normalize(look_.sunDirection), 0.25f, shade_);
 }
 
-int RenderScene::PropBatch(int mesh) {
-    for (int b : propBatches_)
-        if (kept_[static_cast<size_t>(b)].mesh == mesh) return b;
+int RenderScene::PropBatch(int mesh, int sector) {
+    for (int b : propBatches_) {
+        Kept& k = kept_[static_cast<size_t>(b)];
+        if (k.mesh == mesh && k.sector == sector) return b;
+    }
     const int b = static_cast<int>(data_.size());
     data_.emplace_back().mesh = mesh;
     Kept& k = kept_.emplace_back();
     k.mesh = mesh;
     k.props = true;
+    k.sector = sector;
     propBatches_.push_back(b);
     return b;
 }
 
 void RenderScene::PlaceProps() {
+    constexpr int kSectors = 8;
     for (int b : propBatches_) {
         data_[static_cast<size_t>(b)].instances.clear();
         data_[static_cast<size_t>(b)].shadows.clear();
+        kept_[static_cast<size_t>(b)].lo = Vec3(INFINITY);
+        kept_[static_cast<size_t>(b)].hi = Vec3(-INFINITY);
     }
+    const Vec2 middle(shade_.x0 + shade_.width * shade_.cell * 0.5f,
+                      shade_.z0 + shade_.depth * shade_.cell * 0.5f);
     for (size_t i = 0; i < look_.props.size(); ++i) {
         const LookProp& p = look_.props[i];
         const int mesh = FindMesh(p.mesh);
@@ -390,7 +399,24 @@ void RenderScene::PlaceProps() {
                                          "'): left out");
             continue;
         }
-        InstanceBatch& batch = data_[static_cast<size_t>(PropBatch(mesh))];
+        const Vec2 out = Vec2(p.position.x, p.position.z) - middle;
+        const float turn = std::atan2(out.x, out.y) / 6.2831853f + 0.5f;
+        const int sector = std::clamp(static_cast<int>(turn * kSectors), 0, kSectors - 1);
+        const int b = PropBatch(mesh, sector);
+        InstanceBatch& batch = data_[static_cast<size_t>(b)];
+        // The batch's bounds take in the prop's mesh, scaled.
+        const MeshData& shape = MeshAt(mesh).mesh;
+        Vec3 shapeLo(INFINITY), shapeHi(-INFINITY);
+        for (const MeshVertex& v : shape.vertices) {
+            shapeLo = glm::min(shapeLo, v.position);
+            shapeHi = glm::max(shapeHi, v.position);
+        }
+        const float across = std::max({std::fabs(shapeLo.x), std::fabs(shapeHi.x),
+                                       std::fabs(shapeLo.z), std::fabs(shapeHi.z)}) *
+                             std::max(std::fabs(p.scale.x), std::fabs(p.scale.z));
+        Kept& k = kept_[static_cast<size_t>(b)];
+        k.lo = glm::min(k.lo, p.position + Vec3(-across, shapeLo.y * p.scale.y, -across));
+        k.hi = glm::max(k.hi, p.position + Vec3(across, shapeHi.y * p.scale.y, across));
         const glm::mat4 m = glm::translate(glm::mat4(1.0f), p.position) *
                             glm::mat4_cast(EulerToQuat({0.0f, p.yaw, 0.0f})) *
                             glm::scale(glm::mat4(1.0f), p.scale);
@@ -460,8 +486,9 @@ void RenderScene::FillLookUniforms(FramePlan& plan) const {
         u.surfaceColor[i] = Vec4(s.color, static_cast<float>(s.pattern));
         u.surfaceAccent[i] = Vec4(s.accent, std::max(s.scale, 0.05f));
         u.surfaceTrim[i] = Vec4(s.trim, std::max(s.trimHeight, 0.0f));
-        u.surfaceMix[i] = Vec4(std::clamp(s.blockColor, 0.0f, 1.0f),
-                               std::clamp(s.variation, 0.0f, 1.0f), std::clamp(s.stripes, 0.0f, 0.5f), 0.0f);
+        u.surfaceMix[i] =
+            Vec4(std::clamp(s.blockColor, 0.0f, 1.0f), std::clamp(s.variation, 0.0f, 1.0f),
+                 std::clamp(s.stripes, 0.0f, 0.5f), 0.0f);
     }
     plan.shade = &shade_;
     if (shade_.width > 0)
@@ -471,6 +498,23 @@ void RenderScene::FillLookUniforms(FramePlan& plan) const {
         u.shadeRect = Vec4(0.0f);
     plan.ground = l.ground;
     plan.groundInstance = groundInstance_;
+    u.blockPatterns = blockPatterns_;
+    u.groundPattern =
+        static_cast<int>(u.surfaceColor[static_cast<int>(groundInstance_.params[1])].w);
+}
+
+void RenderScene::CountPatterns() {
+    // Which patterns the blocks wear: the back end draws the blocks once for each.
+    blockPatterns_ = 0;
+    for (const Component* c : kept_[0].members) {
+        const int surface = look_.surfaceOf ? look_.surfaceOf(*static_cast<const Block*>(c)) : 0;
+        const size_t i = static_cast<size_t>(surface);
+        const SurfacePattern pattern =
+            i < look_.surfaces.size()
+                ? look_.surfaces[i].pattern
+                : (look_.surfaces.empty() ? SurfacePattern::Plain : look_.surfaces[0].pattern);
+        blockPatterns_ |= 1u << static_cast<int>(pattern);
+    }
 }
 
 void RenderScene::RebuildDirty(int batch, RenderStats& stats) {
@@ -570,6 +614,7 @@ void RenderScene::Prepare(const Inputs& in, FramePlan& plan, RenderStats& stats)
         BuildShade();
         if (look_.styled) {
             PlaceProps();
+            CountPatterns();
             MarkAllDirty();
         }
     }

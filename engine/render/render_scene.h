@@ -85,7 +85,12 @@ private:
         std::vector<uint8_t> dirtyFlags;
         std::vector<uint32_t> dirty;
         int mesh = -1;
-        bool props = false;  // the look's props: instances of no component, placed with the look
+        // The look's props: instances of no component, placed with the look, one batch for each
+        // mesh and sector round the arena, with the world bounds of its props, so that views
+        // skip the sectors they do not see.
+        bool props = false;
+        int sector = 0;
+        Vec3 lo{0.0f}, hi{0.0f};
     };
     struct Burst {
         MeshRenderer* renderer;
@@ -100,7 +105,8 @@ private:
     void MakeLook();
     void BuildShade();
     void PlaceProps();
-    int PropBatch(int mesh);
+    int PropBatch(int mesh, int sector);
+    void CountPatterns();
     void FillLookUniforms(FramePlan& plan) const;
     void RebuildGrounds();
     void RebuildDirty(int batch, RenderStats& stats);
@@ -133,6 +139,7 @@ private:
     ShadeMap shade_;
     bool shadeDirty_ = false;
     std::vector<int> propBatches_;
+    uint32_t blockPatterns_ = 0;
     InstanceData groundInstance_{};
     std::unordered_set<std::string> warnedMeshes_;
     UiBuilder ui_;

@@ -2,6 +2,7 @@
 // rectangle of its display widget) with its own draw list, and the navigation view.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/nav/nav_system.h"
@@ -47,6 +48,26 @@ glm::mat4 Projection(const Camera& cam, float aspect) {
     p[2][0] += shift.x;
     p[2][1] += shift.y;
     return p;
+}
+
+// Whether any of the box may be seen: false when all its corners lie beyond one side of the
+// view.
+bool BoxInView(const glm::mat4& viewProj, Vec3 lo, Vec3 hi) {
+    if (!(lo.x <= hi.x)) return false;  // an empty box
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int c = 0; c < 8; ++c) {
+        const Vec4 p = viewProj * Vec4((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y,
+                                       (c & 4) ? hi.z : lo.z, 1.0f);
+        outside[0] += p.x < -p.w;
+        outside[1] += p.x > p.w;
+        outside[2] += p.y < -p.w;
+        outside[3] += p.y > p.w;
+        outside[4] += p.z < -p.w;
+        outside[5] += p.z > p.w;
+    }
+    for (int n : outside)
+        if (n == 8) return false;
+    return true;
 }
 
 }  // namespace
@@ -99,6 +120,7 @@ void RenderScene::PlanViews(const ScreenLayout& screen, FramePlan& plan) {
         auto solids = [&](bool props) {
             for (size_t b = 1; b < data_.size(); ++b) {
                 if (!plan.batchCounts[b] || kept_[b].props != props) continue;
+                if (props && !BoxInView(view.viewProj, kept_[b].lo, kept_[b].hi)) continue;
                 const MapStyle style = MeshAt(data_[b].mesh).material.onMap;
                 if (!map || style == MapStyle::Model)
                     add(DrawKind::Solid, static_cast<int>(b));

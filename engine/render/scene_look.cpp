@@ -19,6 +19,24 @@ float InShadow(float shadow, float y) {
     return t * t * (3.0f - 2.0f * t);
 }
 
+// Smooth noise in 0..1 over the ground, its lattice `spacing` units apart.
+float ValueNoise(float x, float z, float spacing, uint32_t seed) {
+    auto lattice = [seed](int i, int k) {
+        uint32_t h = static_cast<uint32_t>(i) * 374761393u + static_cast<uint32_t>(k) * 668265263u +
+                     seed * 2246822519u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+    };
+    const float fx = x / spacing, fz = z / spacing;
+    const int ix = static_cast<int>(std::floor(fx)), iz = static_cast<int>(std::floor(fz));
+    float tx = fx - static_cast<float>(ix), tz = fz - static_cast<float>(iz);
+    tx = tx * tx * (3.0f - 2.0f * tx);
+    tz = tz * tz * (3.0f - 2.0f * tz);
+    const float a = lattice(ix, iz) + (lattice(ix + 1, iz) - lattice(ix, iz)) * tx;
+    const float b = lattice(ix, iz + 1) + (lattice(ix + 1, iz + 1) - lattice(ix, iz + 1)) * tx;
+    return a + (b - a) * tz;
+}
+
 // One pass of a box blur of `radius` cells along x (step 1) or z (step `w`) over a grid.
 void BoxBlur(std::vector<float>& v, int w, int d, int radius, bool alongX) {
     std::vector<float> out(v.size());
@@ -174,7 +192,8 @@ void BuildShadeMap(const std::vector<ShadeBox>& boxes, Vec3 sun, float cell, Sha
         BoxBlur(shadow, w, d, 1, false);
     }
 
-    // 5. Texels; the outermost ring open, so that beyond the grid nothing is shaded.
+    // 5. Texels; the outermost ring open, so that beyond the grid nothing is shaded. Blue and
+    // alpha carry the surfaces' grain and broad patches, so that one look-up gives all four.
     map.texels.assign(cells * 4, 255);
     for (int k = 0; k < d; ++k)
         for (int i = 0; i < w; ++i) {
@@ -186,7 +205,10 @@ void BuildShadeMap(const std::vector<ShadeBox>& boxes, Vec3 sun, float cell, Sha
             t[0] = edge ? 255 : static_cast<uint8_t>(std::lround((1.0f - occlusion) * 255.0f));
             t[1] =
                 edge ? 0 : static_cast<uint8_t>(std::lround(std::clamp(code, 0.0f, 1.0f) * 255.0f));
-            t[2] = 0;
+            const float x = map.x0 + (static_cast<float>(i) + 0.5f) * cell;
+            const float z = map.z0 + (static_cast<float>(k) + 0.5f) * cell;
+            t[2] = static_cast<uint8_t>(std::lround(ValueNoise(x, z, 0.45f, 1) * 255.0f));
+            t[3] = static_cast<uint8_t>(std::lround(ValueNoise(x, z, 3.2f, 2) * 255.0f));
         }
 }
 

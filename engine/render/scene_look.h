@@ -97,7 +97,8 @@ const SceneLookMaker& SceneLookMakerInUse();
 struct ShadeMap {
     int width = 0, depth = 0;  // cells along x and z
     float x0 = 0.0f, z0 = 0.0f, cell = 0.25f;
-    // Per cell, RGBA8: contact shade, shadow height (ShadowHeightOf), 0, 255.
+    // Per cell, RGBA8: contact shade, shadow height (ShadowHeightOf), and two smooth noises for
+    // the surfaces: a fine grain and broad patches.
     std::vector<uint8_t> texels;
     uint32_t version = 0;
 

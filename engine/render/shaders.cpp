@@ -14,21 +14,26 @@ const char* ShaderPreamble(GlFlavour flavour) {
 
 namespace {
 
-// Shared lighting: a sun, a sky/ground hemisphere fill, a soft rim, and the haze that fades far
-// things into the horizon. `sun` is the share of sunlight that reaches the point (the shade
-// map). The scene's look sets the colours; the plain look is a warm sun in a blue sky, no haze.
+// Shared lighting, worked out per vertex (every face of the low-poly models is flat, so a
+// vertex's normal is its face's): a sun, a sky/ground hemisphere fill, a highlight and a soft
+// rim, and the haze that fades far things into the horizon. `sun` is the share of sunlight
+// that reaches the object (the shade map). The scene's look sets the colours; the plain look is
+// a warm sun in a blue sky, no haze.
+#define GLINT_LIGHT_UNIFORMS                                                           \
+    "uniform vec3 uLightDir;\n"                                                        \
+    "uniform vec3 uCamPos;\n"                                                          \
+    "uniform vec3 uSunColor;\n"                                                        \
+    "uniform vec3 uSkyFill;\n"                                                         \
+    "uniform vec3 uGroundFill;\n"                                                      \
+    "uniform vec4 uHaze;\n" /* the horizon's colour, and the haze's scale (0: none) */ \
+    "uniform float uHazeStart;\n"
+
 #define GLINT_LIGHTING                                                                    \
-    "uniform vec3 uLightDir;\n"                                                           \
-    "uniform vec3 uCamPos;\n"                                                             \
-    "uniform vec3 uSunColor;\n"                                                           \
-    "uniform vec3 uSkyFill;\n"                                                            \
-    "uniform vec3 uGroundFill;\n"                                                         \
-    "uniform vec4 uHaze;\n" /* the horizon's colour, and the haze's scale (0: none) */    \
-    "uniform float uHazeStart;\n"                                                         \
+    GLINT_LIGHT_UNIFORMS                                                                  \
     "vec3 Fill(vec3 n) { return mix(uGroundFill, uSkyFill, n.y * 0.5 + 0.5); }\n"         \
-    "vec3 Hazed(vec3 col, vec3 world) {\n"                                                \
+    "float HazeOf(vec3 world) {\n"                                                        \
     "    float d = max(length(world - uCamPos) - uHazeStart, 0.0) * uHaze.w;\n"           \
-    "    return mix(col, uHaze.rgb, 1.0 - exp(-d * d));\n"                                \
+    "    return d * d / (1.0 + d * d);\n"                                                 \
     "}\n"                                                                                 \
     "vec3 Light(vec3 base, vec3 n, vec3 world, float gloss, float shine, float sun) {\n"  \
     "    float diff = max(dot(n, uLightDir), 0.0) * sun;\n"                               \
@@ -54,18 +59,22 @@ namespace {
     "layout(location = 7) in vec4 iColor;\n" \
     "layout(location = 8) in vec4 iParams;\n"
 
+#define GLINT_COLOR_FRAGMENT               \
+    "in vec3 vColor;\n"                    \
+    "out vec4 fragColor;\n"                \
+    "void main() {\n"                      \
+    "    fragColor = vec4(vColor, 1.0);\n" \
+    "}\n"
+
 }  // namespace
 
 const ShaderSource kLitInstancedShader = {
     "lit",
-    GLINT_MESH_INPUTS GLINT_INSTANCE_INPUTS
+    GLINT_MESH_INPUTS GLINT_INSTANCE_INPUTS GLINT_LIGHTING
     "uniform mat4 uViewProj;\n"
     "uniform float uTime;\n"
     "uniform vec3 uMaterial;\n"  // gloss, sharpness, glow
-    "out vec3 vNormal;\n"
-    "out vec3 vWorld;\n"
-    "out vec4 vColor;\n"
-    "out vec4 vSpec;\n"
+    "out vec3 vColor;\n"
     "void main() {\n"
     "    vec3 p = aPos;\n"
     "    vec3 n = aNormal;\n"
@@ -76,63 +85,101 @@ const ShaderSource kLitInstancedShader = {
     "        n = vec3(c * n.x + s * n.z, n.y, -s * n.x + c * n.z);\n"
     "    }\n"
     "    vec4 p4 = vec4(p, 1.0);\n"
-    "    vWorld = vec3(dot(iRow0, p4), dot(iRow1, p4), dot(iRow2, p4));\n"
-    "    vNormal = vec3(dot(iRow0.xyz, n), dot(iRow1.xyz, n), dot(iRow2.xyz, n));\n"
-    "    vColor = aColor * iColor;\n"
+    "    vec3 world = vec3(dot(iRow0, p4), dot(iRow1, p4), dot(iRow2, p4));\n"
+    "    n = normalize(vec3(dot(iRow0.xyz, n), dot(iRow1.xyz, n), dot(iRow2.xyz, n)));\n"
+    "    vec3 base = aColor.rgb * iColor.rgb;\n"
     // A glint: the highlight flares now and then, each object at its own moment.
     "    float flare = pow(max(sin(uTime * 2.1 + iParams.y * 3.0), 0.0), 24.0);\n"
-    "    vSpec = vec4(uMaterial.x * (1.0 + 2.5 * flare), uMaterial.y, uMaterial.z, iParams.z);\n"
-    "    gl_Position = uViewProj * vec4(vWorld, 1.0);\n"
+    "    vec3 col = Light(base, n, world, uMaterial.x * (1.0 + 2.5 * flare), uMaterial.y, "
+    "iParams.z) + base * uMaterial.z;\n"
+    "    vColor = mix(col, uHaze.rgb, HazeOf(world));\n"
+    "    gl_Position = uViewProj * vec4(world, 1.0);\n"
     "}\n",
-    "in vec3 vNormal;\n"
-    "in vec3 vWorld;\n"
-    "in vec4 vColor;\n"
-    "in vec4 vSpec;\n"
-    "out vec4 fragColor;\n" GLINT_LIGHTING
-    "void main() {\n"
-    "    vec3 n = normalize(vNormal);\n"
-    "    vec3 col = Light(vColor.rgb, n, vWorld, vSpec.x, vSpec.y, vSpec.w);\n"
-    "    fragColor = vec4(Hazed(col + vColor.rgb * vSpec.z, vWorld), 1.0);\n"
-    "}\n",
+    GLINT_COLOR_FRAGMENT,
 };
 
 const ShaderSource kPosedShader = {
     "posed",
-    GLINT_MESH_INPUTS
+    GLINT_MESH_INPUTS GLINT_LIGHTING
     "uniform mat4 uViewProj;\n"
     "uniform mat4 uModel;\n"
     "uniform mat4 uParts[8];\n"
     "uniform vec4 uTint;\n"
-    "out vec3 vNormal;\n"
-    "out vec3 vWorld;\n"
-    "out vec4 vColor;\n"
+    "uniform vec3 uMaterial;\n"  // gloss, sharpness, sunlight that reaches it
+    "out vec3 vColor;\n"
     "void main() {\n"
     "    int part = int(aPart + 0.5);\n"
     "    mat4 m = uModel * uParts[part];\n"
     "    vec4 w = m * vec4(aPos, 1.0);\n"
-    "    vWorld = w.xyz;\n"
-    "    vNormal = mat3(m) * aNormal;\n"
-    "    vColor = aColor * uTint;\n"
+    "    vec3 n = normalize(mat3(m) * aNormal);\n"
+    "    vec3 col = Light(aColor.rgb * uTint.rgb, n, w.xyz, uMaterial.x, uMaterial.y, "
+    "uMaterial.z);\n"
+    "    vColor = mix(col, uHaze.rgb, HazeOf(w.xyz));\n"
     "    gl_Position = uViewProj * w;\n"
     "}\n",
+    GLINT_COLOR_FRAGMENT,
+};
+
+// Arena boxes in the plain look: their colour, edges a little darker, walkable tops with a
+// faint checker of one-unit tiles.
+const ShaderSource kBlockShader = {
+    "block",
+    GLINT_MESH_INPUTS GLINT_INSTANCE_INPUTS
+    "uniform mat4 uViewProj;\n"
+    "out vec3 vNormal;\n"
+    "out vec3 vLocalNormal;\n"
+    "out vec3 vWorld;\n"
+    "out vec3 vLocal;\n"
+    "out vec3 vHalf;\n"
+    "out vec4 vColor;\n"
+    "out float vWalkable;\n"
+    "void main() {\n"
+    "    vec4 p4 = vec4(aPos, 1.0);\n"
+    "    vWorld = vec3(dot(iRow0, p4), dot(iRow1, p4), dot(iRow2, p4));\n"
+    "    vNormal = vec3(dot(iRow0.xyz, aNormal), dot(iRow1.xyz, aNormal), dot(iRow2.xyz, "
+    "aNormal));\n"
+    "    vec3 size = vec3(length(vec3(iRow0.x, iRow1.x, iRow2.x)),\n"
+    "                     length(vec3(iRow0.y, iRow1.y, iRow2.y)),\n"
+    "                     length(vec3(iRow0.z, iRow1.z, iRow2.z)));\n"
+    "    vLocal = aPos * size;\n"
+    "    vHalf = size * 0.5;\n"
+    "    vLocalNormal = aNormal;\n"
+    "    vColor = iColor;\n"
+    "    vWalkable = iParams.x;\n"
+    "    gl_Position = uViewProj * vec4(vWorld, 1.0);\n"
+    "}\n",
     "in vec3 vNormal;\n"
+    "in vec3 vLocalNormal;\n"
     "in vec3 vWorld;\n"
+    "in vec3 vLocal;\n"
+    "in vec3 vHalf;\n"
     "in vec4 vColor;\n"
-    "uniform vec3 uMaterial;\n"  // gloss, sharpness, sunlight that reaches it
+    "in float vWalkable;\n"
     "out vec4 fragColor;\n" GLINT_LIGHTING
     "void main() {\n"
-    "    vec3 col = Light(vColor.rgb, normalize(vNormal), vWorld, uMaterial.x, uMaterial.y, "
-    "uMaterial.z);\n"
-    "    fragColor = vec4(Hazed(col, vWorld), 1.0);\n"
+    "    vec3 base = vColor.rgb;\n"
+    // Edges of each face darken a little, so boxes read as boxes.
+    "    vec3 e = vHalf - abs(vLocal) + abs(vLocalNormal) * 1000.0;\n"
+    "    float edge = min(e.x, min(e.y, e.z));\n"
+    "    base *= 1.0 - 0.16 * (1.0 - smoothstep(0.0, 0.09, edge));\n"
+    // Walkable tops get a faint checker of one-unit tiles: movement over them shows.
+    "    if (vWalkable > 0.5 && vLocalNormal.y > 0.5) {\n"
+    "        vec2 cell = floor(vWorld.xz);\n"
+    "        float check = mod(cell.x + cell.y, 2.0);\n"
+    "        base *= 1.0 - 0.055 * check;\n"
+    "    }\n"
+    "    fragColor = vec4(Light(base, normalize(vNormal), vWorld, 0.05, 16.0, 1.0), 1.0);\n"
     "}\n",
 };
 
-// Arena boxes. In the plain look: their colour, edges a little darker, walkable tops with a
-// faint checker of one-unit tiles. In a scene's look: the surface the box wears (its pattern on
-// walkable tops and on the sides of walls; caps on walls, lips on raised floors; bevelled top
-// edges), the contact shade and soft shadows of the shade map, and the haze.
-const ShaderSource kBlockShader = {
-    "block",
+// Arena boxes in a scene's look, one program per surface pattern (PATTERN, a SurfacePattern);
+// a pass draws the instances whose surface has the pass's pattern (uPattern) and folds the
+// rest away. A box wears its surface's pattern on walkable tops and on the sides of walls;
+// caps on walls, lips and faces of raised floors in the trim colour; bevelled top edges; the
+// contact shade and soft shadows of the shade map; the haze. No branches by pixel: the
+// software renderer runs every side of one.
+const ShaderSource kStyledBlockShader = {
+    "styled block",
     GLINT_MESH_INPUTS GLINT_INSTANCE_INPUTS
     "uniform mat4 uViewProj;\n"
     "uniform vec3 uLightDir;\n"
@@ -140,25 +187,30 @@ const ShaderSource kBlockShader = {
     "uniform vec3 uSkyFill;\n"
     "uniform vec3 uGroundFill;\n"
     "uniform vec4 uShadeRect;\n"
+    "uniform int uPattern;\n"
     "uniform vec4 uSurfColor[8];\n"   // colour, pattern
     "uniform vec4 uSurfAccent[8];\n"  // accent, scale
     "uniform vec4 uSurfTrim[8];\n"    // trim, trim height
-    "uniform vec4 uSurfMix[8];\n"     // share of the block's colour, variation
+    "uniform vec4 uSurfMix[8];\n"     // share of the block's colour, variation, stripes
     "out vec3 vWorld;\n"
     "out vec3 vLocal;\n"
     "out vec2 vShadeUv;\n"
-    "flat out vec3 vLocalNormal;\n"
+    "out vec2 vUv;\n"
+    "flat out vec3 vMask;\n"  // top, side, walkable
     "flat out vec3 vHalf;\n"
     "flat out vec3 vBase;\n"
     "flat out vec3 vAccent;\n"
     "flat out vec3 vTrim;\n"
-    "flat out vec4 vSurf;\n"  // pattern, scale, trim height, variation
+    "flat out vec4 vSurf;\n"  // scale, trim height, variation, stripes
     "flat out vec3 vFill;\n"
     "flat out vec3 vSun;\n"
-    "flat out float vWalkable;\n"
-    "flat out vec3 vNormal;\n"
-    "flat out float vStripes;\n"
+    "flat out vec3 vEdgeAxes;\n"
     "void main() {\n"
+    "    int s = int(iParams.y + 0.5);\n"
+    "    if (int(uSurfColor[s].a + 0.5) != uPattern) {\n"
+    "        gl_Position = vec4(0.0, 0.0, -2.0, 1.0);\n"  // another pass draws it
+    "        return;\n"
+    "    }\n"
     "    vec4 p4 = vec4(aPos, 1.0);\n"
     "    vWorld = vec3(dot(iRow0, p4), dot(iRow1, p4), dot(iRow2, p4));\n"
     "    vec3 n = normalize(vec3(dot(iRow0.xyz, aNormal), dot(iRow1.xyz, aNormal), "
@@ -168,25 +220,27 @@ const ShaderSource kBlockShader = {
     "                     length(vec3(iRow0.z, iRow1.z, iRow2.z)));\n"
     "    vLocal = aPos * size;\n"
     "    vHalf = size * 0.5;\n"
-    "    vLocalNormal = aNormal;\n"
-    "    vNormal = n;\n"
-    "    int s = int(iParams.y + 0.5);\n"
+    "    float top = step(0.5, aNormal.y);\n"
+    "    float side = 1.0 - step(0.5, abs(aNormal.y));\n"
+    "    vMask = vec3(top, side, step(0.5, iParams.x));\n"
+    // The face's own axes: x and z on tops and bottoms, along the face and up on sides.
+    "    vUv = side > 0.5 ? (abs(aNormal.x) > 0.5 ? vLocal.zy : vLocal.xy) : vLocal.xz;\n"
+    "    vEdgeAxes = abs(aNormal) * 1000.0;\n"
     "    vBase = mix(uSurfColor[s].rgb, iColor.rgb, uSurfMix[s].x);\n"
     "    vAccent = uSurfAccent[s].rgb;\n"
     "    vTrim = uSurfTrim[s].rgb;\n"
-    "    vSurf = vec4(uSurfColor[s].a, uSurfAccent[s].a, uSurfTrim[s].a, uSurfMix[s].y);\n"
-    "    vStripes = uSurfMix[s].z;\n"
+    "    vSurf = vec4(uSurfAccent[s].a, uSurfTrim[s].a, uSurfMix[s].y, uSurfMix[s].z);\n"
     "    vFill = mix(uGroundFill, uSkyFill, n.y * 0.5 + 0.5);\n"
     "    vSun = uSunColor * max(dot(n, uLightDir), 0.0);\n"
     // Sides look up the shade a little way out from the face, clear of the box's own cells.
     "    vShadeUv = (vWorld.xz + n.xz * 0.15 - uShadeRect.xy) * uShadeRect.zw;\n"
-    "    vWalkable = iParams.x;\n"
     "    gl_Position = uViewProj * vec4(vWorld, 1.0);\n"
     "}\n",
     "in vec3 vWorld;\n"
     "in vec3 vLocal;\n"
     "in vec2 vShadeUv;\n"
-    "flat in vec3 vLocalNormal;\n"
+    "in vec2 vUv;\n"
+    "flat in vec3 vMask;\n"
     "flat in vec3 vHalf;\n"
     "flat in vec3 vBase;\n"
     "flat in vec3 vAccent;\n"
@@ -194,94 +248,93 @@ const ShaderSource kBlockShader = {
     "flat in vec4 vSurf;\n"
     "flat in vec3 vFill;\n"
     "flat in vec3 vSun;\n"
-    "flat in float vWalkable;\n"
-    "flat in vec3 vNormal;\n"
-    "flat in float vStripes;\n"
+    "flat in vec3 vEdgeAxes;\n"
+    "uniform vec3 uCamPos;\n"
+    "uniform vec4 uHaze;\n"
+    "uniform float uHazeStart;\n"
     "uniform vec2 uShadeAmount;\n"  // shadow strength, contact shade
-    "uniform int uStyled;\n"
     "uniform sampler2D uShadeMap;\n"
     "uniform sampler2D uNoise;\n"
-    "out vec4 fragColor;\n" GLINT_LIGHTING
-    "float Hash(vec2 c) { return fract(sin(dot(c, vec2(127.1, 311.7))) * 43758.5453); }\n"
+    "out vec4 fragColor;\n"
+    "float Hash(vec2 p) {\n"
+    "    vec3 q = fract(vec3(p.xyx) * 0.1031);\n"
+    "    q += dot(q, q.yzx + 33.33);\n"
+    "    return fract((q.x + q.y) * q.z);\n"
+    "}\n"
     "void main() {\n"
-    "    vec3 ln = vLocalNormal;\n"
-    "    vec3 e = vHalf - abs(vLocal) + abs(ln) * 1000.0;\n"
-    "    float edge = min(e.x, min(e.y, e.z));\n"
-    "    if (uStyled == 0) {\n"
-    "        vec3 base = vBase;\n"
-    // Edges of each face darken a little, so boxes read as boxes.
-    "        base *= 1.0 - 0.16 * (1.0 - smoothstep(0.0, 0.09, edge));\n"
-    // Walkable tops get a faint checker of one-unit tiles: movement over them shows.
-    "        if (vWalkable > 0.5 && ln.y > 0.5) {\n"
-    "            vec2 cell = floor(vWorld.xz);\n"
-    "            base *= 1.0 - 0.055 * mod(cell.x + cell.y, 2.0);\n"
-    "        }\n"
-    "        fragColor = vec4(Light(base, vNormal, vWorld, 0.05, 16.0, 1.0), 1.0);\n"
-    "        return;\n"
-    "    }\n"
-    "    bool top = ln.y > 0.5;\n"
-    "    bool side = abs(ln.y) < 0.5;\n"
-    "    bool walk = vWalkable > 0.5;\n"
-    "    vec2 uv = side ? (abs(ln.x) > 0.5 ? vLocal.zy : vLocal.xy) : vLocal.xz;\n"
+    "    float top = vMask.x, side = vMask.y, walk = vMask.z;\n"
+    "    vec2 uv = vUv;\n"
     "    float below = vHalf.y - vLocal.y;\n"  // down from the top
-    "    vec3 base = vBase;\n"
-    "    int pattern = int(vSurf.x + 0.5);\n"
-    "    vec4 grain = texture(uNoise, uv * 0.19);\n"
-    "    if (walk ? top : side) {\n"
-    "        vec2 p = uv / vSurf.y;\n"
-    "        vec2 cell = floor(p);\n"
-    "        vec2 f = p - cell;\n"
-    "        float len = 1.0;\n"
-    "        if (pattern == 2) {\n"  // boards along x, ends staggered by row, with a grain
-    "            float run = p.x * 0.125 + Hash(vec2(cell.y, 3.0));\n"
-    "            cell.x = floor(run);\n"
-    "            f.x = fract(run) * 8.0;\n"
-    "            len = 8.0;\n"
-    "            base *= 0.9 + 0.2 * texture(uNoise, vec2(uv.x * 0.035, uv.y * 0.7)).b;\n"
-    "        } else if (pattern == 3 || pattern == 4) {\n"  // courses of bricks or stones
-    "            float k = pattern == 3 ? 0.5 : 0.38 + 0.25 * Hash(vec2(cell.y, 9.0));\n"
-    "            float run = p.x * k + 0.5 * mod(cell.y, 2.0);\n"
-    "            cell.x = floor(run);\n"
-    "            f.x = fract(run) / k;\n"
-    "            len = 1.0 / k;\n"
-    "        }\n"
-    "        if (pattern >= 1 && pattern <= 4) {\n"
-    "            vec2 w = fwidth(p);\n"
-    "            float fade = clamp(1.5 - 6.0 * max(w.x, w.y), 0.0, 1.0);\n"
-    "            float d = min(min(f.x, len - f.x) / max(w.x, 1e-4), min(f.y, 1.0 - f.y) / "
-    "max(w.y, 1e-4));\n"
-    "            float grout = (pattern == 2 ? 0.025 : 0.05) / max(max(w.x, w.y), 1e-4);\n"
-    "            float seam = (1.0 - smoothstep(grout, grout + 1.0, d)) * fade;\n"
-    "            base *= 1.0 + vSurf.w * (Hash(cell) * 2.0 - 1.0) * fade;\n"
-    "            base = mix(base, vAccent, seam * 0.85);\n"
-    "        } else if (pattern == 5) {\n"  // grass: soft patches of the accent colour
-    "            base = mix(base, vAccent, smoothstep(0.3, 0.7, grain.a) * min(vSurf.w * 5.0, "
-    "1.0));\n"
-    // Mowing stripes, broad bands along x, each other one lighter; gone where too fine to see.
-    "            float x = uv.x / (vSurf.y * 3.0);\n"
-    "            float fw = fwidth(x);\n"
-    "            float band = clamp((abs(fract(x) - 0.5) - 0.25) / max(fw, 1e-4) + 0.5, 0.0, "
-    "1.0);\n"
-    "            base *= 1.0 + vStripes * (band * 2.0 - 1.0) * clamp(1.0 - fw * 3.0, 0.0, 1.0);\n"
-    "        }\n"
-    "        base *= 0.93 + 0.14 * grain.r;\n"
-    "    } else if (!walk && top) {\n"
-    "        base = vTrim;\n"  // the cap of a wall
-    "    } else if (walk && side) {\n"
-    "        base = vTrim * (below < 0.07 ? 1.08 : 0.8);\n"  // the lip and face of a raised floor
-    "    }\n"
-    "    if (!walk && side && below < vSurf.z) base = vTrim;\n"
-    // Top edges catch the light, as if bevelled.
-    "    float bevel = 1.0 - smoothstep(0.0, 0.05, top ? edge : below);\n"
-    "    base *= 1.0 + 0.16 * bevel;\n"
+    "    vec3 e = vHalf - abs(vLocal) + vEdgeAxes;\n"
+    "    float edge = min(e.x, min(e.y, e.z));\n"
+    // The grain (fine, and broad patches): from the shade map over the arena, from the
+    // noise texture on the land beyond it.
+    "#ifdef LAND\n"
+    "    vec4 shade = vec4(1.0, 0.0, 0.0, 1.0);\n"
+    "    vec4 noise = texture(uNoise, uv * 0.19);\n"
+    "    vec2 grain = vec2(noise.r, noise.a);\n"
+    "#else\n"
     "    vec4 shade = texture(uShadeMap, vShadeUv);\n"
+    "    vec2 grain = mix(vec2(0.5), shade.ba, top);\n"
+    "#endif\n"
+    "    vec3 pat = vBase;\n"
+    "#if PATTERN >= 1 && PATTERN <= 4\n"
+    "    vec2 p = uv / vSurf.x;\n"
+    "    vec2 cell = floor(p);\n"
+    "    vec2 f = p - cell;\n"
+    "    float len = 1.0;\n"
+    "#if PATTERN == 2\n"  // boards along x, ends staggered by row, with a grain
+    "    float run = p.x * 0.125 + Hash(vec2(cell.y, 3.0));\n"
+    "    cell.x = floor(run);\n"
+    "    f.x = fract(run) * 8.0;\n"
+    "    len = 8.0;\n"
+    "    pat *= 0.94 + 0.06 * sin(p.y * 19.0 + sin(p.x * 0.6) * 2.0);\n"
+    "#elif PATTERN == 3 || PATTERN == 4\n"  // courses of bricks, or of stones of two sizes
+    "#if PATTERN == 3\n"
+    "    float k = 0.5;\n"
+    "#else\n"
+    "    float k = 0.38 + 0.25 * Hash(vec2(cell.y, 9.0));\n"
+    "#endif\n"
+    "    float run = p.x * k + 0.5 * mod(cell.y, 2.0);\n"
+    "    cell.x = floor(run);\n"
+    "    f.x = fract(run) / k;\n"
+    "    len = 1.0 / k;\n"
+    "#endif\n"
+    "    vec2 w = max(fwidth(p), vec2(1e-4));\n"
+    "    float fade = clamp(1.5 - 6.0 * max(w.x, w.y), 0.0, 1.0);\n"
+    "    float d = min(min(f.x, len - f.x) / w.x, min(f.y, 1.0 - f.y) / w.y);\n"
+    "#if PATTERN == 2\n"
+    "    float grout = 0.025 / max(w.x, w.y);\n"
+    "#else\n"
+    "    float grout = 0.05 / max(w.x, w.y);\n"
+    "#endif\n"
+    "    float seam = (1.0 - smoothstep(grout, grout + 1.0, d)) * fade;\n"
+    "    pat *= 1.0 + vSurf.z * (Hash(cell) * 2.0 - 1.0) * fade;\n"
+    "    pat = mix(pat, vAccent, seam * 0.85);\n"
+    "#elif PATTERN == 5\n"  // grass: soft patches of the accent colour, mown in stripes
+    "    pat = mix(pat, vAccent, smoothstep(0.3, 0.7, grain.y) * min(vSurf.z * 5.0, 1.0));\n"
+    "    float x = uv.x / (vSurf.x * 3.0);\n"
+    "    float fw = max(fwidth(x), 1e-4);\n"
+    "    float band = clamp((abs(fract(x) - 0.5) - 0.25) / fw + 0.5, 0.0, 1.0);\n"
+    "    pat *= 1.0 + vSurf.w * (band * 2.0 - 1.0) * clamp(1.0 - fw * 3.0, 0.0, 1.0);\n"
+    "#endif\n"
+    "    pat *= 0.93 + 0.14 * grain.x;\n"
+    // Where the pattern shows; elsewhere the trim: caps of walls, lips and faces of raised
+    // floors, and the cap band at the top of walls' sides.
+    "    float patterned = walk * top + (1.0 - walk) * side;\n"
+    "    vec3 trim = vTrim * mix(1.0, below < 0.07 ? 1.08 : 0.8, walk * side);\n"
+    "    vec3 base = mix(trim, pat, patterned);\n"
+    "    base = mix(base, vTrim, (1.0 - walk) * side * step(below, vSurf.y));\n"
+    // Top edges catch the light, as if bevelled.
+    "    base *= 1.0 + 0.16 * (1.0 - smoothstep(0.0, 0.05, mix(below, edge, top)));\n"
     "    float t = clamp((-1.0 + 8.0 * shade.g - vWorld.y + 0.1) / 0.25, 0.0, 1.0);\n"
     "    float sun = 1.0 - uShadeAmount.x * t * t * (3.0 - 2.0 * t);\n"
-    "    float contact = top ? shade.r : mix(0.45, 1.0, smoothstep(0.0, 0.7, vLocal.y + "
-    "vHalf.y));\n"
+    "    float contact = mix(mix(1.0, 0.45 + 0.55 * smoothstep(0.0, 0.7, vLocal.y + vHalf.y), "
+    "side), shade.r, top);\n"
     "    float ao = 1.0 - uShadeAmount.y * (1.0 - contact);\n"
     "    vec3 col = base * (vFill * ao + vSun * sun);\n"
-    "    fragColor = vec4(Hazed(col, vWorld), 1.0);\n"
+    "    float hz = max(length(vWorld - uCamPos) - uHazeStart, 0.0) * uHaze.w;\n"
+    "    fragColor = vec4(mix(col, uHaze.rgb, hz * hz / (1.0 + hz * hz)), 1.0);\n"
     "}\n",
 };
 
@@ -334,54 +387,48 @@ const ShaderSource kBurstShader = {
     "}\n",
 };
 
-// The background. Plain: a gradient from top to bottom of the screen. In a scene's look: the
-// sky seen along each pixel's ray, from the zenith's colour to the horizon's (the haze's, so
-// that far land and props melt into it), a glow round the sun, and drifting clouds.
+// The background in the plain look: a gradient from top to bottom of the screen.
 const ShaderSource kSkyShader = {
     "sky",
-    "uniform mat4 uInverseViewProj;\n"
     "out float vHeight;\n"
-    "out vec4 vRay;\n"
     "void main() {\n"
     // One triangle covering the screen, no vertex data.
     "    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));\n"
     "    vHeight = p.y * 0.5 + 0.5;\n"
-    "    vRay = uInverseViewProj * vec4(p, 1.0, 1.0);\n"
     "    gl_Position = vec4(p, 0.999, 1.0);\n"
     "}\n",
     "in float vHeight;\n"
-    "in vec4 vRay;\n"
     "uniform vec3 uTop;\n"
     "uniform vec3 uBottom;\n"
+    "out vec4 fragColor;\n"
+    "void main() {\n"
+    "    fragColor = vec4(mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)), 1.0);\n"
+    "}\n",
+};
+
+// The sky of a scene's look: a dome round the camera, coloured per vertex from the zenith's
+// colour down to the horizon's (the haze's, so that far land and props melt into it), with a
+// glow round the sun; drawn at the far plane behind everything.
+const ShaderSource kStyledSkyShader = {
+    "styled sky",
+    "layout(location = 0) in vec3 aPos;\n"  // a direction
+    "uniform mat4 uViewProj;\n"
     "uniform vec3 uCamPos;\n"
+    "uniform vec3 uTop;\n"
     "uniform vec3 uLightDir;\n"
     "uniform vec3 uSunColor;\n"
     "uniform vec4 uHaze;\n"
-    "uniform float uClouds;\n"
-    "uniform float uTime;\n"
-    "uniform int uStyled;\n"
-    "uniform sampler2D uNoise;\n"
-    "out vec4 fragColor;\n"
+    "out vec3 vColor;\n"
     "void main() {\n"
-    "    if (uStyled == 0) {\n"
-    "        fragColor = vec4(mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)), 1.0);\n"
-    "        return;\n"
-    "    }\n"
-    "    vec3 dir = normalize(vRay.xyz / vRay.w - uCamPos);\n"
-    "    float up = clamp(dir.y, 0.0, 1.0);\n"
-    "    vec3 col = mix(uHaze.rgb, uTop, pow(up, 0.5));\n"
-    "    float s = max(dot(dir, uLightDir), 0.0);\n"
-    "    col += uSunColor * (0.25 * pow(s, 10.0) + 0.9 * smoothstep(0.9985, 0.9995, s));\n"
-    "    if (uClouds > 0.0 && up > 0.02) {\n"
-    "        vec2 q = dir.xz / (up + 0.12) * 0.45 + vec2(uTime * 0.004, 0.0);\n"
-    "        float c = texture(uNoise, q).g * 0.65 + texture(uNoise, q * 2.3).b * 0.35;\n"
-    "        c = (c - 0.5) * 2.6 + 0.5;\n"
-    "        float cover = smoothstep(0.62 - 0.3 * uClouds, 0.9, c) * smoothstep(0.02, 0.3, "
-    "up);\n"
-    "        col = mix(col, vec3(1.0, 0.99, 0.97), cover * 0.85);\n"
-    "    }\n"
-    "    fragColor = vec4(col, 1.0);\n"
+    "    float up = max(aPos.y, 0.0);\n"
+    "    vec3 col = mix(uHaze.rgb, uTop, sqrt(up));\n"
+    "    float s = max(dot(aPos, uLightDir), 0.0);\n"
+    "    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;\n"
+    "    vColor = col + uSunColor * 0.35 * s8 * s8;\n"
+    "    vec4 p = uViewProj * vec4(uCamPos + aPos * 10.0, 1.0);\n"
+    "    gl_Position = vec4(p.xy, p.w * 0.9999, p.w);\n"
     "}\n",
+    GLINT_COLOR_FRAGMENT,
 };
 
 const ShaderSource kMarkerShader = {
@@ -495,11 +542,12 @@ std::string InfoLog(GLuint object, bool program) {
 }
 }  // namespace
 
-unsigned CompileProgram(const ShaderSource& source, GlFlavour flavour, std::string* error) {
+unsigned CompileProgram(const ShaderSource& source, GlFlavour flavour, std::string* error,
+                        const std::string& defines) {
     auto compile = [&](GLenum type, const char* body, const char* what) -> GLuint {
         const GLuint s = glCreateShader(type);
-        const char* parts[2] = {ShaderPreamble(flavour), body};
-        glShaderSource(s, 2, parts, nullptr);
+        const char* parts[3] = {ShaderPreamble(flavour), defines.c_str(), body};
+        glShaderSource(s, 3, parts, nullptr);
         glCompileShader(s);
         GLint ok = 0;
         glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

@@ -32,14 +32,18 @@ enum ShaderAttrib : unsigned {
 extern const ShaderSource kLitInstancedShader;  // solid meshes: lit, spun, glinting, glowing
 extern const ShaderSource kPosedShader;         // posed meshes: one matrix per part
 extern const ShaderSource kBlockShader;         // arena boxes with edge shading and floor checks
+extern const ShaderSource kStyledBlockShader;   // arena boxes in a scene's look (one a pattern)
 extern const ShaderSource kShadowShader;        // soft blob shadows on the ground
 extern const ShaderSource kBurstShader;         // burst particles flying out and fading
 extern const ShaderSource kSkyShader;           // the background gradient
+extern const ShaderSource kStyledSkyShader;     // the sky of a scene's look
 extern const ShaderSource kMarkerShader;        // meshes on the minimap as flat round dots
 extern const ShaderSource kFlatShader;          // the navigation debug view
 extern const ShaderSource kUiShader;            // widgets: rounded rects, pictures, text
 
-// Compiles and links a program; 0 with `error` set (the driver's log) on failure.
-unsigned CompileProgram(const ShaderSource& source, GlFlavour flavour, std::string* error);
+// Compiles and links a program; 0 with `error` set (the driver's log) on failure. `defines`
+// (lines such as "#define PATTERN 2\n") go between the version line and the source.
+unsigned CompileProgram(const ShaderSource& source, GlFlavour flavour, std::string* error,
+                        const std::string& defines = "");
 
 }  // namespace glint

@@ -68,10 +68,10 @@ MeshData RoundTree(Rgb leaves, Rgb leavesDark, int seed) {
     b.SetColor(Hex(0x8a5a35));
     b.Cylinder({0, 0, 0}, 0.16f, 0.11f, 1.3f, 6);
     b.SetColor(leaves);
-    Lump(b, {0, 1.9f, 0}, {0.95f, 0.85f, 0.95f}, 8, 5, 0.12f, seed);
+    Lump(b, {0, 1.9f, 0}, {0.95f, 0.85f, 0.95f}, 7, 4, 0.12f, seed);
     b.SetColor(leavesDark);
-    Lump(b, {0.45f, 1.45f, 0.2f}, {0.55f, 0.5f, 0.55f}, 7, 4, 0.1f, seed + 1);
-    Lump(b, {-0.4f, 1.55f, -0.25f}, {0.55f, 0.5f, 0.55f}, 7, 4, 0.1f, seed + 2);
+    Lump(b, {0.45f, 1.45f, 0.2f}, {0.55f, 0.5f, 0.55f}, 6, 3, 0.1f, seed + 1);
+    Lump(b, {-0.4f, 1.55f, -0.25f}, {0.55f, 0.5f, 0.55f}, 6, 3, 0.1f, seed + 2);
     m.radius = 0.9f;
     return m;
 }
@@ -322,6 +322,19 @@ MeshData Hill(int seed) {
     return m;
 }
 
+MeshData Cloud(int seed) {
+    // A flat-bottomed bank of puffs, near white.
+    MeshData m;
+    MeshBuilder b(m);
+    b.SetColor(Hex(0xffffff));
+    Lump(b, {0, 0, 0}, {1.0f, 0.42f, 0.6f}, 7, 3, 0.08f, seed, true);
+    b.SetColor(Hex(0xf4f6fa));
+    Lump(b, {0.65f, 0, 0.1f}, {0.6f, 0.32f, 0.45f}, 6, 3, 0.08f, seed + 1, true);
+    Lump(b, {-0.7f, 0, -0.05f}, {0.55f, 0.28f, 0.42f}, 6, 3, 0.08f, seed + 2, true);
+    m.radius = 0.0f;
+    return m;
+}
+
 MeshData Snowman() {
     MeshData m;
     MeshBuilder b(m);
@@ -387,6 +400,9 @@ void RegisterPropMeshes() {
     for (int i = 0; i < 3; ++i)
         RegisterMesh("prop_hill" + std::to_string(i) + "_tint",
                      Prop([i] { return Hill(31 + i); }, 0.0f, false));
+    for (int i = 0; i < 2; ++i)
+        RegisterMesh("prop_cloud" + std::to_string(i) + "_tint",
+                     Prop([i] { return Cloud(41 + i); }, 0.35f, false));
 }
 
 }  // namespace glint

@@ -465,8 +465,8 @@ SceneLook MakeSceneLook(World& world) {
         return index > 0 ? MeshAt(index).mesh.radius * scale : scale;
     };
     // Round the arena: a jittered grid, thick near the rim and thinning out with distance.
-    constexpr float kCell = 2.6f;
-    const float reach = menu ? 34.0f : 26.0f;
+    constexpr float kCell = 3.4f;
+    const float reach = menu ? 30.0f : 22.0f;
     for (float z = lo.y - reach; z < hi.y + reach; z += kCell)
         for (float x = lo.x - reach; x < hi.x + reach; x += kCell) {
             const Vec2 q(x + draw.Range(0.0f, kCell), z + draw.Range(0.0f, kCell));
@@ -474,7 +474,7 @@ SceneLook MakeSceneLook(World& world) {
                         turn = draw.Next();
             const Vec2 out = glm::max(glm::max(lo - q, q - hi), Vec2(0.0f));
             const float away = std::max(out.x, out.y);
-            const float chance = menu ? 0.5f : std::clamp(0.62f - away * 0.022f, 0.12f, 0.62f);
+            const float chance = menu ? 0.45f : std::clamp(0.6f - away * 0.025f, 0.1f, 0.6f);
             if (roll > chance) continue;
             const Scatter& s = Pick(t.scatter, kind);
             const float grow = 1.0f + std::min(away, 20.0f) * 0.02f;
@@ -484,6 +484,17 @@ SceneLook MakeSceneLook(World& world) {
             look.props.push_back(
                 {s.mesh, Vec3(q.x, ground, q.y), turn * 360.0f, Vec3(k), Tint(s.tint)});
         }
+    // Clouds high up, as many as the theme's sky has.
+    const int clouds = static_cast<int>(std::lround(t.clouds * 14.0f));
+    for (int i = 0; i < clouds; ++i) {
+        const float a = draw.Range(0.0f, 2.0f * kPi);
+        const Vec2 q = middle + Vec2(std::sin(a), std::cos(a)) * draw.Range(90.0f, 170.0f);
+        const float k = draw.Range(9.0f, 17.0f);
+        look.props.push_back({"prop_cloud" + std::to_string(i % 2) + "_tint",
+                              Vec3(q.x, ground + draw.Range(32.0f, 60.0f), q.y),
+                              draw.Range(0.0f, 360.0f), Vec3(k, k * draw.Range(0.7f, 1.0f), k),
+                              Vec4(1.0f)});
+    }
     // Far hills all round, in the theme's far colour (the haze melts them into the sky).
     if (t.hills) {
         const float radius = 150.0f;
