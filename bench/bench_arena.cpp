@@ -58,7 +58,7 @@ void WholeMatch(benchmark::State& state) {
             return;
         }
         const auto start = std::chrono::steady_clock::now();
-        const ArenaScreen* screen = CollectDiamondsCanvas::Instance.get();
+        const ArenaScreen* screen = CollectDiamondsCanvas::Instance(world);
         int frames = 0;
         while (frames < 200 * 60 && screen && !screen->completed()) {
             world.Step(kFrame);
@@ -109,7 +109,7 @@ void SourcesFrames(benchmark::State& state, const char* scene, int fill, int per
             return;
         }
         world.Step(kFrame);
-        Spawner* spawner = Spawner::Instance.get();
+        Spawner* spawner = Spawner::Instance(world);
         if (!spawner) {
             state.SkipWithError("no diamond spawner in the scene");
             return;

@@ -33,6 +33,7 @@
 #include "game/player/camera_controller.h"
 #include "game/player/character_skin_manager.h"
 #include "game/player/mini_map_script.h"
+#include "game/player/play_session.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_pos_randomizer.h"
 #include "game/player/touch_buttons.h"
@@ -48,6 +49,8 @@ void RegisterGameComponents() {
     r.Register<DownPresser>("DownPresser");
     r.Register<LeftPresser>("LeftPresser");
     r.Register<RightPresser>("RightPresser");
+    r.Register<SteeringPad>("SteeringPad");
+    r.Register<PlaySession>("PlaySession");
     r.Register<CameraController>("CameraController");
     r.Register<MiniMapScript>("MiniMapScript");
     r.Register<CharacterSkinManager>("CharacterSkinManager");

@@ -20,14 +20,16 @@ namespace glint {
 class PlayerController;
 class PlayScreen;
 
-// The player character if one is alive in the running scene (not one of an ended scene, not one
-// being destroyed).
-PlayerController* LivePlayer();
+// The player character if one is alive in the world's running scene (not one of an ended scene,
+// not one being destroyed).
+PlayerController* LivePlayer(const World& world);
 // The screen of the live player's ModeIndex, or nullptr (no player, or no screen of that mode).
-PlayScreen* ScreenOfLivePlayer();
-// Calls the bound operation `operation` of `screen` if it is alive. The menu screens are reached
-// through their bound operations, the table they publish to their buttons.
-void CallIfAlive(Component* screen, std::string_view operation);
+PlayScreen* ScreenOfLivePlayer(const World& world);
+// `c` if it is alive and not on its way out, else nullptr.
+template <class T>
+T* Alive(T* c) {
+    return c && !c->destroyPending() ? c : nullptr;
+}
 
 // An interstitial placement: loaded once per scene, shown at most once, never reloaded.
 class InterstitialPlacement : public Component {

@@ -10,7 +10,7 @@ void INTERDummy::Bind(Binder<INTERDummy>& b) {
 }
 
 void INTERDummy::OnCreate() {
-    ClaimInstance(instance, this);
+    ClaimInstance(this);
     ReadAdUnitId("INTERDummy");
 }
 
@@ -20,11 +20,12 @@ bool INTERDummy::CanShowVideoAd() const { return CanShow(); }
 
 void INTERDummy::HandleOnAdClosed(const ads::InterstitialAd&, const ads::AdEventArgs&) {
     if (!TakeClose()) return;
-    if (!LivePlayer()) {
-        CallIfAlive(LevelChooseManager::instance.get(), "DummyRewardSuccess");
+    if (!LivePlayer(world())) {
+        if (LevelChooseManager* chooser = Alive(LevelChooseManager::instance(world())))
+            chooser->DummyRewardSuccess();
         return;
     }
-    if (PlayScreen* screen = ScreenOfLivePlayer()) screen->DummyRewardSuccess();
+    if (PlayScreen* screen = ScreenOfLivePlayer(world())) screen->DummyRewardSuccess();
 }
 
 }  // namespace glint

@@ -1,6 +1,7 @@
 #pragma once
 // The dummy interstitial: when its ad closes, the next arena match gets the dummy. Asked on the
 // chooser (no player character there) and on the arena screens.
+#include "engine/scene/instances.h"
 #include "game/ads/ad_placement.h"
 
 namespace glint {
@@ -8,7 +9,7 @@ namespace glint {
 class INTERDummy : public InterstitialPlacement {
 public:
     static void Bind(Binder<INTERDummy>& b);
-    static inline Handle<INTERDummy> instance;
+    static INTERDummy* instance(const World& world) { return FindInstance<INTERDummy>(world); }
 
     void OnCreate() override;
 

@@ -9,7 +9,7 @@ void RewardedAdPowerUp::Bind(Binder<RewardedAdPowerUp>& b) {
 }
 
 void RewardedAdPowerUp::OnCreate() {
-    ClaimInstance(instance, this);
+    ClaimInstance(this);
     ReadAdUnitId("RewardedAdPowerUp");
 }
 
@@ -18,11 +18,15 @@ void RewardedAdPowerUp::ShowVideoAd() { ShowOrReload(); }
 bool RewardedAdPowerUp::CanShowVideoAd() const { return CanShow(); }
 
 void RewardedAdPowerUp::HandleUserEarnedReward(const ads::RewardedAd&, const ads::Reward&) {
-    GrantOnce([] { CallIfAlive(ShopScript::Instance.get(), "RewardPWRUPSuccess"); });
+    GrantOnce([this] {
+        if (ShopScript* shop = Alive(ShopScript::Instance(world()))) shop->RewardPWRUPSuccess();
+    });
 }
 
 void RewardedAdPowerUp::HandleRewardedAdClosed(const ads::RewardedAd&, const ads::AdEventArgs&) {
-    AfterLateReward([] { CallIfAlive(ShopScript::Instance.get(), "FailedRewardedPWRUP"); });
+    AfterLateReward([this] {
+        if (ShopScript* shop = Alive(ShopScript::Instance(world()))) shop->FailedRewardedPWRUP();
+    });
 }
 
 }  // namespace glint

@@ -1,6 +1,7 @@
 #pragma once
 // The shop's rewarded ad: an earned reward grants the power-up the shop asked for; closing the ad
 // reloads the shop, after the reward when there is one.
+#include "engine/scene/instances.h"
 #include "game/ads/ad_placement.h"
 
 namespace glint {
@@ -8,7 +9,9 @@ namespace glint {
 class RewardedAdPowerUp : public RewardedPlacement {
 public:
     static void Bind(Binder<RewardedAdPowerUp>& b);
-    static inline Handle<RewardedAdPowerUp> instance;
+    static RewardedAdPowerUp* instance(const World& world) {
+        return FindInstance<RewardedAdPowerUp>(world);
+    }
 
     void OnCreate() override;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The skins screen's rewarded ad: an earned reward switches to the skin the screen asked for;
 // closing the ad reloads the skins screen, after the reward when there is one.
+#include "engine/scene/instances.h"
 #include "game/ads/ad_placement.h"
 
 namespace glint {
@@ -8,7 +9,9 @@ namespace glint {
 class RewardedAdUnlockSkin : public RewardedPlacement {
 public:
     static void Bind(Binder<RewardedAdUnlockSkin>& b);
-    static inline Handle<RewardedAdUnlockSkin> instance;
+    static RewardedAdUnlockSkin* instance(const World& world) {
+        return FindInstance<RewardedAdUnlockSkin>(world);
+    }
 
     void OnCreate() override;
 

@@ -33,8 +33,8 @@ void EveryDiamond(World& world) {
 }
 
 template <class Spawner, auto step>
-void TheSpawner(World&) {
-    if (Spawner* s = Spawner::Instance.get()) (s->*step)();
+void TheSpawner(World& world) {
+    if (Spawner* s = Spawner::Instance(world)) (s->*step)();
 }
 
 constexpr std::array<ArenaMode, 5> kModes = {{

@@ -60,9 +60,25 @@ ArenaScreen::ArenaScreen(int modeIndex) : mode_(ArenaModeOf(modeIndex)) {
     ChoosenMode = mode_.ownListPosition;
 }
 
+PlaySession& ArenaScreen::Session() {
+    if (!session_) session_ = gameObject().AddComponent<PlaySession>();
+    return *session_;
+}
+
+bool ArenaScreen::completed() const { return session_ && session_->Over(); }
+bool ArenaScreen::awaitingExtraTime() const {
+    return session_ && session_->Is(PlayPhase::AdShowing);
+}
+
+void ArenaScreen::Leave(const std::string& scene) {
+    Session().Enter(PlayPhase::Leaving);
+    world().LoadScene(scene);
+}
+
 void ArenaScreen::EnterArena() {
-    AudioManager::DestroyLiveInstance();
-    if (PlayerController* player = PlayerController::instance.get())
+    Session();
+    AudioManager::DestroyLiveInstance(world());
+    if (PlayerController* player = PlayerController::instance(world()))
         player->ModeIndex = mode_.modeIndex;
 }
 
@@ -76,12 +92,11 @@ void ArenaScreen::OnFirstFrame() {
 }
 
 void ArenaScreen::OnFrame() {
-    if (offerUp_) ShowOfferSeconds();
+    if (Session().Is(PlayPhase::Offer)) ShowOfferSeconds();
 }
 
 void ArenaScreen::OnAppBackground(bool inBackground) {
-    const bool playing = PlayingCanvas && PlayingCanvas->activeSelf() && !completed_;
-    if (inBackground && playing) PauseButton();
+    if (inBackground && Session().Is(PlayPhase::Playing)) PauseButton();
 }
 
 // ---- Scoring -------------------------------------------------------------------------------
@@ -132,7 +147,7 @@ void ArenaScreen::AddScore(int CharacterIndex) {
     SetDiamondsText();
     if (mode_.lastDiamondCompletes && RemainingDiamonds <= 0) {
         LevelCompleted();
-        if (ModesTime* clock = ModesTime::instance.get()) clock->StopTimer();
+        if (ModesTime* clock = ModesTime::instance(world())) clock->StopTimer();
     }
 }
 
@@ -227,21 +242,23 @@ void ArenaScreen::PauseButton() {
     world().SetTimeScale(0.0f);
     Show(PlayingCanvas, false);
     Show(PauseCanvas, true);
+    Session().Enter(PlayPhase::Paused);
 }
 
 void ArenaScreen::ContinueButton() {
     world().SetTimeScale(1.0f);
     Show(PauseCanvas, false);
     Show(PlayingCanvas, true);
+    Session().Enter(PlayPhase::Playing);
 }
 
 void ArenaScreen::PauseHomeButton() {
     world().SetTimeScale(1.0f);
-    if (AfterLevelAdINTER* ad = AfterLevelAdINTER::instance.get()) ad->ShowVideoAd();
-    world().LoadScene(kMainMenu);
+    if (AfterLevelAdINTER* ad = AfterLevelAdINTER::instance(world())) ad->ShowVideoAd();
+    Leave(kMainMenu);
 }
 
-void ArenaScreen::HomeButton() { world().LoadScene(kMainMenu); }
+void ArenaScreen::HomeButton() { Leave(kMainMenu); }
 
 // ---- Power-ups -----------------------------------------------------------------------------
 
@@ -251,7 +268,7 @@ void ArenaScreen::UpdateUIComponents() {
 }
 
 void ArenaScreen::SpeedPowerUp() {
-    PlayerController* player = PlayerController::instance.get();
+    PlayerController* player = PlayerController::instance(world());
     if (SpeedCounter <= 0 || !player) return;
     player->IncreaseSpeedPowerUp();
     --SpeedCounter;
@@ -259,7 +276,7 @@ void ArenaScreen::SpeedPowerUp() {
 }
 
 void ArenaScreen::JumpPowerUp() {
-    PlayerController* player = PlayerController::instance.get();
+    PlayerController* player = PlayerController::instance(world());
     if (!mode_.hasJump || JumpCounter <= 0 || !player) return;
     player->SuperJumpPowerUp();
     --JumpCounter;
@@ -300,11 +317,11 @@ void ArenaScreen::ActivateMap() {
 // The super jump halts the clock for its length. A jump that ends after the match is over
 // leaves the clock halted, so it never runs on to a second time-up behind the completion panel.
 void ArenaScreen::HaltClock(bool halted) {
-    ModesTime* clock = ModesTime::instance.get();
+    ModesTime* clock = ModesTime::instance(world());
     if (!clock) return;
     if (halted)
         clock->StopTimer();
-    else if (!completed_)
+    else if (!completed())
         clock->ResumeTimer();
 }
 
@@ -331,9 +348,9 @@ void ArenaScreen::EndLevel() {
     if (mode_.stopAfterRivals) mode_.stopAfterRivals(world());
     for (const char* call : mode_.repeatingCalls)
         if (call) CancelInvoke(call);
-    PlayerController* player = PlayerController::instance.get();
+    PlayerController* player = PlayerController::instance(world());
     if (player) player->StopMovement();
-    if (CameraController* cam = CameraController::Instance.get()) cam->StopCameraFollow();
+    if (CameraController* cam = CameraController::Instance(world())) cam->StopCameraFollow();
     if (player) player->PlayWinningAnim();
     if (mode_.stopLast) mode_.stopLast(world());
 }
@@ -343,14 +360,14 @@ void ArenaScreen::ResumeLevel() {
     ForEachRival(&ArenaRival::ResumeEnemy);
     if (mode_.resumeAfterRivals) mode_.resumeAfterRivals(world());
     StartRepeatingCalls();
-    if (CameraController* cam = CameraController::Instance.get()) cam->ResumeCameraFollow();
+    if (CameraController* cam = CameraController::Instance(world())) cam->ResumeCameraFollow();
     if (mode_.resumeLast) mode_.resumeLast(world());
 }
 
 // ---- Time-up, extra time and completion ----------------------------------------------------
 
 void ArenaScreen::TimeUsIp() {
-    if (completed_) return;
+    if (completed()) return;
     if (CanContinue)
         StartRoutine("AddTimeOfferOrder");
     else
@@ -360,7 +377,7 @@ void ArenaScreen::TimeUsIp() {
 Routine ArenaScreen::AddTimeOfferOrder() {
     Show(PlayingCanvas, false);
     Show(IncreaseTimeCanvas, true);
-    offerUp_ = true;
+    Session().Enter(PlayPhase::Offer);
     offerEndsAt_ = world().time() + kOfferSeconds;
     ShowOfferSeconds();
     EndLevel();
@@ -378,42 +395,39 @@ void ArenaScreen::ShowOfferSeconds() {
 // Without network, or with no ad ready to show, the tap does nothing: the offer stays up and
 // completes the match when its time runs out, so the screen never stands without a panel.
 void ArenaScreen::AddTimeBTN() {
-    if (!offerUp_ || !NetworkReachable(world())) return;
-    INTERAddTime* ad = INTERAddTime::instance.get();
+    if (!Session().Is(PlayPhase::Offer) || !NetworkReachable(world())) return;
+    INTERAddTime* ad = INTERAddTime::instance(world());
     if (!ad || !ad->CanShowVideoAd()) return;
     StopRoutine("AddTimeOfferOrder");
-    offerUp_ = false;
     CanContinue = false;
     Show(IncreaseTimeCanvas, false);
-    awaitingExtraTime_ = true;
+    Session().Enter(PlayPhase::AdShowing);
     ad->ShowVideoAd();
 }
 
 // The add-time ad closed: exactly one more minute of play.
 void ArenaScreen::RewardTime() {
-    if (!awaitingExtraTime_ || completed_) return;
-    awaitingExtraTime_ = false;
-    if (ModesTime* clock = ModesTime::instance.get()) clock->AddOneMinuite();
+    if (!Session().Is(PlayPhase::AdShowing)) return;
+    Session().Enter(PlayPhase::Playing);
+    if (ModesTime* clock = ModesTime::instance(world())) clock->AddOneMinuite();
     Show(PlayingCanvas, true);
     Show(IncreaseTimeCanvas, false);
-    if (PlayerController* player = PlayerController::instance.get()) player->ContinuePlaying();
+    if (PlayerController* player = PlayerController::instance(world())) player->ContinuePlaying();
     ResumeLevel();
 }
 
 // The add-time ad could not be shown after all: the match ends as if the offer had run out.
 void ArenaScreen::RewardTimeFailed() {
-    if (!awaitingExtraTime_ || completed_) return;
-    awaitingExtraTime_ = false;
+    if (!Session().Is(PlayPhase::AdShowing)) return;
     LevelCompleted();
 }
 
 // Runs once a match: a last diamond taken during the offer, or a second pickup in the frame of
 // the last one, does not award the experience again.
 void ArenaScreen::LevelCompleted() {
-    if (completed_) return;
-    completed_ = true;
+    if (completed()) return;
+    Session().Enter(PlayPhase::Completed);
     StopRoutine("AddTimeOfferOrder");
-    offerUp_ = false;
     EndLevel();
     RankToEXP();
     IncreaseExp(GainedEXP);
@@ -425,14 +439,14 @@ void ArenaScreen::LevelCompleted() {
 
 Routine ArenaScreen::WinningInterAd() {
     co_await WaitSeconds(kInterAdSeconds);
-    if (AfterLevelAdINTER* ad = AfterLevelAdINTER::instance.get()) ad->ShowVideoAd();
+    if (AfterLevelAdINTER* ad = AfterLevelAdINTER::instance(world())) ad->ShowVideoAd();
 }
 
 // The double-reward ad, once a match: the button goes at the first tap, and with no ad ready
 // the placement only starts loading one, so the chance is gone, as on the classic screen.
 void ArenaScreen::DoubleRewardsBTN() {
     Show(DoubleExpBTN, false);
-    if (RewardedAdDoubleCoins* ad = RewardedAdDoubleCoins::instance.get()) ad->ShowVideoAd();
+    if (RewardedAdDoubleCoins* ad = RewardedAdDoubleCoins::instance(world())) ad->ShowVideoAd();
 }
 
 // ---- The next match ------------------------------------------------------------------------
@@ -454,7 +468,7 @@ void ArenaScreen::NextButton() {
 // Without network the tap does nothing; the player can still answer no.
 void ArenaScreen::ChooseYesForDummy() {
     if (!NetworkReachable(world())) return;
-    if (INTERDummy* ad = INTERDummy::instance.get()) ad->ShowVideoAd();
+    if (INTERDummy* ad = INTERDummy::instance(world())) ad->ShowVideoAd();
 }
 
 void ArenaScreen::DummyRewardSuccess() {
@@ -474,7 +488,7 @@ void ArenaScreen::OpenModedLevel() {
         if (stem) LevelString = *stem;
     }
     const int variant = world().random().Range(1, 5);
-    world().LoadScene(LevelString + std::to_string(variant));
+    Leave(LevelString + std::to_string(variant));
 }
 
 }  // namespace glint

@@ -13,9 +13,11 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/field_codecs.h"
+#include "engine/scene/instances.h"
 #include "engine/ui/widgets.h"
 #include "game/arena/arena_modes.h"
 #include "game/player/play_screen.h"
+#include "game/player/play_session.h"
 
 namespace glint {
 
@@ -90,8 +92,10 @@ public:
 
     const ArenaMode& arenaMode() const { return mode_; }
     float Score(int characterIndex) const;
-    bool completed() const { return completed_; }
-    bool awaitingExtraTime() const { return awaitingExtraTime_; }
+    // Over: completed (or on the way out); awaiting extra time: the add-time ad is up.
+    bool completed() const;
+    bool awaitingExtraTime() const;
+    PlayPhase phase() const { return session_ ? session_->phase() : PlayPhase::Playing; }
 
     // ---- Scene data ------------------------------------------------------------------------
     Handle<TextLabel> Ch0TXT, Ch1TXT, Ch2TXT, Ch3TXT;  // the score of character 0 .. 3
@@ -139,25 +143,27 @@ private:
     void SetDiamondsText();
     void ShowOfferSeconds();
 
+    PlaySession& Session();
+    // Asks for the scene load; the match is leaving from here on.
+    void Leave(const std::string& scene);
+
     const ArenaMode& mode_;
-    bool completed_ = false;          // LevelCompleted has run: the match is over
-    bool awaitingExtraTime_ = false;  // the add-time ad was asked for and has not closed
-    bool arenaStopped_ = false;       // EndLevel has stopped the arena; ResumeLevel restarts it
-    bool offerUp_ = false;            // the add-time offer is counting down
-    double offerEndsAt_ = 0.0;        // in game time
+    Handle<PlaySession> session_;
+    bool arenaStopped_ = false;  // EndLevel has stopped the arena; ResumeLevel restarts it
+    double offerEndsAt_ = 0.0;   // in game time
 };
 
 // The class of one mode's screen: its own `Instance` and its bindings.
 template <class Self, int kModeIndex>
 class ArenaScreenOf : public ArenaScreen {
 public:
-    static inline Handle<Self> Instance;
+    static Self* Instance(const World& world) { return FindInstance<Self>(world); }
     static void Bind(Binder<Self>& b) { BindArenaScreen(b, ArenaModeOf(kModeIndex)); }
 
     ArenaScreenOf() : ArenaScreen(kModeIndex) {}
     void OnCreate() override {
         Self* self = static_cast<Self*>(this);
-        ClaimInstance(Instance, self);
+        ClaimInstance(self);
         ClaimScreen(kModeIndex, self);
         EnterArena();
     }

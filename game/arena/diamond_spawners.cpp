@@ -51,7 +51,7 @@ void RainDiamondsSpawner::Bind(Binder<RainDiamondsSpawner>& b) {
     b.operation("ResumeSpawning", &RainDiamondsSpawner::ResumeSpawning);
 }
 
-void RainDiamondsSpawner::OnCreate() { ClaimInstance(Instance, this); }
+void RainDiamondsSpawner::OnCreate() { ClaimInstance(this); }
 
 void RainDiamondsSpawner::OnFirstFrame() { InvokeRepeating(kSpawnDiamonds, 0.0f, kPeriod); }
 

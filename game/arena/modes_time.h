@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/instances.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
@@ -18,7 +19,7 @@ namespace glint {
 class ModesTime : public Component {
 public:
     static void Bind(Binder<ModesTime>& b);
-    static inline Handle<ModesTime> instance;
+    static ModesTime* instance(const World& world) { return FindInstance<ModesTime>(world); }
 
     static constexpr float kStartSeconds = 30.0f;  // a match is MinutesLeft minutes and 30 s
     static constexpr const char* kRewardsAfter = "Power Ups After: ";

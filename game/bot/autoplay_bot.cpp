@@ -69,7 +69,7 @@ void AutoplayBot::Reset() {
 }
 
 void AutoplayBot::OnFrame() {
-    PlayerController* player = PlayerController::instance.get();
+    PlayerController* player = PlayerController::instance(world());
     if (player_.get() != player) {
         Reset();
         player_ = player;

@@ -32,8 +32,8 @@ void SetText(const Handle<TextLabel>& label, int value) {
     if (TextLabel* t = label.get()) t->SetText(std::to_string(value));
 }
 
-void ShowAfterLevelAd() {
-    if (AfterLevelAdINTER* ad = AfterLevelAdINTER::instance.get()) ad->ShowVideoAd();
+void ShowAfterLevelAd(const World& world) {
+    if (AfterLevelAdINTER* ad = AfterLevelAdINTER::instance(world)) ad->ShowVideoAd();
 }
 
 }  // namespace
@@ -99,10 +99,11 @@ void CanvasScript::Bind(Binder<CanvasScript>& b) {
 // ---- Engine steps --------------------------------------------------------------------------
 
 void CanvasScript::OnCreate() {
-    ClaimInstance(Instance, this);
+    ClaimInstance(this);
+    session_ = gameObject().AddComponent<PlaySession>();
     ClaimScreen(mode::kClassic, this);
-    AudioManager::DestroyLiveInstance();
-    if (PlayerController* player = PlayerController::instance.get())
+    AudioManager::DestroyLiveInstance(world());
+    if (PlayerController* player = PlayerController::instance(world()))
         player->ModeIndex = mode::kClassic;
     // The play rig's steering buttons and minimap belong to the play display: whatever hides
     // the display (pause, the end panels) takes them off the screen with it.
@@ -122,7 +123,7 @@ void CanvasScript::OnFirstFrame() {
 }
 
 void CanvasScript::OnFrame() {
-    if (phase_ == Phase::Offer) ShowOfferSeconds();
+    if (Is(PlayPhase::Offer)) ShowOfferSeconds();
 }
 
 void CanvasScript::ShowOfferSeconds() {
@@ -134,7 +135,7 @@ void CanvasScript::ShowOfferSeconds() {
 }
 
 void CanvasScript::OnAppBackground(bool inBackground) {
-    if (inBackground && phase_ == Phase::Playing) PauseButton();
+    if (inBackground && Is(PlayPhase::Playing)) PauseButton();
 }
 
 // ---- Counts and buttons shown ----------------------------------------------------------------
@@ -191,15 +192,13 @@ void CanvasScript::PowerUpButtons(bool shown) {
 }
 
 void CanvasScript::HaltClock(bool halted) {
-    TimerController2M* timer = TimerController2M::instance.get();
+    TimerController2M* timer = TimerController2M::instance(world());
     if (!timer) return;
     if (halted) {
         timer->StopTimer();
         return;
     }
-    const bool levelOver = phase_ == Phase::Completed || phase_ == Phase::Offer ||
-                           phase_ == Phase::WaitingForAd || phase_ == Phase::Lost;
-    if (!levelOver) timer->ResumeTimer();
+    if (!Session().Over() && !Session().AwaitingExtraTime()) timer->ResumeTimer();
 }
 
 // ---- Coins -----------------------------------------------------------------------------------
@@ -224,7 +223,7 @@ void CanvasScript::RewardDoubleCoins() {
 void CanvasScript::DoubleRewardsBTN() {
     Show(DoubleBTN1, false);
     Show(DoubleBTN2, false);
-    if (RewardedAdDoubleCoins* ad = RewardedAdDoubleCoins::instance.get()) ad->ShowVideoAd();
+    if (RewardedAdDoubleCoins* ad = RewardedAdDoubleCoins::instance(world())) ad->ShowVideoAd();
 }
 
 // ---- Power-ups -------------------------------------------------------------------------------
@@ -240,20 +239,20 @@ void CanvasScript::UsePowerUp(const char* key, Apply apply) {
 }
 
 void CanvasScript::SpeedPowerUp() {
-    UsePowerUp(keys::kSpeedOwned, [] {
-        if (PlayerController* p = PlayerController::instance.get()) p->IncreaseSpeedPowerUp();
+    UsePowerUp(keys::kSpeedOwned, [this] {
+        if (PlayerController* p = PlayerController::instance(world())) p->IncreaseSpeedPowerUp();
     });
 }
 
 void CanvasScript::JumpPowerUp() {
-    UsePowerUp(keys::kJumpOwned, [] {
-        if (PlayerController* p = PlayerController::instance.get()) p->SuperJumpPowerUp();
+    UsePowerUp(keys::kJumpOwned, [this] {
+        if (PlayerController* p = PlayerController::instance(world())) p->SuperJumpPowerUp();
     });
 }
 
 void CanvasScript::MGButtonTap() {
-    UsePowerUp(keys::kMGOwned, [] {
-        if (DiaNav* nav = DiaNav::instance.get()) nav->NavtoDia();
+    UsePowerUp(keys::kMGOwned, [this] {
+        if (DiaNav* nav = DiaNav::instance(world())) nav->NavtoDia();
     });
 }
 
@@ -289,37 +288,47 @@ void CanvasScript::PauseButton() {
     world().SetTimeScale(0.0f);
     Show(PlayingCanvas, false);
     Show(PauseCanvas, true);
-    phase_ = Phase::Paused;
+    Enter(PlayPhase::Paused);
 }
 
 void CanvasScript::ContinueButton() {
     world().SetTimeScale(1.0f);
     Show(PauseCanvas, false);
     Show(PlayingCanvas, true);
-    phase_ = Phase::Playing;
+    Enter(PlayPhase::Playing);
 }
 
 void CanvasScript::PauseRetryButton() {
     world().SetTimeScale(1.0f);
-    ShowAfterLevelAd();
-    world().LoadScene(world().activeSceneName());
+    ShowAfterLevelAd(world());
+    Leave(world().activeSceneName());
 }
 
 void CanvasScript::PauseHomeButton() {
     world().SetTimeScale(1.0f);
-    ShowAfterLevelAd();
-    world().LoadScene(kMainMenu);
+    ShowAfterLevelAd(world());
+    Leave(kMainMenu);
 }
 
-void CanvasScript::RetryButton() { world().LoadScene(world().activeSceneName()); }
+void CanvasScript::RetryButton() { Leave(world().activeSceneName()); }
 
-void CanvasScript::HomeButton() { world().LoadScene(kMainMenu); }
+void CanvasScript::HomeButton() { Leave(kMainMenu); }
 
 void CanvasScript::NextButton() {
     if (TargetedLevelNum <= kLevelCount)
-        world().LoadScene(LevelSceneName(TargetedLevelNum));
+        Leave(LevelSceneName(TargetedLevelNum));
     else
         HomeButton();
+}
+
+void CanvasScript::Leave(const std::string& scene) {
+    Enter(PlayPhase::Leaving);
+    world().LoadScene(scene);
+}
+
+PlaySession& CanvasScript::Session() {
+    if (!session_) session_ = gameObject().AddComponent<PlaySession>();
+    return *session_;
 }
 
 // ---- The two endings ---------------------------------------------------------------------------
@@ -328,13 +337,13 @@ void CanvasScript::LevelCompleted() {
     Show(PlayingCanvas, false);
     Show(TimeUpCanvas, false);
     Show(CompletedCanvas, true);
-    phase_ = Phase::Completed;
+    Enter(PlayPhase::Completed);
     StartRoutine("WinningInterAd");
 }
 
 Routine CanvasScript::WinningInterAd() {
     co_await WaitSeconds(kWinningAdDelay);
-    ShowAfterLevelAd();
+    ShowAfterLevelAd(world());
 }
 
 void CanvasScript::TimeUsIp() {
@@ -342,7 +351,7 @@ void CanvasScript::TimeUsIp() {
     Show(PlayingCanvas, false);
     Show(CompletedCanvas, false);
     if (CanContinue) {
-        phase_ = Phase::Offer;
+        Enter(PlayPhase::Offer);
         offerEndsAt_ = world().time() + kOfferSeconds;
         ShowOfferSeconds();
         StartRoutine("LosingOrder");
@@ -360,42 +369,42 @@ Routine CanvasScript::LosingOrder() {
 
 void CanvasScript::ShowTimeUpPanel() {
     Show(TimeUpCanvas, true);
-    phase_ = Phase::Lost;
+    Enter(PlayPhase::TimeUp);
     StartRoutine("LosingInterAd");
 }
 
 Routine CanvasScript::LosingInterAd() {
     co_await WaitSeconds(kLosingAdDelay);
-    ShowAfterLevelAd();
+    ShowAfterLevelAd(world());
 }
 
 void CanvasScript::AddTimeBTN() {
-    if (phase_ != Phase::Offer) return;
+    if (!Is(PlayPhase::Offer)) return;
     // Without network, or with no add-time ad to show, the tap does nothing and the offer runs
     // out as usual: the screen would otherwise wait for a close that never comes.
     if (world().network() == Reachability::NotReachable) return;
-    INTERAddTime* ad = INTERAddTime::instance.get();
+    INTERAddTime* ad = INTERAddTime::instance(world());
     if (!ad || !ad->CanShowVideoAd()) return;
     StopRoutine("LosingOrder");
     CanContinue = false;
     Show(IncreaseTimeCanvas, false);
-    phase_ = Phase::WaitingForAd;
+    Enter(PlayPhase::AdShowing);
     ad->ShowVideoAd();
 }
 
 void CanvasScript::RewardTime() {
     // Only the ad the offer asked for grants the time; a late or stray close changes nothing.
-    if (phase_ != Phase::WaitingForAd) return;
-    if (TimerController2M* timer = TimerController2M::instance.get()) timer->AddThreeMinuites();
+    if (!Is(PlayPhase::AdShowing)) return;
+    if (TimerController2M* timer = TimerController2M::instance(world())) timer->AddThreeMinuites();
     Show(TimeUpCanvas, false);
     Show(PlayingCanvas, true);
-    phase_ = Phase::Playing;
-    if (PlayerController* p = PlayerController::instance.get()) p->ContinuePlaying();
-    if (CameraController* cam = CameraController::Instance.get()) cam->ResumeCameraFollow();
+    Enter(PlayPhase::Playing);
+    if (PlayerController* p = PlayerController::instance(world())) p->ContinuePlaying();
+    if (CameraController* cam = CameraController::Instance(world())) cam->ResumeCameraFollow();
 }
 
 void CanvasScript::RewardTimeFailed() {
-    if (phase_ != Phase::WaitingForAd) return;
+    if (!Is(PlayPhase::AdShowing)) return;
     ShowTimeUpPanel();
 }
 

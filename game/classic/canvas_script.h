@@ -13,15 +13,17 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/instances.h"
 #include "engine/ui/widgets.h"
 #include "game/player/play_screen.h"
+#include "game/player/play_session.h"
 
 namespace glint {
 
 class CanvasScript : public Component, public PlayScreen {
 public:
     static void Bind(Binder<CanvasScript>& b);
-    static inline Handle<CanvasScript> Instance;
+    static CanvasScript* Instance(const World& world) { return FindInstance<CanvasScript>(world); }
 
     // How long the add-time offer stays up, and the waits before the after-level ad.
     static constexpr float kOfferSeconds = 9.1f;
@@ -119,9 +121,9 @@ public:
     Handle<TextLabel> OfferSecondsText;
     Handle<Image> OfferRing;
 
-    // Which panel the screen is on.
-    enum class Phase { Playing, Paused, Completed, Offer, WaitingForAd, Lost };
-    Phase phase() const { return phase_; }
+    // Where the level stands: the play session's phase.
+    using Phase = PlayPhase;
+    PlayPhase phase() const { return session_ ? session_->phase() : PlayPhase::Playing; }
 
 private:
     // Reads the stored count; above 0 it applies the power-up, then stores one less.
@@ -131,7 +133,13 @@ private:
     void ShowOfferSeconds();
     void SetCoinLabels(int coins);
 
-    Phase phase_ = Phase::Playing;
+    PlaySession& Session();
+    void Enter(PlayPhase p) { Session().Enter(p); }
+    bool Is(PlayPhase p) { return Session().Is(p); }
+    // Asks for the scene load; the play is leaving from here on.
+    void Leave(const std::string& scene);
+
+    Handle<PlaySession> session_;
     double offerEndsAt_ = 0.0;
 };
 

@@ -10,13 +10,14 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/instances.h"
 
 namespace glint {
 
 class DiaNav : public Component {
 public:
     static void Bind(Binder<DiaNav>& b);
-    static inline Handle<DiaNav> instance;
+    static DiaNav* instance(const World& world) { return FindInstance<DiaNav>(world); }
 
     // How long the agent is left to run after a diamond touched in mid-jump.
     static constexpr float kAgentStopDelay = 0.75f;

@@ -3,6 +3,7 @@
 // minute, shows them in TimerText and tells the GameManager when the time is up. The countdown
 // itself is the one the arena's match timer uses too (game/player/countdown.h).
 #include "engine/scene/component.h"
+#include "engine/scene/instances.h"
 #include "engine/ui/widgets.h"
 #include "game/player/countdown.h"
 
@@ -11,7 +12,9 @@ namespace glint {
 class TimerController2M : public Component {
 public:
     static void Bind(Binder<TimerController2M>& b);
-    static inline Handle<TimerController2M> instance;
+    static TimerController2M* instance(const World& world) {
+        return FindInstance<TimerController2M>(world);
+    }
 
     // A level lasts MinutesLeft minutes plus this first minute: a two-minute level sets
     // MinutesLeft to 1.

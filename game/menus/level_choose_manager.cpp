@@ -43,7 +43,7 @@ void LevelChooseManager::Bind(Binder<LevelChooseManager>& b) {
     b.operation("DummyRewardSuccess", &LevelChooseManager::DummyRewardSuccess);
 }
 
-void LevelChooseManager::OnCreate() { ClaimInstance(instance, this); }
+void LevelChooseManager::OnCreate() { ClaimInstance(this); }
 
 void LevelChooseManager::CheckLists() const {
     ReportShort("Locks", Locks.size(), kLevelCount, "one lock overlay per classic level");
@@ -87,7 +87,7 @@ void LevelChooseManager::RecieveModeIndex(int ModeIndex) {
 
 void LevelChooseManager::ChooseYesForDummy() {
     if (world().network() == Reachability::NotReachable) return;
-    if (INTERDummy* ad = INTERDummy::instance.get()) ad->ShowVideoAd();
+    if (INTERDummy* ad = INTERDummy::instance(world())) ad->ShowVideoAd();
 }
 
 void LevelChooseManager::ChooseNoForDummy() {

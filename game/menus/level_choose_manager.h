@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/instances.h"
 #include "engine/ui/page_view.h"
 #include "engine/ui/widgets.h"
 
@@ -19,7 +20,9 @@ namespace glint {
 class LevelChooseManager : public Component {
 public:
     static void Bind(Binder<LevelChooseManager>& b);
-    static inline Handle<LevelChooseManager> instance;
+    static LevelChooseManager* instance(const World& world) {
+        return FindInstance<LevelChooseManager>(world);
+    }
 
     std::vector<Handle<GameObject>> Locks;  // entry i covers the button of level i + 1
     std::vector<Handle<GameObject>> Layers;
@@ -38,7 +41,8 @@ public:
     void ChooseYesForDummy();
     void ChooseNoForDummy();
     // Called by the dummy interstitial when its ad has closed on this screen.
-    void DummyRewardSuccess();
+    // Virtual: the dummy ad placement calls it, and test doubles stand in for the chooser.
+    virtual void DummyRewardSuccess();
 
     int ChosenModeForTests() const { return ChoosenMode; }
 

@@ -52,7 +52,7 @@ void MainMenuManager::Bind(Binder<MainMenuManager>& b) {
     b.operation("MuteButton", &MainMenuManager::MuteButton);
 }
 
-void MainMenuManager::OnCreate() { ClaimInstance(instance, this); }
+void MainMenuManager::OnCreate() { ClaimInstance(this); }
 
 void MainMenuManager::OnFirstFrame() {
     SettingsStore& store = world().store();

@@ -24,7 +24,7 @@ void ShopScript::Bind(Binder<ShopScript>& b) {
     b.operation("FailedRewardedPWRUP", &ShopScript::FailedRewardedPWRUP);
 }
 
-void ShopScript::OnCreate() { ClaimInstance(Instance, this); }
+void ShopScript::OnCreate() { ClaimInstance(this); }
 
 void ShopScript::OnFirstFrame() { UpdateShop(); }
 
@@ -69,7 +69,7 @@ void ShopScript::AdButtonTap(std::string PWRUPIndex) {
         return;
     }
     RequestedPWRUP = PWRUPIndex + "Owned";
-    if (RewardedAdPowerUp* ad = RewardedAdPowerUp::instance.get()) ad->ShowVideoAd();
+    if (RewardedAdPowerUp* ad = RewardedAdPowerUp::instance(world())) ad->ShowVideoAd();
 }
 
 void ShopScript::BackBTN() { world().LoadScene("Main Menu"); }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/scene/component.h"
+#include "engine/scene/instances.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
@@ -12,7 +13,7 @@ namespace glint {
 class ShopScript : public Component {
 public:
     static void Bind(Binder<ShopScript>& b);
-    static inline Handle<ShopScript> Instance;
+    static ShopScript* Instance(const World& world) { return FindInstance<ShopScript>(world); }
 
     Handle<TextLabel> SpeedText;
     Handle<TextLabel> JumpText;
@@ -33,8 +34,9 @@ public:
     void BackBTN();
 
     // Called by the rewarded power-up placement: the reward was earned / the ad has closed.
-    void RewardPWRUPSuccess();
-    void FailedRewardedPWRUP();
+    // Virtual: the ad placement calls them, and test doubles stand in for the shop.
+    virtual void RewardPWRUPSuccess();
+    virtual void FailedRewardedPWRUP();
 
     void UpdateShop();
 

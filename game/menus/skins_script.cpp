@@ -32,7 +32,7 @@ void SkinsScript::Bind(Binder<SkinsScript>& b) {
     b.operation("FailedRewardedSkin", &SkinsScript::FailedRewardedSkin);
 }
 
-void SkinsScript::OnCreate() { ClaimInstance(Instance, this); }
+void SkinsScript::OnCreate() { ClaimInstance(this); }
 
 void SkinsScript::OnFirstFrame() {
     // The locked controls win where the two steps touch the same skin.
@@ -76,7 +76,7 @@ void SkinsScript::ButtonTap(int CharacterIndex) {
         return;
     }
     RequestedCharacter = CharacterIndex;
-    if (RewardedAdUnlockSkin* ad = RewardedAdUnlockSkin::instance.get()) ad->ShowVideoAd();
+    if (RewardedAdUnlockSkin* ad = RewardedAdUnlockSkin::instance(world())) ad->ShowVideoAd();
 }
 
 void SkinsScript::BackBTN() { world().LoadScene("Main Menu"); }

@@ -6,13 +6,14 @@
 // the scene; the first frame shows the right ones.
 #include "engine/scene/component.h"
 #include "engine/scene/field_codecs.h"
+#include "engine/scene/instances.h"
 
 namespace glint {
 
 class SkinsScript : public Component {
 public:
     static void Bind(Binder<SkinsScript>& b);
-    static inline Handle<SkinsScript> Instance;
+    static SkinsScript* Instance(const World& world) { return FindInstance<SkinsScript>(world); }
 
     Handle<GameObject> CH1Use, CH2Use, CH3Use, CH4Use;
     Handle<GameObject> CH1Tick, CH2Tick, CH3Tick, CH4Tick;
@@ -26,8 +27,9 @@ public:
     void BackBTN();
 
     // Called by the rewarded skin placement: the reward was earned / the ad has closed.
-    void RewardSkinSuccess();
-    void FailedRewardedSkin();
+    // Virtual: the ad placement calls them, and test doubles stand in for the screen.
+    virtual void RewardSkinSuccess();
+    virtual void FailedRewardedSkin();
 
     void RefreshActiveSkin();
     void RefreshLockedButtons();

@@ -21,7 +21,7 @@ void CharacterSkinManager::OnCreate() {
 }
 
 void CharacterSkinManager::OnFirstFrame() {
-    if (CameraController* cam = CameraController::Instance.get()) cam->CameraModifier(CameraMod);
+    if (CameraController* cam = CameraController::Instance(world())) cam->CameraModifier(CameraMod);
 }
 
 }  // namespace glint

@@ -8,6 +8,7 @@
 #include "game/menus/progress_record.h"
 #include "game/player/camera_controller.h"
 #include "game/player/play_screen.h"
+#include "game/player/play_session.h"
 
 namespace glint {
 
@@ -42,7 +43,7 @@ void PlayerController::Bind(Binder<PlayerController>& b) {
     b.routine("SuperJumpEffect", &PlayerController::SuperJumpEffect);
 }
 
-void PlayerController::OnCreate() { ClaimInstance(instance, this); }
+void PlayerController::OnCreate() { ClaimInstance(this); }
 
 void PlayerController::OnFirstFrame() {
     AudioSource = gameObject().GetComponent<::glint::AudioSource>();
@@ -57,26 +58,36 @@ void PlayerController::OnFrame() {
     controller->SetPosition(controller->position() + step);
 }
 
+// The steering operations do nothing once the play session has ended the play (the offer, the
+// end panels, a scene on its way): a button still held or let go then neither walks the
+// character nor changes its end pose.
 void PlayerController::MoveForward() {
+    if (!SteeringAllowed(world())) return;
     RunningAnim();
     walkingspeed = kWalkSpeed;
 }
 
 void PlayerController::MoveBackward() {
+    if (!SteeringAllowed(world())) return;
     RunningAnim();
     walkingspeed = -kWalkSpeed;
 }
 
 void PlayerController::StopForward() {
+    if (!SteeringAllowed(world())) return;
     IdleAnim();
     walkingspeed = 0.0f;
 }
 
 void PlayerController::StopMovement() { walkingspeed = 0.0f; }
 
-void PlayerController::RotateLeft() { Turn(-kTurnSpeed * world().deltaTime()); }
+void PlayerController::RotateLeft() {
+    if (SteeringAllowed(world())) Turn(-kTurnSpeed * world().deltaTime());
+}
 
-void PlayerController::RotateRight() { Turn(kTurnSpeed * world().deltaTime()); }
+void PlayerController::RotateRight() {
+    if (SteeringAllowed(world())) Turn(kTurnSpeed * world().deltaTime());
+}
 
 // The heading is set from the accumulated angle, not added to the current rotation, so a heading
 // changed by something else (the guide's agent) gives way to it at the next turn.
@@ -85,29 +96,34 @@ void PlayerController::Turn(float degrees) {
     transform().SetLocalRotation(EulerToQuat(rotatevector));
 }
 
+// The win and loss poses stay until play goes on (ContinuePlaying): a landing super jump or a
+// pickup after the end does not stand the character back up.
 void PlayerController::RunningAnim() {
-    if (!IsJumping && Anim) Anim->Play("Running");
+    if (!IsJumping && !endPose_ && Anim) Anim->Play("Running");
 }
 
 void PlayerController::IdleAnim() {
-    if (!IsJumping && Anim) Anim->Play("Idle");
+    if (!IsJumping && !endPose_ && Anim) Anim->Play("Idle");
 }
 
 void PlayerController::PlayWinningAnim() {
-    if (CameraController* cam = CameraController::Instance.get()) cam->StopCameraFollow();
+    if (CameraController* cam = CameraController::Instance(world())) cam->StopCameraFollow();
     HalfTurn(180.0f);
+    endPose_ = true;
     if (Anim) Anim->Play("Winning");
 }
 
 void PlayerController::PlayLosingAnim() {
-    if (CameraController* cam = CameraController::Instance.get()) cam->StopCameraFollow();
+    if (CameraController* cam = CameraController::Instance(world())) cam->StopCameraFollow();
     HalfTurn(180.0f);
+    endPose_ = true;
     if (Anim) Anim->Play("Losing");
 }
 
 // Turns back to the heading before the win or loss; the caller resumes the camera.
 void PlayerController::ContinuePlaying() {
     HalfTurn(-180.0f);
+    endPose_ = false;
     IdleAnim();
 }
 
@@ -134,7 +150,7 @@ void PlayerController::PickUpDiamond(GameObject& diamond) {
     if (walkingspeed == 0.0f) IdleAnim();
     const Vec3 where = diamond.transform().position();
     if (ModeIndex >= mode::kCollectDiamonds && ModeIndex <= mode::kJumpy) {
-        if (PlayScreen* screen = ScreenForMode(ModeIndex))
+        if (PlayScreen* screen = ScreenForMode(world(), ModeIndex))
             screen->AddScore(ReadSkinNum(world().store()));
         PlayPickupSound();
         world().Destroy(&diamond);
@@ -144,9 +160,9 @@ void PlayerController::PickUpDiamond(GameObject& diamond) {
     // Classic level. The destroy is deferred to the end of the frame step, so the guide's list
     // still finds the diamond.
     PlayPickupSound();
-    if (DiaNav* nav = DiaNav::instance.get()) nav->CollectDiamond();
+    if (DiaNav* nav = DiaNav::instance(world())) nav->CollectDiamond();
     world().Destroy(&diamond);
-    if (DiaNav* nav = DiaNav::instance.get()) {
+    if (DiaNav* nav = DiaNav::instance(world())) {
         nav->DiaListRemover(&diamond);
         nav->StopAgent();
     }
@@ -156,7 +172,7 @@ void PlayerController::PickUpDiamond(GameObject& diamond) {
 void PlayerController::PickUpCoin(GameObject& coin) {
     const Vec3 where = coin.transform().position();
     world().Destroy(&coin);
-    if (CanvasScript* screen = CanvasScript::Instance.get()) screen->CollectCoin();
+    if (CanvasScript* screen = CanvasScript::Instance(world())) screen->CollectCoin();
     ShowEffect(CoinParticles, where);
 }
 
@@ -172,7 +188,7 @@ void PlayerController::PlayPickupSound() {
 // ---- Power-up effects --------------------------------------------------------------------
 
 void PlayerController::ShowPowerUpButtons(bool shown) {
-    if (PlayScreen* screen = ScreenForMode(ModeIndex)) screen->PowerUpButtons(shown);
+    if (PlayScreen* screen = ScreenForMode(world(), ModeIndex)) screen->PowerUpButtons(shown);
 }
 
 NavAgent* PlayerController::Agent() const { return gameObject().GetComponent<NavAgent>(); }
@@ -184,7 +200,7 @@ Routine PlayerController::IncreaseSpeedEffect() {
     SpeedMultiplyer = 1.0f;
     // While the guide walks the character its buttons stay hidden; the guide shows them when
     // its walk ends.
-    DiaNav* guide = DiaNav::instance.get();
+    DiaNav* guide = DiaNav::instance(world());
     if (!guide || !guide->AgentWorking) ShowPowerUpButtons(true);
 }
 
@@ -193,7 +209,7 @@ Routine PlayerController::IncreaseSpeedEffect() {
 Routine PlayerController::SuperJumpEffect() {
     // The one-diamond mode has no jump button: its buttons and clock are left alone.
     auto jumpScreen = [this]() -> PlayScreen* {
-        PlayScreen* screen = ScreenForMode(ModeIndex);
+        PlayScreen* screen = ScreenForMode(world(), ModeIndex);
         return screen && screen->OffersSuperJump() ? screen : nullptr;
     };
     if (NavAgent* agent = Agent()) agent->SetEnabled(false);

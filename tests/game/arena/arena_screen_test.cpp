@@ -74,7 +74,7 @@ protected:
             if (!rival->GetComponent<NavAgent>()->isStopped()) return false;
             if (rival->GetComponent<Animator>()->state() != "Idle") return false;
         }
-        return CameraController::Instance->StopCam &&
+        return CameraController::Instance(h.world())->StopCam &&
                h.Get<Animator>("Player").state() == "Winning";
     }
     Harness h;
@@ -388,7 +388,7 @@ TEST_F(ArenaScreenTest, TheAddTimeAdGrantsOneMoreMinuteAndTheNextTimeUpCompletes
         EXPECT_EQ(rival->GetComponent<Animator>()->state(), "Running");
     }
     EXPECT_TRUE(screen().IsInvoking("UpdateRanking"));
-    EXPECT_FALSE(CameraController::Instance->StopCam);
+    EXPECT_FALSE(CameraController::Instance(h.world())->StopCam);
     EXPECT_EQ(h.Get<Animator>("Player").state(), "Idle");
     // The offer's six seconds did not complete the match behind the extra minute.
     h.StepSeconds(7.0);

@@ -1,0 +1,51 @@
+#include "game/player/play_session.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "game/player/player_controller.h"
+#include "game/player/touch_buttons.h"
+
+namespace glint {
+
+const char* PhaseName(PlayPhase phase) {
+    switch (phase) {
+        case PlayPhase::Playing:
+            return "playing";
+        case PlayPhase::Paused:
+            return "paused";
+        case PlayPhase::Offer:
+            return "offer";
+        case PlayPhase::AdShowing:
+            return "ad showing";
+        case PlayPhase::Completed:
+            return "completed";
+        case PlayPhase::TimeUp:
+            return "time up";
+        case PlayPhase::Leaving:
+            return "leaving";
+    }
+    return "?";
+}
+
+void PlaySession::Bind(Binder<PlaySession>&) {}
+
+void PlaySession::OnCreate() { ClaimInstance(this); }
+
+void PlaySession::Enter(PlayPhase next) {
+    const bool wasSteerable = Steerable();
+    phase_ = next;
+    if (wasSteerable != Steerable()) SetSteering(Steerable());
+}
+
+void PlaySession::SetSteering(bool on) {
+    if (!on)
+        if (PlayerController* player = PlayerController::instance(world())) player->StopMovement();
+    if (SteeringPad* pad = SteeringPad::Instance(world())) pad->gameObject().SetActive(on);
+}
+
+bool SteeringAllowed(const World& world) {
+    const PlaySession* session = PlaySession::Instance(world);
+    return !session || session->Steerable();
+}
+
+}  // namespace glint
