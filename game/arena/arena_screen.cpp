@@ -333,9 +333,12 @@ void ArenaScreen::ForEachRival(void (ArenaRival::*step)()) {
             if (ArenaRival* rival = mode_.rivalOn(*o)) (rival->*step)();
 }
 
+// The mode's repeating calls, by the members its names are bound to: the ranking, then the
+// recount.
 void ArenaScreen::StartRepeatingCalls() {
-    for (const char* call : mode_.repeatingCalls)
-        if (call) InvokeRepeating(call, 0.0f, kRankingPeriod);
+    if (mode_.repeatingCalls[0]) InvokeRepeating(&ArenaScreen::UpdateRanking, 0.0f, kRankingPeriod);
+    if (mode_.repeatingCalls[1])
+        InvokeRepeating(&ArenaScreen::RecountDiamonds, 0.0f, kRankingPeriod);
 }
 
 // The arena stands still from here on: rivals, repeating calls, the character and the camera;
@@ -346,8 +349,8 @@ void ArenaScreen::EndLevel() {
     arenaStopped_ = true;
     ForEachRival(&ArenaRival::StopEnemy);
     if (mode_.stopAfterRivals) mode_.stopAfterRivals(world());
-    for (const char* call : mode_.repeatingCalls)
-        if (call) CancelInvoke(call);
+    CancelInvoke(&ArenaScreen::UpdateRanking);
+    CancelInvoke(&ArenaScreen::RecountDiamonds);
     PlayerController* player = PlayerController::instance(world());
     if (player) player->StopMovement();
     if (CameraController* cam = CameraController::Instance(world())) cam->StopCameraFollow();
@@ -369,7 +372,7 @@ void ArenaScreen::ResumeLevel() {
 void ArenaScreen::TimeUsIp() {
     if (completed()) return;
     if (CanContinue)
-        StartRoutine("AddTimeOfferOrder");
+        StartRoutine(&ArenaScreen::AddTimeOfferOrder);
     else
         LevelCompleted();
 }
@@ -398,7 +401,7 @@ void ArenaScreen::AddTimeBTN() {
     if (!Session().Is(PlayPhase::Offer) || !NetworkReachable(world())) return;
     INTERAddTime* ad = INTERAddTime::instance(world());
     if (!ad || !ad->CanShowVideoAd()) return;
-    StopRoutine("AddTimeOfferOrder");
+    StopRoutine(&ArenaScreen::AddTimeOfferOrder);
     CanContinue = false;
     Show(IncreaseTimeCanvas, false);
     Session().Enter(PlayPhase::AdShowing);
@@ -427,14 +430,14 @@ void ArenaScreen::RewardTimeFailed() {
 void ArenaScreen::LevelCompleted() {
     if (completed()) return;
     Session().Enter(PlayPhase::Completed);
-    StopRoutine("AddTimeOfferOrder");
+    StopRoutine(&ArenaScreen::AddTimeOfferOrder);
     EndLevel();
     RankToEXP();
     IncreaseExp(GainedEXP);
     Show(PlayingCanvas, false);
     Show(IncreaseTimeCanvas, false);
     Show(CompletedCanvas, true);
-    StartRoutine("WinningInterAd");
+    StartRoutine(&ArenaScreen::WinningInterAd);
 }
 
 Routine ArenaScreen::WinningInterAd() {

@@ -338,7 +338,7 @@ void CanvasScript::LevelCompleted() {
     Show(TimeUpCanvas, false);
     Show(CompletedCanvas, true);
     Enter(PlayPhase::Completed);
-    StartRoutine("WinningInterAd");
+    StartRoutine(&CanvasScript::WinningInterAd);
 }
 
 Routine CanvasScript::WinningInterAd() {
@@ -354,7 +354,7 @@ void CanvasScript::TimeUsIp() {
         Enter(PlayPhase::Offer);
         offerEndsAt_ = world().time() + kOfferSeconds;
         ShowOfferSeconds();
-        StartRoutine("LosingOrder");
+        StartRoutine(&CanvasScript::LosingOrder);
     } else {
         ShowTimeUpPanel();
     }
@@ -370,7 +370,7 @@ Routine CanvasScript::LosingOrder() {
 void CanvasScript::ShowTimeUpPanel() {
     Show(TimeUpCanvas, true);
     Enter(PlayPhase::TimeUp);
-    StartRoutine("LosingInterAd");
+    StartRoutine(&CanvasScript::LosingInterAd);
 }
 
 Routine CanvasScript::LosingInterAd() {
@@ -385,7 +385,7 @@ void CanvasScript::AddTimeBTN() {
     if (world().network() == Reachability::NotReachable) return;
     INTERAddTime* ad = INTERAddTime::instance(world());
     if (!ad || !ad->CanShowVideoAd()) return;
-    StopRoutine("LosingOrder");
+    StopRoutine(&CanvasScript::LosingOrder);
     CanContinue = false;
     Show(IncreaseTimeCanvas, false);
     Enter(PlayPhase::AdShowing);

@@ -80,7 +80,7 @@ void DiaNav::NavtoDia() {
 void DiaNav::StopAgent() {
     PlayerController* player = PlayerController::instance(world());
     if (player && player->IsJumping) {
-        StartRoutine("DelayForAgent");
+        StartRoutine(&DiaNav::DelayForAgent);
         return;
     }
     if (NavAgent* a = agent.get()) a->SetStopped(true);

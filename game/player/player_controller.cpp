@@ -131,9 +131,11 @@ void PlayerController::HalfTurn(float degrees) {
     world().tweens().RotateBy(gameObject(), {0.0f, degrees, 0.0f}, kHalfTurnSeconds);
 }
 
-void PlayerController::IncreaseSpeedPowerUp() { StartRoutine("IncreaseSpeedEffect"); }
+void PlayerController::IncreaseSpeedPowerUp() {
+    StartRoutine(&PlayerController::IncreaseSpeedEffect);
+}
 
-void PlayerController::SuperJumpPowerUp() { StartRoutine("SuperJumpEffect"); }
+void PlayerController::SuperJumpPowerUp() { StartRoutine(&PlayerController::SuperJumpEffect); }
 
 // ---- Pickups -----------------------------------------------------------------------------
 

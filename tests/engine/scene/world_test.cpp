@@ -205,6 +205,36 @@ TEST_F(WorldTest, RoutinesWaitInGameTimeAndStopByNameOrWithTheirComponent) {
     h.StepSeconds(2.0);  // the routine's frame went with its component: nothing touches it
 }
 
+// From C++ a routine is started and stopped by its member: a handle stops exactly its run, the
+// member every run, including those started by the bound name. A name the class does not bind
+// is an error that ends a test build.
+TEST_F(WorldTest, RoutinesAndRepeatingCallsByMemberAndUnknownNames) {
+    h.LoadText(
+        R"({"navigation": false, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+    Probe& p = h.Get<Probe>("A");
+    const RoutineHandle first = p.StartRoutine(&Probe::Forever);
+    p.StartRoutine(&Probe::Forever);
+    p.StartRoutine("Forever");
+    EXPECT_TRUE(first);
+    EXPECT_EQ(p.RunningRoutines(&Probe::Forever), 3);
+    EXPECT_EQ(w().RunningRoutines(p, "Forever"), 3);
+    p.StopRoutine(first);
+    h.Step();
+    EXPECT_EQ(p.RunningRoutines(&Probe::Forever), 2);
+    p.StopRoutine(&Probe::Forever);
+    h.Step();
+    EXPECT_EQ(p.RunningRoutines(&Probe::Forever), 0);
+
+    p.InvokeRepeating(&Probe::Tick, 0.0f, 0.1f);
+    EXPECT_TRUE(p.IsInvoking("Tick"));
+    p.CancelInvoke("Tick");
+    EXPECT_FALSE(p.IsInvoking(&Probe::Tick));
+
+    EXPECT_DEATH(p.StopRoutine("Forevr"), "Probe has no routine 'Forevr'");
+    EXPECT_DEATH(p.CancelInvoke("Tock"), "Probe has no operation .* 'Tock'");
+    EXPECT_DEATH(p.StartRoutine("Seqence"), "Probe has no routine 'Seqence'");
+}
+
 TEST_F(WorldTest, RepeatingCallsRunOnTheGameClockUntilCancelled) {
     h.LoadText(
         R"({"navigation": false, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
