@@ -67,6 +67,20 @@ void SdlAudio::Callback(void* self, std::uint8_t* stream, int bytes) {
     std::span<float> out(reinterpret_cast<float*>(stream), std::size_t(bytes) / sizeof(float));
     MixVoices(audio->voices_, audio->mixedMaster_, audio->master_, out);
     audio->mixedMaster_ = audio->master_;
+    ++audio->callbacks_;
+}
+
+std::uint64_t SdlAudio::CallbacksRun() const {
+    DeviceLock lock(device_);
+    return callbacks_;
+}
+
+void SdlAudio::MixNow(std::vector<float>& out) {
+    out.assign(std::size_t(bufferFrames_) * 2, 0.0f);
+    DeviceLock lock(device_);
+    std::span<float> span(out);
+    MixVoices(voices_, mixedMaster_, master_, span);
+    mixedMaster_ = master_;
 }
 
 MixVoice* SdlAudio::Find(int voice) {

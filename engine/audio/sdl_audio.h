@@ -38,6 +38,12 @@ public:
     // What the device gave: sample frames a second and frames a callback.
     int SampleRate() const { return kAudioSampleRate; }
     int BufferFrames() const { return bufferFrames_; }
+    // Buffers the device's callback has mixed so far (read under the device lock).
+    std::uint64_t CallbacksRun() const;
+    // Mixes one callback's worth of stereo frames into `out` on the calling thread, under the
+    // device lock, exactly as the device's callback does. With the device paused this steps
+    // the mixer deterministically, whatever the audio thread's timing (tests).
+    void MixNow(std::vector<float>& out);
 
 private:
     SdlAudio() = default;
@@ -49,7 +55,8 @@ private:
     // Under the device lock: the voices, and the master gain the mixer ramps to.
     std::vector<MixVoice> voices_;
     float master_ = 1.0f;
-    float mixedMaster_ = 1.0f;  // the gain the last buffer ended at (audio thread only)
+    float mixedMaster_ = 1.0f;  // the gain the last buffer ended at (under the lock too)
+    std::uint64_t callbacks_ = 0;
 };
 
 }  // namespace glint

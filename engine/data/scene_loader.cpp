@@ -326,7 +326,8 @@ StagedScene BuildScene(World& world, const std::string& file, const json& root) 
     for (auto& [k, v] : root.items())
         if (!keys.count(k)) b.Fail("unknown top-level key '" + k + "'");
     // Read and checked by the navigation module when the scene is prepared.
-    if (root.contains("navigation")) out.settings.navigation = root["navigation"];
+    if (root.contains("navigation"))
+        out.settings.navigation = std::make_shared<const json>(root["navigation"]);
     if (root.contains("clearColor")) out.settings.clearColor = ReadColor(root["clearColor"], b);
     if (!root.contains("objects") || !root["objects"].is_array())
         b.Fail("a scene file needs an \"objects\" list");
@@ -339,7 +340,7 @@ StagedScene BuildScene(World& world, const std::string& file, const json& root) 
 std::vector<std::unique_ptr<GameObject>> BuildTemplate(World& world, const ObjectTemplate& t) {
     IncludeGuard including(t);
     Builder b(world, t.file);
-    b.BuildObject(t.definition, nullptr);
+    b.BuildObject(*t.definition, nullptr);
     b.SetFields();
     auto objects = b.Take();
     if (objects.front()->name() == "Object") objects.front()->SetName(t.name);
@@ -359,7 +360,8 @@ const ObjectTemplate* TemplateLibrary::Get(const std::string& name, std::string*
         if (name.empty() || name.find('/') != std::string::npos ||
             name.find("..") != std::string::npos)
             throw LoadError("'" + name + "' is not a template name");
-        t->definition = ParseJson(t->file, ReadTextFile(t->file, "template"));
+        t->definition =
+            std::make_shared<const json>(ParseJson(t->file, ReadTextFile(t->file, "template")));
         ObjectTemplate* raw = t.get();
         // Registered before the check, so that a template that names itself as what it makes
         // (a spawner) finds itself; one that includes itself is caught by the build.

@@ -1,4 +1,5 @@
 // The navigation module's part in a world: its navigation system and the mesh of each scene.
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/nav/nav_agent.h"
@@ -52,7 +53,9 @@ bool ReadNavSettings(const nlohmann::json& j, NavBuildSettings& s, std::string& 
 }  // namespace
 
 bool NavBridge::PrepareScene(const SceneSetup& scene, std::string& error) {
-    const nlohmann::json& navigation = scene.settings.navigation;
+    static const nlohmann::json kAbsent;  // null: the defaults
+    const nlohmann::json& navigation =
+        scene.settings.navigation ? *scene.settings.navigation : kAbsent;
     NavBuildSettings settings;
     std::vector<NavBox> boxes;
     const bool off = navigation.is_boolean() && !navigation.get<bool>();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace glint {
 
@@ -62,6 +63,75 @@ Vec4 ReadColor(const json& j, LoadContext& ctx) {
     }
     ctx.Fail("expected a colour (\"#rrggbb\" or [r, g, b(, a)]), got " + JsonKindName(j));
     return {};
+}
+
+GameObject* ReadObjectReference(const json& j, LoadContext& ctx) {
+    if (j.is_null()) return nullptr;
+    if (!j.is_string()) ctx.Fail("expected an object name, got " + JsonKindName(j));
+    GameObject* o = ctx.FindObject(j.get<std::string>());
+    if (!o) ctx.Fail("no object named '" + j.get<std::string>() + "'");
+    return o;
+}
+
+std::vector<const json*> ReadListItems(const json& j, LoadContext& ctx) {
+    if (!j.is_array()) ctx.Fail("expected a list, got " + JsonKindName(j));
+    std::vector<const json*> items;
+    items.reserve(j.size());
+    for (const auto& item : j) items.push_back(&item);
+    return items;
+}
+
+void FieldCodec<bool>::Read(const json& j, bool& out, LoadContext& ctx) {
+    if (!j.is_boolean()) ctx.Fail("expected true or false, got " + JsonKindName(j));
+    out = j.get<bool>();
+}
+
+void FieldCodec<int>::Read(const json& j, int& out, LoadContext& ctx) {
+    if (!j.is_number_integer()) ctx.Fail("expected a whole number, got " + JsonKindName(j));
+    // Past INT64_MAX the parser keeps the number unsigned: read that way it would wrap.
+    if (j.is_number_unsigned() ? j.get<unsigned long long>() > INT32_MAX
+                               : (j.get<long long>() < INT32_MIN || j.get<long long>() > INT32_MAX))
+        ctx.Fail("number out of range for a 32-bit integer");
+    out = static_cast<int>(j.get<long long>());
+}
+
+void FieldCodec<float>::Read(const json& j, float& out, LoadContext& ctx) {
+    out = ReadFloat(j, ctx);
+}
+
+void FieldCodec<std::string>::Read(const json& j, std::string& out, LoadContext& ctx) {
+    if (!j.is_string()) ctx.Fail("expected a text, got " + JsonKindName(j));
+    out = j.get<std::string>();
+}
+
+namespace {
+template <int N, class V>
+void ReadVector(const json& j, V& out, LoadContext& ctx) {
+    if (!j.is_array() || j.size() != N)
+        ctx.Fail("expected an array of " + std::to_string(N) + " numbers, got " + JsonKindName(j));
+    for (int i = 0; i < N; ++i) {
+        out[i] = ReadFloat(j[i], ctx);
+    }
+}
+}  // namespace
+
+void FieldCodec<Vec2>::Read(const json& j, Vec2& out, LoadContext& ctx) {
+    ReadVector<2>(j, out, ctx);
+}
+
+void FieldCodec<Vec3>::Read(const json& j, Vec3& out, LoadContext& ctx) {
+    ReadVector<3>(j, out, ctx);
+}
+
+void FieldCodec<Vec4>::Read(const json& j, Vec4& out, LoadContext& ctx) { out = ReadColor(j, ctx); }
+
+void FieldCodec<TemplateRef>::Read(const json& j, TemplateRef& out, LoadContext& ctx) {
+    if (j.is_null()) {
+        out = TemplateRef();
+        return;
+    }
+    if (!j.is_string()) ctx.Fail("expected a template name, got " + JsonKindName(j));
+    out = TemplateRef(ctx.FindTemplate(j.get<std::string>()));
 }
 
 }  // namespace glint

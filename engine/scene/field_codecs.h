@@ -6,7 +6,7 @@
 //   component reference: "Object Name" (the first component of the field's type on it)
 //   template reference: "Template Name" (assets/templates/Template Name.json)
 //   list: [item, item, ...]
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -33,78 +33,53 @@ std::string JsonKindName(const nlohmann::json& j);
 Vec4 ReadColor(const nlohmann::json& j, LoadContext& ctx);
 // A number that fits a float (1e39 does not: it would be infinite).
 float ReadFloat(const nlohmann::json& j, LoadContext& ctx);
+// The object a reference names; nullptr for null. Fails on anything but a name of an object.
+GameObject* ReadObjectReference(const nlohmann::json& j, LoadContext& ctx);
+// A list's items, in order; fails on anything but a list.
+std::vector<const nlohmann::json*> ReadListItems(const nlohmann::json& j, LoadContext& ctx);
 
+// The readers of the plain kinds are defined in field_codecs.cpp, so that a component's Bind
+// needs only the JSON library's declarations, never its parser.
 template <>
 struct FieldCodec<bool> {
-    static void Read(const nlohmann::json& j, bool& out, LoadContext& ctx) {
-        if (!j.is_boolean()) ctx.Fail("expected true or false, got " + JsonKindName(j));
-        out = j.get<bool>();
-    }
+    static void Read(const nlohmann::json& j, bool& out, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<int> {
-    static void Read(const nlohmann::json& j, int& out, LoadContext& ctx) {
-        if (!j.is_number_integer()) ctx.Fail("expected a whole number, got " + JsonKindName(j));
-        // Past INT64_MAX the parser keeps the number unsigned: read that way it would wrap.
-        if (j.is_number_unsigned()
-                ? j.get<unsigned long long>() > INT32_MAX
-                : (j.get<long long>() < INT32_MIN || j.get<long long>() > INT32_MAX))
-            ctx.Fail("number out of range for a 32-bit integer");
-        out = static_cast<int>(j.get<long long>());
-    }
+    static void Read(const nlohmann::json& j, int& out, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<float> {
-    static void Read(const nlohmann::json& j, float& out, LoadContext& ctx) {
-        out = ReadFloat(j, ctx);
-    }
+    static void Read(const nlohmann::json& j, float& out, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<std::string> {
-    static void Read(const nlohmann::json& j, std::string& out, LoadContext& ctx) {
-        if (!j.is_string()) ctx.Fail("expected a text, got " + JsonKindName(j));
-        out = j.get<std::string>();
-    }
+    static void Read(const nlohmann::json& j, std::string& out, LoadContext& ctx);
 };
-
-template <int N, class V>
-void ReadVector(const nlohmann::json& j, V& out, LoadContext& ctx) {
-    if (!j.is_array() || j.size() != N)
-        ctx.Fail("expected an array of " + std::to_string(N) + " numbers, got " + JsonKindName(j));
-    for (int i = 0; i < N; ++i) {
-        out[i] = ReadFloat(j[i], ctx);
-    }
-}
 template <>
 struct FieldCodec<Vec2> {
-    static void Read(const nlohmann::json& j, Vec2& out, LoadContext& ctx) {
-        ReadVector<2>(j, out, ctx);
-    }
+    static void Read(const nlohmann::json& j, Vec2& out, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<Vec3> {
-    static void Read(const nlohmann::json& j, Vec3& out, LoadContext& ctx) {
-        ReadVector<3>(j, out, ctx);
-    }
+    static void Read(const nlohmann::json& j, Vec3& out, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<Vec4> {
-    static void Read(const nlohmann::json& j, Vec4& out, LoadContext& ctx) {
-        out = ReadColor(j, ctx);
-    }
+    static void Read(const nlohmann::json& j, Vec4& out, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<TemplateRef> {
+    static void Read(const nlohmann::json& j, TemplateRef& out, LoadContext& ctx);
 };
 
 template <class C>
 struct FieldCodec<Handle<C>> {
     static void Read(const nlohmann::json& j, Handle<C>& out, LoadContext& ctx) {
-        if (j.is_null()) {
+        GameObject* o = ReadObjectReference(j, ctx);
+        if (!o) {
             out = nullptr;
-            return;
-        }
-        if (!j.is_string()) ctx.Fail("expected an object name, got " + JsonKindName(j));
-        GameObject* o = ctx.FindObject(j.get<std::string>());
-        if (!o) ctx.Fail("no object named '" + j.get<std::string>() + "'");
-        if constexpr (std::is_same_v<C, GameObject>) {
+        } else if constexpr (std::is_same_v<C, GameObject>) {
             out = o;
         } else {
             C* c = o->GetComponent<C>();
@@ -114,27 +89,15 @@ struct FieldCodec<Handle<C>> {
     }
 };
 
-template <>
-struct FieldCodec<TemplateRef> {
-    static void Read(const nlohmann::json& j, TemplateRef& out, LoadContext& ctx) {
-        if (j.is_null()) {
-            out = TemplateRef();
-            return;
-        }
-        if (!j.is_string()) ctx.Fail("expected a template name, got " + JsonKindName(j));
-        out = TemplateRef(ctx.FindTemplate(j.get<std::string>()));
-    }
-};
-
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static void Read(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx) {
-        if (!j.is_array()) ctx.Fail("expected a list, got " + JsonKindName(j));
+        const std::vector<const nlohmann::json*> items = ReadListItems(j, ctx);
         out.clear();
-        out.reserve(j.size());
-        for (const auto& item : j) {
+        out.reserve(items.size());
+        for (const nlohmann::json* item : items) {
             T v{};
-            FieldCodec<T>::Read(item, v, ctx);
+            FieldCodec<T>::Read(*item, v, ctx);
             out.push_back(std::move(v));
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Object templates (what scene data creates objects from at run time) and scene settings.
 #include <glm/vec4.hpp>
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace glint {
@@ -10,7 +11,7 @@ namespace glint {
 struct ObjectTemplate {
     std::string name;
     std::string file;
-    nlohmann::json definition;
+    std::shared_ptr<const nlohmann::json> definition;  // never null once loaded
 };
 
 // A template field in scene data: the template's name, resolved and checked at load.
@@ -31,9 +32,9 @@ private:
 
 // Settings of a scene as a whole (the scene file's top-level keys other than its objects).
 struct SceneSettings {
-    // The file's "navigation" value as written (null when absent, false for no mesh): the
-    // navigation module reads and checks it when the scene is prepared.
-    nlohmann::json navigation;
+    // The file's "navigation" value as written (a null pointer when absent, false for no mesh):
+    // the navigation module reads and checks it when the scene is prepared.
+    std::shared_ptr<const nlohmann::json> navigation;
     glm::vec4 clearColor{0.55f, 0.78f, 0.95f, 1.0f};
 };
 

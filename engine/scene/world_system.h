@@ -3,7 +3,7 @@
 // WorldSystem (made on first use by World::System<T>()) and takes part in the frame and in
 // scene loads through these hooks. The world never includes a module; it only calls them.
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

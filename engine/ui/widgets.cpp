@@ -1,6 +1,7 @@
 #include "engine/ui/widgets.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/scene/world.h"

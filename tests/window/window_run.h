@@ -2,6 +2,7 @@
 // Running the real `glint` in a window under a virtual X server (Xvfb, Mesa's software OpenGL)
 // and reading its last frame, for the window tests.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -68,14 +69,17 @@ inline Screenshot RunWindowed(const WindowedRun& run) {
     // A square screen holds the window held either way.
     const std::string side = std::to_string(std::max(run.width, run.height));
     // In the sanitizer build, the leak checker cannot follow the software OpenGL driver's
-    // threads and aborts at exit; memory errors are still caught.
-    const std::string cmd = run.env + " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 " +
-                            side + "x" + side + "x24' '" GLINT_BINARY "' --assets '" + run.assets +
-                            "' --scene '" + run.scene + "' --width " + std::to_string(run.width) +
-                            " --height " + std::to_string(run.height) + " " + flags +
-                            " --data-dir '" + (dir / "data").string() + "' --seconds " +
-                            std::to_string(run.seconds) + " --screenshot '" + png.string() +
-                            "' > '" + (dir / "log").string() + "' 2>&1";
+    // threads and aborts at exit; memory errors are still caught. Window tests run side by
+    // side: each looks for a free display from a number of its own (its process id), as two
+    // servers started at once from the same number would both take it and one would fail.
+    const std::string display = std::to_string(100 + ::getpid() % 20000);
+    const std::string cmd =
+        run.env + " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -n " + display + " -s '-screen 0 " +
+        side + "x" + side + "x24' '" GLINT_BINARY "' --assets '" + run.assets + "' --scene '" +
+        run.scene + "' --width " + std::to_string(run.width) + " --height " +
+        std::to_string(run.height) + " " + flags + " --data-dir '" + (dir / "data").string() +
+        "' --seconds " + std::to_string(run.seconds) + " --screenshot '" + png.string() + "' > '" +
+        (dir / "log").string() + "' 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     Screenshot shot;
     EXPECT_TRUE(shot.Load(png.string())) << "no screenshot at " << png;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -194,21 +195,36 @@ TEST(SdlAudio, PlaysStopsAndEndsVoicesOnTheDummyDevice) {
     RegisterClip("test-loop", [] { return std::vector<float>(48000, 0.1f); });
     RegisterClip("test-blip", [] { return std::vector<float>(10560, 0.1f); });
 
+    // The device runs its callback by itself (counted, not timed; the wait is a guard only).
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const std::uint64_t before = audio->CallbacksRun();
+    while (audio->CallbacksRun() < before + 2 && std::chrono::steady_clock::now() < guard) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GE(audio->CallbacksRun(), before + 2) << "the dummy device never mixed";
+
+    // Paused, the mixer is stepped here, one callback's buffer at a time: whatever the audio
+    // thread's timing, a 0.22 s blip ends within the buffers it spans.
+    audio->SetPaused(true);
     audio->Play(1, "test-loop", true, 0.4f);
     audio->Play(2, "test-blip", false, 1.0f);
     EXPECT_TRUE(audio->IsPlaying(1));
     EXPECT_TRUE(audio->IsPlaying(2));
     audio->Play(3, "no-such-clip", false, 1.0f);  // silence, and soon over
 
-    // The blip is 0.22 s long: the device's callback must run it to its end.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((audio->IsPlaying(2) || audio->IsPlaying(3)) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int blipBuffers = (10560 + audio->BufferFrames() - 1) / audio->BufferFrames();
+    std::vector<float> out;
+    float loudest = 0.0f;
+    for (int i = 0; i < blipBuffers; ++i) {
+        EXPECT_TRUE(audio->IsPlaying(2)) << "ended early, at buffer " << i;
+        audio->MixNow(out);
+        for (float v : out) loudest = std::max(loudest, std::abs(v));
     }
+    EXPECT_GT(loudest, 0.05f) << "the voices were mixed into the buffers";
     EXPECT_FALSE(audio->IsPlaying(2));
     EXPECT_FALSE(audio->IsPlaying(3));
     EXPECT_TRUE(audio->IsPlaying(1)) << "a loop plays on";
+    audio->SetPaused(false);
 
     audio->Stop(1);
     EXPECT_FALSE(audio->IsPlaying(1));
