@@ -8,28 +8,17 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/scene/world.h"
 #include "engine/store/settings_store.h"
-#include "game/ads/after_level_ad_inter.h"
-#include "game/ads/inter_add_time.h"
 #include "game/ads/inter_dummy.h"
 #include "game/ads/rewarded_ad_double_coins.h"
 #include "game/arena/arena_rivals.h"
 #include "game/arena/modes_time.h"
 #include "game/menus/progress_record.h"
-#include "game/player/audio_manager.h"
 #include "game/player/camera_controller.h"
 #include "game/player/player_controller.h"
 
 namespace glint {
 
 namespace {
-
-void Show(const Handle<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
-
-void SetText(const Handle<TextLabel>& label, std::string text) {
-    if (TextLabel* t = label.get()) t->SetText(std::move(text));
-}
 
 template <class T>
 const T* At(const std::vector<T>& list, int i) {
@@ -52,32 +41,14 @@ int RequiredExpAfter(int level) {
 
 bool NetworkReachable(World& world) { return world.network() != Reachability::NotReachable; }
 
-constexpr const char* kMainMenu = "Main Menu";
-
 }  // namespace
 
-ArenaScreen::ArenaScreen(int modeIndex) : mode_(ArenaModeOf(modeIndex)) {
+ArenaScreen::ArenaScreen(int modeIndex) : PlayFlow(kOfferSeconds), mode_(ArenaModeOf(modeIndex)) {
     ChoosenMode = mode_.ownListPosition;
 }
 
-PlaySession& ArenaScreen::Session() {
-    if (!session_) session_ = gameObject().AddComponent<PlaySession>();
-    return *session_;
-}
-
-bool ArenaScreen::completed() const { return session_ && session_->Over(); }
-bool ArenaScreen::awaitingExtraTime() const {
-    return session_ && session_->Is(PlayPhase::AdShowing);
-}
-
-void ArenaScreen::Leave(const std::string& scene) {
-    Session().Enter(PlayPhase::Leaving);
-    world().LoadScene(scene);
-}
-
 void ArenaScreen::EnterArena() {
-    Session();
-    AudioManager::DestroyLiveInstance(world());
+    StartPlay();
     if (PlayerController* player = PlayerController::instance(world()))
         player->ModeIndex = mode_.modeIndex;
 }
@@ -89,14 +60,6 @@ void ArenaScreen::OnFirstFrame() {
     UpdateUIComponents();
     RecountDiamonds();
     world().audio().SetMasterVolume(static_cast<float>(ReadMute(world().store())));
-}
-
-void ArenaScreen::OnFrame() {
-    if (Session().Is(PlayPhase::Offer)) ShowOfferSeconds();
-}
-
-void ArenaScreen::OnAppBackground(bool inBackground) {
-    if (inBackground && Session().Is(PlayPhase::Playing)) PauseButton();
 }
 
 // ---- Scoring -------------------------------------------------------------------------------
@@ -219,47 +182,6 @@ void ArenaScreen::RewardDouble() {
     IncreaseExp(GainedEXP);
 }
 
-// ---- Sound and pause -----------------------------------------------------------------------
-
-void ArenaScreen::MuteButton() {
-    SettingsStore& store = world().store();
-    store.SetInt(keys::kMute, ReadMute(store) == 1 ? 0 : 1);
-    world().audio().SetMasterVolume(static_cast<float>(ReadMute(store)));
-    UpdateMuteBtnVisual();
-}
-
-void ArenaScreen::UpdateMuteBtnVisual() {
-    GameObject* button = MuteBTN.get();
-    const std::string* picture = At(MuteVisuals, ReadMute(world().store()));
-    if (!button || !picture) return;
-    if (Button* b = button->GetComponent<Button>())
-        b->picture = *picture;
-    else if (Image* i = button->GetComponent<Image>())
-        i->picture = *picture;
-}
-
-void ArenaScreen::PauseButton() {
-    world().SetTimeScale(0.0f);
-    Show(PlayingCanvas, false);
-    Show(PauseCanvas, true);
-    Session().Enter(PlayPhase::Paused);
-}
-
-void ArenaScreen::ContinueButton() {
-    world().SetTimeScale(1.0f);
-    Show(PauseCanvas, false);
-    Show(PlayingCanvas, true);
-    Session().Enter(PlayPhase::Playing);
-}
-
-void ArenaScreen::PauseHomeButton() {
-    world().SetTimeScale(1.0f);
-    if (AfterLevelAdINTER* ad = AfterLevelAdINTER::instance(world())) ad->ShowVideoAd();
-    Leave(kMainMenu);
-}
-
-void ArenaScreen::HomeButton() { Leave(kMainMenu); }
-
 // ---- Power-ups -----------------------------------------------------------------------------
 
 void ArenaScreen::UpdateUIComponents() {
@@ -309,8 +231,7 @@ void ArenaScreen::AddPowerUps(float RewardTime) {
 
 // Once shown, the minimap stays for the rest of the match.
 void ArenaScreen::ActivateMap() {
-    Show(MapBTN, false);
-    Show(MiniMap, true);
+    ShowMap();
     UpdateUIComponents();
 }
 
@@ -372,7 +293,7 @@ void ArenaScreen::ResumeLevel() {
 void ArenaScreen::TimeUsIp() {
     if (completed()) return;
     if (CanContinue)
-        StartRoutine(&ArenaScreen::AddTimeOfferOrder);
+        OfferStarted(StartRoutine(&ArenaScreen::AddTimeOfferOrder));
     else
         LevelCompleted();
 }
@@ -380,38 +301,19 @@ void ArenaScreen::TimeUsIp() {
 Routine ArenaScreen::AddTimeOfferOrder() {
     Show(PlayingCanvas, false);
     Show(IncreaseTimeCanvas, true);
-    Session().Enter(PlayPhase::Offer);
-    offerEndsAt_ = world().time() + kOfferSeconds;
-    ShowOfferSeconds();
     EndLevel();
     co_await WaitSeconds(kOfferSeconds);
     LevelCompleted();
 }
 
-void ArenaScreen::ShowOfferSeconds() {
-    const float left =
-        std::clamp(static_cast<float>(offerEndsAt_ - world().time()), 0.0f, kOfferSeconds);
-    SetText(OfferSecondsText, std::to_string(static_cast<int>(std::ceil(left))));
-    if (Image* ring = OfferRing.get()) ring->fillAmount = left / kOfferSeconds;
-}
-
 // Without network, or with no ad ready to show, the tap does nothing: the offer stays up and
 // completes the match when its time runs out, so the screen never stands without a panel.
-void ArenaScreen::AddTimeBTN() {
-    if (!Session().Is(PlayPhase::Offer) || !NetworkReachable(world())) return;
-    INTERAddTime* ad = INTERAddTime::instance(world());
-    if (!ad || !ad->CanShowVideoAd()) return;
-    StopRoutine(&ArenaScreen::AddTimeOfferOrder);
-    CanContinue = false;
-    Show(IncreaseTimeCanvas, false);
-    Session().Enter(PlayPhase::AdShowing);
-    ad->ShowVideoAd();
-}
+void ArenaScreen::AddTimeBTN() { TakeOfferForAd(); }
 
 // The add-time ad closed: exactly one more minute of play.
 void ArenaScreen::RewardTime() {
-    if (!Session().Is(PlayPhase::AdShowing)) return;
-    Session().Enter(PlayPhase::Playing);
+    if (!Is(PlayPhase::AdShowing)) return;
+    Enter(PlayPhase::Playing);
     if (ModesTime* clock = ModesTime::instance(world())) clock->AddOneMinuite();
     Show(PlayingCanvas, true);
     Show(IncreaseTimeCanvas, false);
@@ -421,7 +323,7 @@ void ArenaScreen::RewardTime() {
 
 // The add-time ad could not be shown after all: the match ends as if the offer had run out.
 void ArenaScreen::RewardTimeFailed() {
-    if (!Session().Is(PlayPhase::AdShowing)) return;
+    if (!Is(PlayPhase::AdShowing)) return;
     LevelCompleted();
 }
 
@@ -429,8 +331,8 @@ void ArenaScreen::RewardTimeFailed() {
 // the last one, does not award the experience again.
 void ArenaScreen::LevelCompleted() {
     if (completed()) return;
-    Session().Enter(PlayPhase::Completed);
-    StopRoutine(&ArenaScreen::AddTimeOfferOrder);
+    Enter(PlayPhase::Completed);
+    EndOffer();
     EndLevel();
     RankToEXP();
     IncreaseExp(GainedEXP);
@@ -442,7 +344,7 @@ void ArenaScreen::LevelCompleted() {
 
 Routine ArenaScreen::WinningInterAd() {
     co_await WaitSeconds(kInterAdSeconds);
-    if (AfterLevelAdINTER* ad = AfterLevelAdINTER::instance(world())) ad->ShowVideoAd();
+    ShowAfterLevelAd();
 }
 
 // The double-reward ad, once a match: the button goes at the first tap, and with no ad ready

@@ -7,14 +7,11 @@
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
 #include "engine/store/settings_store.h"
-#include "game/ads/after_level_ad_inter.h"
-#include "game/ads/inter_add_time.h"
 #include "game/ads/rewarded_ad_double_coins.h"
 #include "game/classic/dia_nav.h"
 #include "game/classic/level_name.h"
 #include "game/classic/timer_controller_2m.h"
 #include "game/menus/progress_record.h"
-#include "game/player/audio_manager.h"
 #include "game/player/camera_controller.h"
 #include "game/player/player_controller.h"
 
@@ -22,23 +19,14 @@ namespace glint {
 
 namespace {
 
-constexpr const char* kMainMenu = "Main Menu";
-
-void Show(const Handle<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->SetActive(shown);
-}
-
-void SetText(const Handle<TextLabel>& label, int value) {
+void SetCount(const Handle<TextLabel>& label, int value) {
     if (TextLabel* t = label.get()) t->SetText(std::to_string(value));
-}
-
-void ShowAfterLevelAd(const World& world) {
-    if (AfterLevelAdINTER* ad = AfterLevelAdINTER::instance(world)) ad->ShowVideoAd();
 }
 
 }  // namespace
 
 void CanvasScript::Bind(Binder<CanvasScript>& b) {
+    BindFlow(b);
     b.field("MGButton", &CanvasScript::MGButton);
     b.field("SpeedButton", &CanvasScript::SpeedButton);
     b.field("JumpButton", &CanvasScript::JumpButton);
@@ -51,19 +39,9 @@ void CanvasScript::Bind(Binder<CanvasScript>& b) {
     b.field("FinishCoinText1", &CanvasScript::FinishCoinText1);
     b.field("FinishCoinText2", &CanvasScript::FinishCoinText2);
     b.field("Arrows", &CanvasScript::Arrows);
-    b.field("PlayingCanvas", &CanvasScript::PlayingCanvas);
     b.field("TimeUpCanvas", &CanvasScript::TimeUpCanvas);
-    b.field("IncreaseTimeCanvas", &CanvasScript::IncreaseTimeCanvas);
-    b.field("CompletedCanvas", &CanvasScript::CompletedCanvas);
-    b.field("PauseCanvas", &CanvasScript::PauseCanvas);
-    b.field("MuteBTN", &CanvasScript::MuteBTN);
-    b.field("MapBTN", &CanvasScript::MapBTN);
-    b.field("MiniMap", &CanvasScript::MiniMap);
     b.field("DoubleBTN1", &CanvasScript::DoubleBTN1);
     b.field("DoubleBTN2", &CanvasScript::DoubleBTN2);
-    b.field("MuteVisuals", &CanvasScript::MuteVisuals);
-    b.field("OfferSecondsText", &CanvasScript::OfferSecondsText);
-    b.field("OfferRing", &CanvasScript::OfferRing);
 
     b.operation("UpdateUIComponents", &CanvasScript::UpdateUIComponents);
     b.operation("MGButtonON", &CanvasScript::MGButtonON);
@@ -76,14 +54,8 @@ void CanvasScript::Bind(Binder<CanvasScript>& b) {
     b.operation("RewardTime", &CanvasScript::RewardTime);
     b.operation("RewardTimeFailed", &CanvasScript::RewardTimeFailed);
     b.operation("RewardDoubleCoins", &CanvasScript::RewardDoubleCoins);
-    b.operation("UpdateMuteBtnVisual", &CanvasScript::UpdateMuteBtnVisual);
-    b.operation("MuteButton", &CanvasScript::MuteButton);
-    b.operation("PauseButton", &CanvasScript::PauseButton);
-    b.operation("ContinueButton", &CanvasScript::ContinueButton);
     b.operation("PauseRetryButton", &CanvasScript::PauseRetryButton);
-    b.operation("PauseHomeButton", &CanvasScript::PauseHomeButton);
     b.operation("RetryButton", &CanvasScript::RetryButton);
-    b.operation("HomeButton", &CanvasScript::HomeButton);
     b.operation("NextButton", &CanvasScript::NextButton);
     b.operation("SpeedPowerUp", &CanvasScript::SpeedPowerUp);
     b.operation("JumpPowerUp", &CanvasScript::JumpPowerUp);
@@ -100,9 +72,8 @@ void CanvasScript::Bind(Binder<CanvasScript>& b) {
 
 void CanvasScript::OnCreate() {
     ClaimInstance(this);
-    session_ = gameObject().AddComponent<PlaySession>();
+    StartPlay();
     ClaimScreen(mode::kClassic, this);
-    AudioManager::DestroyLiveInstance(world());
     if (PlayerController* player = PlayerController::instance(world()))
         player->ModeIndex = mode::kClassic;
     // The play rig's steering buttons and minimap belong to the play display: whatever hides
@@ -116,26 +87,10 @@ void CanvasScript::OnCreate() {
 void CanvasScript::OnFirstFrame() {
     TargetedLevelNum = LevelNumberOf(world().activeSceneName()) + 1;
     UpdateMuteBtnVisual();
-    SetText(CoinText, CollectedCoinsInLevel);
+    SetCount(CoinText, CollectedCoinsInLevel);
     world().audio().SetMasterVolume(static_cast<float>(ReadMute(world().store())));
-    SetText(FinishCoinText1, CollectedCoinsInLevel);
-    SetText(FinishCoinText2, CollectedCoinsInLevel);
-}
-
-void CanvasScript::OnFrame() {
-    if (Is(PlayPhase::Offer)) ShowOfferSeconds();
-}
-
-void CanvasScript::ShowOfferSeconds() {
-    const float left =
-        std::clamp(static_cast<float>(offerEndsAt_ - world().time()), 0.0f, kOfferSeconds);
-    if (TextLabel* t = OfferSecondsText.get())
-        t->SetText(std::to_string(static_cast<int>(std::ceil(left))));
-    if (Image* ring = OfferRing.get()) ring->fillAmount = left / kOfferSeconds;
-}
-
-void CanvasScript::OnAppBackground(bool inBackground) {
-    if (inBackground && Is(PlayPhase::Playing)) PauseButton();
+    SetCount(FinishCoinText1, CollectedCoinsInLevel);
+    SetCount(FinishCoinText2, CollectedCoinsInLevel);
 }
 
 // ---- Counts and buttons shown ----------------------------------------------------------------
@@ -152,7 +107,7 @@ void CanvasScript::UpdateUIComponents() {
     auto count = [&](const char* key, const Handle<TextLabel>& label,
                      const Handle<GameObject>& button) {
         const int n = store.GetInt(key);
-        SetText(label, n);
+        SetCount(label, n);
         if (GameObject* o = button.get())
             if (Button* b = o->GetComponent<Button>()) b->interactable = n > 0;
     };
@@ -204,14 +159,14 @@ void CanvasScript::HaltClock(bool halted) {
 // ---- Coins -----------------------------------------------------------------------------------
 
 void CanvasScript::SetCoinLabels(int coins) {
-    SetText(FinishCoinText1, coins);
-    SetText(FinishCoinText2, coins);
+    SetCount(FinishCoinText1, coins);
+    SetCount(FinishCoinText2, coins);
 }
 
 void CanvasScript::CollectCoin() {
     AddToStored(world().store(), keys::kCoins, 1);
     ++CollectedCoinsInLevel;
-    SetText(CoinText, CollectedCoinsInLevel);
+    SetCount(CoinText, CollectedCoinsInLevel);
     SetCoinLabels(CollectedCoinsInLevel);
 }
 
@@ -257,78 +212,24 @@ void CanvasScript::MGButtonTap() {
 }
 
 void CanvasScript::MapPowerUp() {
-    UsePowerUp(keys::kMapOwned, [this] {
-        Show(MapBTN, false);
-        Show(MiniMap, true);
-    });
-}
-
-// ---- Sound -----------------------------------------------------------------------------------
-
-void CanvasScript::MuteButton() {
-    SettingsStore& store = world().store();
-    // A damaged value (anything but 0 and 1) counts as sound on, so the switch always works.
-    store.SetInt(keys::kMute, ReadMute(store) == 1 ? 0 : 1);
-    world().audio().SetMasterVolume(static_cast<float>(ReadMute(store)));
-    UpdateMuteBtnVisual();
-}
-
-void CanvasScript::UpdateMuteBtnVisual() {
-    GameObject* o = MuteBTN.get();
-    if (!o || MuteVisuals.empty()) return;
-    const size_t index =
-        std::min(static_cast<size_t>(ReadMute(world().store())), MuteVisuals.size() - 1);
-    if (Button* b = o->GetComponent<Button>()) b->picture = MuteVisuals[index];
-    if (Image* img = o->GetComponent<Image>()) img->picture = MuteVisuals[index];
+    UsePowerUp(keys::kMapOwned, [this] { ShowMap(); });
 }
 
 // ---- Pause and scene changes -----------------------------------------------------------------
 
-void CanvasScript::PauseButton() {
-    world().SetTimeScale(0.0f);
-    Show(PlayingCanvas, false);
-    Show(PauseCanvas, true);
-    Enter(PlayPhase::Paused);
-}
-
-void CanvasScript::ContinueButton() {
-    world().SetTimeScale(1.0f);
-    Show(PauseCanvas, false);
-    Show(PlayingCanvas, true);
-    Enter(PlayPhase::Playing);
-}
-
 void CanvasScript::PauseRetryButton() {
     world().SetTimeScale(1.0f);
-    ShowAfterLevelAd(world());
+    ShowAfterLevelAd();
     Leave(world().activeSceneName());
 }
 
-void CanvasScript::PauseHomeButton() {
-    world().SetTimeScale(1.0f);
-    ShowAfterLevelAd(world());
-    Leave(kMainMenu);
-}
-
 void CanvasScript::RetryButton() { Leave(world().activeSceneName()); }
-
-void CanvasScript::HomeButton() { Leave(kMainMenu); }
 
 void CanvasScript::NextButton() {
     if (TargetedLevelNum <= kLevelCount)
         Leave(LevelSceneName(TargetedLevelNum));
     else
         HomeButton();
-}
-
-void CanvasScript::Leave(const std::string& scene) {
-    Enter(PlayPhase::Leaving);
-    world().LoadScene(scene);
-}
-
-PlaySession& CanvasScript::Session() {
-    if (!session_) session_ = gameObject().AddComponent<PlaySession>();
-    return *session_;
 }
 
 // ---- The two endings ---------------------------------------------------------------------------
@@ -343,7 +244,7 @@ void CanvasScript::LevelCompleted() {
 
 Routine CanvasScript::WinningInterAd() {
     co_await WaitSeconds(kWinningAdDelay);
-    ShowAfterLevelAd(world());
+    ShowAfterLevelAd();
 }
 
 void CanvasScript::TimeUsIp() {
@@ -351,10 +252,7 @@ void CanvasScript::TimeUsIp() {
     Show(PlayingCanvas, false);
     Show(CompletedCanvas, false);
     if (CanContinue) {
-        Enter(PlayPhase::Offer);
-        offerEndsAt_ = world().time() + kOfferSeconds;
-        ShowOfferSeconds();
-        StartRoutine(&CanvasScript::LosingOrder);
+        OfferStarted(StartRoutine(&CanvasScript::LosingOrder));
     } else {
         ShowTimeUpPanel();
     }
@@ -375,22 +273,10 @@ void CanvasScript::ShowTimeUpPanel() {
 
 Routine CanvasScript::LosingInterAd() {
     co_await WaitSeconds(kLosingAdDelay);
-    ShowAfterLevelAd(world());
+    ShowAfterLevelAd();
 }
 
-void CanvasScript::AddTimeBTN() {
-    if (!Is(PlayPhase::Offer)) return;
-    // Without network, or with no add-time ad to show, the tap does nothing and the offer runs
-    // out as usual: the screen would otherwise wait for a close that never comes.
-    if (world().network() == Reachability::NotReachable) return;
-    INTERAddTime* ad = INTERAddTime::instance(world());
-    if (!ad || !ad->CanShowVideoAd()) return;
-    StopRoutine(&CanvasScript::LosingOrder);
-    CanContinue = false;
-    Show(IncreaseTimeCanvas, false);
-    Enter(PlayPhase::AdShowing);
-    ad->ShowVideoAd();
-}
+void CanvasScript::AddTimeBTN() { TakeOfferForAd(); }
 
 void CanvasScript::RewardTime() {
     // Only the ad the offer asked for grants the time; a late or stray close changes nothing.

@@ -11,16 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/instances.h"
 #include "engine/ui/widgets.h"
-#include "game/player/play_screen.h"
-#include "game/player/play_session.h"
+#include "game/screens/play_flow.h"
 
 namespace glint {
 
-class CanvasScript : public Component, public PlayScreen {
+class CanvasScript : public PlayFlow {
 public:
     static void Bind(Binder<CanvasScript>& b);
     static CanvasScript* Instance(const World& world) { return FindInstance<CanvasScript>(world); }
@@ -30,15 +28,12 @@ public:
     static constexpr float kWinningAdDelay = 6.0f;
     static constexpr float kLosingAdDelay = 0.6f;
 
+    CanvasScript() : PlayFlow(kOfferSeconds) {}
     // Registers, silences the menu music, tells the player character it is in a classic level
     // and gathers the play rig's controls into the play display.
     void OnCreate() override;
     // The next level's number, the sound switch and the coin labels.
     void OnFirstFrame() override;
-    // While the add-time offer is up: its seconds left.
-    void OnFrame() override;
-    // The app leaving the foreground during play pauses it, so the pause panel is up on return.
-    void OnAppBackground(bool inBackground) override;
 
     // ---- Called by the level rules, the character and the ad placements -----------------
     void UpdateDiamondsText(int CollectedDiamonds, int TotalDiamonds);
@@ -60,16 +55,10 @@ public:
     void RewardTimeFailed() override;
     // The double-reward ad was earned: the level's coins are shown doubled and banked again.
     void RewardDoubleCoins();
-    void UpdateMuteBtnVisual();
 
-    // ---- Buttons --------------------------------------------------------------------------
-    void MuteButton();
-    void PauseButton();
-    void ContinueButton();
+    // ---- Buttons (the pause, sound and home buttons are the shared flow's) -------------------
     void PauseRetryButton();
-    void PauseHomeButton();
     void RetryButton();
-    void HomeButton();
     void NextButton();
     void SpeedPowerUp();
     void JumpPowerUp();
@@ -91,9 +80,9 @@ public:
     void DoubleReward() override { RewardDoubleCoins(); }
 
     // ---- Fields -------------------------------------------------------------------------------
+    // The panels, the sound button, the map and the offer's countdown are the shared flow's.
     int TargetedLevelNum = 0;  // the level that follows this one
     int CollectedCoinsInLevel = 0;
-    bool CanContinue = true;  // the add-time offer is still available in this level
     Handle<GameObject> MGButton;
     Handle<GameObject> SpeedButton;
     Handle<GameObject> JumpButton;
@@ -106,41 +95,18 @@ public:
     Handle<TextLabel> FinishCoinText1;
     Handle<TextLabel> FinishCoinText2;
     Handle<GameObject> Arrows;
-    Handle<GameObject> PlayingCanvas;
     Handle<GameObject> TimeUpCanvas;
-    Handle<GameObject> IncreaseTimeCanvas;
-    Handle<GameObject> CompletedCanvas;
-    Handle<GameObject> PauseCanvas;
-    Handle<GameObject> MuteBTN;
-    Handle<GameObject> MapBTN;
-    Handle<GameObject> MiniMap;
     Handle<GameObject> DoubleBTN1;
     Handle<GameObject> DoubleBTN2;
-    std::vector<std::string> MuteVisuals;  // 0: sound off, 1: sound on
-    // The add-time offer's seconds left, as a number and as a ring that empties.
-    Handle<TextLabel> OfferSecondsText;
-    Handle<Image> OfferRing;
 
-    // Where the level stands: the play session's phase.
     using Phase = PlayPhase;
-    PlayPhase phase() const { return session_ ? session_->phase() : PlayPhase::Playing; }
 
 private:
     // Reads the stored count; above 0 it applies the power-up, then stores one less.
     template <class Apply>
     void UsePowerUp(const char* key, Apply apply);
     void ShowTimeUpPanel();
-    void ShowOfferSeconds();
     void SetCoinLabels(int coins);
-
-    PlaySession& Session();
-    void Enter(PlayPhase p) { Session().Enter(p); }
-    bool Is(PlayPhase p) { return Session().Is(p); }
-    // Asks for the scene load; the play is leaving from here on.
-    void Leave(const std::string& scene);
-
-    Handle<PlaySession> session_;
-    double offerEndsAt_ = 0.0;
 };
 
 }  // namespace glint
