@@ -17,7 +17,7 @@
 #include "engine/store/settings_store.h"
 #include "game/arena/collect_diamonds_canvas.h"
 #include "game/arena/diamond_spawners.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/register.h"
 
 namespace glint {

@@ -30,7 +30,7 @@
 #include "engine/store/settings_store.h"
 #include "game/arena/diamond_spawners.h"
 #include "game/art/art.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/register.h"
 
 namespace glint {

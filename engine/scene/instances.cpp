@@ -6,23 +6,29 @@
 
 namespace glint {
 
-bool Instances::Claim(std::type_index type, Component& c) {
-    Handle<Component>& slot = slots_[type];
-    if (Component* held = slot.get();
-        held && held != &c && !held->destroyPending() && !held->gameObject().destroyPending()) {
+namespace {
+bool Lives(const Component* c) {
+    return c && !c->destroyPending() && !c->gameObject().destroyPending();
+}
+}  // namespace
+
+bool Instances::Claim(std::type_index type, Component& c, void* as) {
+    Slot& slot = slots_[type];
+    if (Component* held = slot.life.get(); held != &c && Lives(held)) {
         const std::string cls = c.classInfo() ? c.classInfo()->name : type.name();
         LogWarning("scene", "a second " + cls + " on '" + c.gameObject().name() + "' in scene '" +
                                 world_.activeSceneName() + "': the one on '" +
                                 held->gameObject().name() + "' stays the single instance");
         return false;
     }
-    slot = &c;
+    slot.life = &c;
+    slot.as = as;
     return true;
 }
 
-Component* Instances::Find(std::type_index type) const {
+void* Instances::Find(std::type_index type) const {
     const auto it = slots_.find(type);
-    return it == slots_.end() ? nullptr : it->second.get();
+    return it != slots_.end() && it->second.life ? it->second.as : nullptr;
 }
 
 }  // namespace glint

@@ -14,6 +14,7 @@
 
 #include "engine/ads/ads.h"
 #include "engine/scene/component.h"
+#include "engine/scene/instances.h"
 
 namespace glint {
 
@@ -25,10 +26,13 @@ class PlayScreen;
 PlayerController* LivePlayer(const World& world);
 // The screen of the live player's ModeIndex, or nullptr (no player, or no screen of that mode).
 PlayScreen* ScreenOfLivePlayer(const World& world);
-// `c` if it is alive and not on its way out, else nullptr.
-template <class T>
-T* Alive(T* c) {
-    return c && !c->destroyPending() ? c : nullptr;
+// The world's screen that implements the interface I (the menu screens a placement reports
+// to), unless it is on its way out with its scene.
+template <class I>
+I* ScreenFor(const World& world) {
+    I* screen = FindInstance<I>(world);
+    const Component* c = dynamic_cast<const Component*>(screen);
+    return c && !c->destroyPending() ? screen : nullptr;
 }
 
 // An interstitial placement: loaded once per scene, shown at most once, never reloaded.

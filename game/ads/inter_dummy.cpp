@@ -1,6 +1,5 @@
 #include "game/ads/inter_dummy.h"
 
-#include "game/menus/level_choose_manager.h"
 #include "game/player/play_screen.h"
 
 namespace glint {
@@ -21,7 +20,7 @@ bool INTERDummy::CanShowVideoAd() const { return CanShow(); }
 void INTERDummy::HandleOnAdClosed(const ads::InterstitialAd&, const ads::AdEventArgs&) {
     if (!TakeClose()) return;
     if (!LivePlayer(world())) {
-        if (LevelChooseManager* chooser = Alive(LevelChooseManager::instance(world())))
+        if (DummyAdScreen* chooser = ScreenFor<DummyAdScreen>(world()))
             chooser->DummyRewardSuccess();
         return;
     }

@@ -6,6 +6,14 @@
 
 namespace glint {
 
+// What the placement tells the chooser when the dummy ad closes there (no player character in
+// the scene), found as the scene's single instance of this interface.
+class DummyAdScreen {
+public:
+    virtual ~DummyAdScreen() = default;
+    virtual void DummyRewardSuccess() = 0;
+};
+
 class INTERDummy : public InterstitialPlacement {
 public:
     static void Bind(Binder<INTERDummy>& b);

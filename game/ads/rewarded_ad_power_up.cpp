@@ -1,6 +1,6 @@
 #include "game/ads/rewarded_ad_power_up.h"
 
-#include "game/menus/shop_script.h"
+#include "engine/scene/game_object.h"
 
 namespace glint {
 
@@ -19,13 +19,14 @@ bool RewardedAdPowerUp::CanShowVideoAd() const { return CanShow(); }
 
 void RewardedAdPowerUp::HandleUserEarnedReward(const ads::RewardedAd&, const ads::Reward&) {
     GrantOnce([this] {
-        if (ShopScript* shop = Alive(ShopScript::Instance(world()))) shop->RewardPWRUPSuccess();
+        if (PowerUpAdScreen* shop = ScreenFor<PowerUpAdScreen>(world())) shop->RewardPWRUPSuccess();
     });
 }
 
 void RewardedAdPowerUp::HandleRewardedAdClosed(const ads::RewardedAd&, const ads::AdEventArgs&) {
     AfterLateReward([this] {
-        if (ShopScript* shop = Alive(ShopScript::Instance(world()))) shop->FailedRewardedPWRUP();
+        if (PowerUpAdScreen* shop = ScreenFor<PowerUpAdScreen>(world()))
+            shop->FailedRewardedPWRUP();
     });
 }
 

@@ -6,6 +6,15 @@
 
 namespace glint {
 
+// What the placement tells the screen that asked for the ad (the shop), found as the scene's
+// single instance of this interface.
+class PowerUpAdScreen {
+public:
+    virtual ~PowerUpAdScreen() = default;
+    virtual void RewardPWRUPSuccess() = 0;
+    virtual void FailedRewardedPWRUP() = 0;
+};
+
 class RewardedAdPowerUp : public RewardedPlacement {
 public:
     static void Bind(Binder<RewardedAdPowerUp>& b);

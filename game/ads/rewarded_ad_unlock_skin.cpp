@@ -1,6 +1,6 @@
 #include "game/ads/rewarded_ad_unlock_skin.h"
 
-#include "game/menus/skins_script.h"
+#include "engine/scene/game_object.h"
 
 namespace glint {
 
@@ -19,13 +19,13 @@ bool RewardedAdUnlockSkin::CanShowVideoAd() const { return CanShow(); }
 
 void RewardedAdUnlockSkin::HandleUserEarnedReward(const ads::RewardedAd&, const ads::Reward&) {
     GrantOnce([this] {
-        if (SkinsScript* skins = Alive(SkinsScript::Instance(world()))) skins->RewardSkinSuccess();
+        if (SkinAdScreen* skins = ScreenFor<SkinAdScreen>(world())) skins->RewardSkinSuccess();
     });
 }
 
 void RewardedAdUnlockSkin::HandleRewardedAdClosed(const ads::RewardedAd&, const ads::AdEventArgs&) {
     AfterLateReward([this] {
-        if (SkinsScript* skins = Alive(SkinsScript::Instance(world()))) skins->FailedRewardedSkin();
+        if (SkinAdScreen* skins = ScreenFor<SkinAdScreen>(world())) skins->FailedRewardedSkin();
     });
 }
 

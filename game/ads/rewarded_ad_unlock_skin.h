@@ -6,6 +6,15 @@
 
 namespace glint {
 
+// What the placement tells the screen that asked for the ad (the skins screen), found as the
+// scene's single instance of this interface.
+class SkinAdScreen {
+public:
+    virtual ~SkinAdScreen() = default;
+    virtual void RewardSkinSuccess() = 0;
+    virtual void FailedRewardedSkin() = 0;
+};
+
 class RewardedAdUnlockSkin : public RewardedPlacement {
 public:
     static void Bind(Binder<RewardedAdUnlockSkin>& b);

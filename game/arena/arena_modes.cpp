@@ -5,8 +5,8 @@
 #include "game/arena/arena_rivals.h"
 #include "game/arena/diamond_spawners.h"
 #include "game/arena/moving_diamonds.h"
-#include "game/menus/progress_record.h"
-#include "game/player/mode_index.h"
+#include "game/common/mode_index.h"
+#include "game/common/progress_record.h"
 
 namespace glint {
 

@@ -12,7 +12,8 @@
 #include "game/ads/rewarded_ad_double_coins.h"
 #include "game/arena/arena_rivals.h"
 #include "game/arena/modes_time.h"
-#include "game/menus/progress_record.h"
+#include "game/common/match_chooser.h"
+#include "game/common/progress_record.h"
 #include "game/player/camera_controller.h"
 #include "game/player/player_controller.h"
 
@@ -357,8 +358,7 @@ void ArenaScreen::DoubleRewardsBTN() {
 // ---- The next match ------------------------------------------------------------------------
 
 void ArenaScreen::NextButton() {
-    SettingsStore& store = world().store();
-    if (ReadSingleMode(store)) ChoosenMode = world().random().Range(0, ReadUnlockedModes(store));
+    ChoosenMode = MatchChooser(world().store(), world().random()).NextMode(ChoosenMode);
     const std::string* shown = At(DisplayNames, ChoosenMode);
     SetText(NextLevelText, kNextOneIs + (shown ? *shown : std::string()));
     const std::string* stem = At(ModesNames, ChoosenMode);
@@ -392,8 +392,8 @@ void ArenaScreen::OpenModedLevel() {
         const std::string* stem = At(ModesNames, ChoosenMode);
         if (stem) LevelString = *stem;
     }
-    const int variant = world().random().Range(1, 5);
-    Leave(LevelString + std::to_string(variant));
+    const int variant = MatchChooser(world().store(), world().random()).Variant();
+    Leave(MatchChooser::SceneName(LevelString, variant));
 }
 
 }  // namespace glint

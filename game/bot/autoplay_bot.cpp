@@ -8,7 +8,7 @@
 #include "engine/nav/nav_query.h"
 #include "engine/scene/world.h"
 #include "game/bot/route_plan.h"
-#include "game/player/mode_index.h"
+#include "game/common/mode_index.h"
 #include "game/player/player_controller.h"
 
 namespace glint {

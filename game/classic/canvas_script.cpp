@@ -11,7 +11,7 @@
 #include "game/classic/dia_nav.h"
 #include "game/classic/level_name.h"
 #include "game/classic/timer_controller_2m.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/player/camera_controller.h"
 #include "game/player/player_controller.h"
 
@@ -72,6 +72,7 @@ void CanvasScript::Bind(Binder<CanvasScript>& b) {
 
 void CanvasScript::OnCreate() {
     ClaimInstance(this);
+    ClaimInstanceAs<CoinCounter>(this);
     StartPlay();
     ClaimScreen(mode::kClassic, this);
     if (PlayerController* player = PlayerController::instance(world()))

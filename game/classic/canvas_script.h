@@ -14,11 +14,12 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/instances.h"
 #include "engine/ui/widgets.h"
+#include "game/player/level_rules.h"
 #include "game/screens/play_flow.h"
 
 namespace glint {
 
-class CanvasScript : public PlayFlow {
+class CanvasScript : public PlayFlow, public CoinCounter {
 public:
     static void Bind(Binder<CanvasScript>& b);
     static CanvasScript* Instance(const World& world) { return FindInstance<CanvasScript>(world); }
@@ -48,7 +49,7 @@ public:
     void LevelCompleted();
     void TimeUsIp() override;
     // Banks a picked-up coin at once and counts it for this level.
-    void CollectCoin();
+    void CollectCoin() override;
     // The add-time ad closed: three more minutes and play goes on.
     void RewardTime() override;
     // The add-time ad could not be shown: the offer ends as if it had run out.

@@ -20,6 +20,7 @@ void DiaNav::Bind(Binder<DiaNav>& b) {
 
 void DiaNav::OnCreate() {
     ClaimInstance(this);
+    ClaimInstanceAs<DiamondRules>(this);
     for (GameObject* d : world().FindAllWithTag("Diamond")) Diamonds.emplace_back(d);
     TotalDiamonds = static_cast<int>(Diamonds.size());
     // The character is created before the rules (creation order), so its agent is there.

@@ -5,7 +5,7 @@
 #include "game/classic/dia_nav.h"
 #include "game/classic/level_name.h"
 #include "game/classic/timer_controller_2m.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/player/player_controller.h"
 
 namespace glint {

@@ -14,10 +14,11 @@
 #include "engine/scene/instances.h"
 #include "engine/ui/page_view.h"
 #include "engine/ui/widgets.h"
+#include "game/ads/inter_dummy.h"
 
 namespace glint {
 
-class LevelChooseManager : public Component {
+class LevelChooseManager : public Component, public DummyAdScreen {
 public:
     static void Bind(Binder<LevelChooseManager>& b);
     static LevelChooseManager* instance(const World& world) {
@@ -41,8 +42,7 @@ public:
     void ChooseYesForDummy();
     void ChooseNoForDummy();
     // Called by the dummy interstitial when its ad has closed on this screen.
-    // Virtual: the dummy ad placement calls it, and test doubles stand in for the chooser.
-    virtual void DummyRewardSuccess();
+    void DummyRewardSuccess() override;
 
     int ChosenModeForTests() const { return ChoosenMode; }
 

@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "engine/store/settings_store.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 
 namespace glint {
 

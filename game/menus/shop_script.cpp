@@ -4,7 +4,7 @@
 #include "engine/scene/world.h"
 #include "engine/store/settings_store.h"
 #include "game/ads/rewarded_ad_power_up.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 
 namespace glint {
 
@@ -24,7 +24,10 @@ void ShopScript::Bind(Binder<ShopScript>& b) {
     b.operation("FailedRewardedPWRUP", &ShopScript::FailedRewardedPWRUP);
 }
 
-void ShopScript::OnCreate() { ClaimInstance(this); }
+void ShopScript::OnCreate() {
+    ClaimInstance(this);
+    ClaimInstanceAs<PowerUpAdScreen>(this);
+}
 
 void ShopScript::OnFirstFrame() { UpdateShop(); }
 

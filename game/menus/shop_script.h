@@ -7,10 +7,11 @@
 #include "engine/scene/component.h"
 #include "engine/scene/instances.h"
 #include "engine/ui/widgets.h"
+#include "game/ads/rewarded_ad_power_up.h"
 
 namespace glint {
 
-class ShopScript : public Component {
+class ShopScript : public Component, public PowerUpAdScreen {
 public:
     static void Bind(Binder<ShopScript>& b);
     static ShopScript* Instance(const World& world) { return FindInstance<ShopScript>(world); }
@@ -34,9 +35,8 @@ public:
     void BackBTN();
 
     // Called by the rewarded power-up placement: the reward was earned / the ad has closed.
-    // Virtual: the ad placement calls them, and test doubles stand in for the shop.
-    virtual void RewardPWRUPSuccess();
-    virtual void FailedRewardedPWRUP();
+    void RewardPWRUPSuccess() override;
+    void FailedRewardedPWRUP() override;
 
     void UpdateShop();
 

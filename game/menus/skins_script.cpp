@@ -4,7 +4,7 @@
 #include "engine/scene/world.h"
 #include "engine/store/settings_store.h"
 #include "game/ads/rewarded_ad_unlock_skin.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 
 namespace glint {
 
@@ -32,7 +32,10 @@ void SkinsScript::Bind(Binder<SkinsScript>& b) {
     b.operation("FailedRewardedSkin", &SkinsScript::FailedRewardedSkin);
 }
 
-void SkinsScript::OnCreate() { ClaimInstance(this); }
+void SkinsScript::OnCreate() {
+    ClaimInstance(this);
+    ClaimInstanceAs<SkinAdScreen>(this);
+}
 
 void SkinsScript::OnFirstFrame() {
     // The locked controls win where the two steps touch the same skin.

@@ -7,10 +7,11 @@
 #include "engine/scene/component.h"
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/instances.h"
+#include "game/ads/rewarded_ad_unlock_skin.h"
 
 namespace glint {
 
-class SkinsScript : public Component {
+class SkinsScript : public Component, public SkinAdScreen {
 public:
     static void Bind(Binder<SkinsScript>& b);
     static SkinsScript* Instance(const World& world) { return FindInstance<SkinsScript>(world); }
@@ -27,9 +28,8 @@ public:
     void BackBTN();
 
     // Called by the rewarded skin placement: the reward was earned / the ad has closed.
-    // Virtual: the ad placement calls them, and test doubles stand in for the screen.
-    virtual void RewardSkinSuccess();
-    virtual void FailedRewardedSkin();
+    void RewardSkinSuccess() override;
+    void FailedRewardedSkin() override;
 
     void RefreshActiveSkin();
     void RefreshLockedButtons();

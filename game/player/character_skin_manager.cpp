@@ -2,7 +2,7 @@
 
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/player/camera_controller.h"
 #include "game/player/creation_order.h"
 

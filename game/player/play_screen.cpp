@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
-#include "game/player/mode_index.h"
+#include "game/common/mode_index.h"
 
 namespace glint {
 

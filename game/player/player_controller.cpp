@@ -3,10 +3,9 @@
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween.h"
-#include "game/classic/canvas_script.h"
-#include "game/classic/dia_nav.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/player/camera_controller.h"
+#include "game/player/level_rules.h"
 #include "game/player/play_screen.h"
 #include "game/player/play_session.h"
 
@@ -162,9 +161,9 @@ void PlayerController::PickUpDiamond(GameObject& diamond) {
     // Classic level. The destroy is deferred to the end of the frame step, so the guide's list
     // still finds the diamond.
     PlayPickupSound();
-    if (DiaNav* nav = DiaNav::instance(world())) nav->CollectDiamond();
+    if (DiamondRules* nav = FindInstance<DiamondRules>(world())) nav->CollectDiamond();
     world().Destroy(&diamond);
-    if (DiaNav* nav = DiaNav::instance(world())) {
+    if (DiamondRules* nav = FindInstance<DiamondRules>(world())) {
         nav->DiaListRemover(&diamond);
         nav->StopAgent();
     }
@@ -174,7 +173,7 @@ void PlayerController::PickUpDiamond(GameObject& diamond) {
 void PlayerController::PickUpCoin(GameObject& coin) {
     const Vec3 where = coin.transform().position();
     world().Destroy(&coin);
-    if (CanvasScript* screen = CanvasScript::Instance(world())) screen->CollectCoin();
+    if (CoinCounter* screen = FindInstance<CoinCounter>(world())) screen->CollectCoin();
     ShowEffect(CoinParticles, where);
 }
 
@@ -202,8 +201,8 @@ Routine PlayerController::IncreaseSpeedEffect() {
     SpeedMultiplyer = 1.0f;
     // While the guide walks the character its buttons stay hidden; the guide shows them when
     // its walk ends.
-    DiaNav* guide = DiaNav::instance(world());
-    if (!guide || !guide->AgentWorking) ShowPowerUpButtons(true);
+    const DiamondRules* guide = FindInstance<DiamondRules>(world());
+    if (!guide || !guide->GuideWalking()) ShowPowerUpButtons(true);
 }
 
 // A rise and a fall over 5.5 seconds with the clock halted. The character can still walk and

@@ -11,7 +11,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/instances.h"
 #include "engine/scene/template.h"
-#include "game/player/mode_index.h"
+#include "game/common/mode_index.h"
 
 namespace glint {
 

@@ -8,7 +8,7 @@
 #include "engine/store/settings_store.h"
 #include "game/ads/after_level_ad_inter.h"
 #include "game/ads/inter_add_time.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/player/audio_manager.h"
 
 namespace glint {

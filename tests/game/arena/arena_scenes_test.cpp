@@ -20,7 +20,7 @@
 #include "engine/nav/nav_query.h"
 #include "engine/render/render_components.h"
 #include "game/arena/arena_screen.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "steering.h"
 #include "support/harness.h"
 #include "tools/arena/arena_content.h"

@@ -12,7 +12,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/nav/nav_agent.h"
 #include "game/arena/modes_time.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/player/camera_controller.h"
 #include "game/player/player_controller.h"
 #include "match_scene.h"

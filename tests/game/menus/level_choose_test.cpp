@@ -4,8 +4,8 @@
 
 #include <set>
 
+#include "game/common/progress_record.h"
 #include "game/menus/level_choose_manager.h"
-#include "game/menus/progress_record.h"
 #include "menu_support.h"
 #include "support/harness.h"
 

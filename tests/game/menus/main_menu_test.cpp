@@ -6,8 +6,8 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "game/common/progress_record.h"
 #include "game/menus/main_menu_manager.h"
-#include "game/menus/progress_record.h"
 #include "game/player/audio_manager.h"
 #include "menu_support.h"
 #include "support/harness.h"

@@ -2,7 +2,7 @@
 // of a purchase, and the rewarded power-up in either order of the ad's two events.
 #include <gtest/gtest.h>
 
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/menus/shop_script.h"
 #include "menu_support.h"
 #include "support/harness.h"

@@ -7,7 +7,7 @@
 #include "engine/anim/animator.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/widgets.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/menus/skins_script.h"
 #include "game/player/player_controller.h"
 #include "menu_support.h"

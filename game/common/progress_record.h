@@ -7,7 +7,7 @@
 #include <array>
 
 #include "engine/store/settings_store.h"
-#include "game/player/mode_index.h"
+#include "game/common/mode_index.h"
 
 namespace glint {
 
