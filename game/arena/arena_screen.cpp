@@ -45,7 +45,7 @@ bool NetworkReachable(World& world) { return world.network() != Reachability::No
 }  // namespace
 
 ArenaScreen::ArenaScreen(int modeIndex) : PlayFlow(kOfferSeconds), mode_(ArenaModeOf(modeIndex)) {
-    ChoosenMode = mode_.ownListPosition;
+    ChoosenMode = mode_.listPosition;
 }
 
 void ArenaScreen::EnterArena() {
