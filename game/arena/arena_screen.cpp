@@ -49,7 +49,7 @@ ArenaScreen::ArenaScreen(int modeIndex) : PlayFlow(kOfferSeconds), mode_(ArenaMo
 }
 
 void ArenaScreen::EnterArena() {
-    StartPlay();
+    StartPlay(mode_.modeIndex);
     if (PlayerController* player = PlayerController::instance(world()))
         player->ModeIndex = mode_.modeIndex;
 }
@@ -234,17 +234,6 @@ void ArenaScreen::AddPowerUps(float RewardTime) {
 void ArenaScreen::ActivateMap() {
     ShowMap();
     UpdateUIComponents();
-}
-
-// The super jump halts the clock for its length. A jump that ends after the match is over
-// leaves the clock halted, so it never runs on to a second time-up behind the completion panel.
-void ArenaScreen::HaltClock(bool halted) {
-    ModesTime* clock = ModesTime::instance(world());
-    if (!clock) return;
-    if (halted)
-        clock->StopTimer();
-    else if (!completed())
-        clock->ResumeTimer();
 }
 
 // ---- Stopping and resuming the arena -------------------------------------------------------

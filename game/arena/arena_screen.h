@@ -73,7 +73,6 @@ public:
     // PlayScreen, mapped onto the operations above.
     void PowerUpButtons(bool shown) override;
     bool OffersSuperJump() const override { return mode_.hasJump; }
-    void HaltClock(bool halted) override;
     void RewardTimeFailed() override;
     void DoubleReward() override { RewardDouble(); }
 

@@ -34,6 +34,7 @@ void ModesTime::Bind(Binder<ModesTime>& b) {
 
 void ModesTime::OnCreate() {
     ClaimInstance(this);
+    ClaimInstanceAs<PlayClock>(this);
     if (!RewardingSeconds.empty())
         RewardDisplayCountdown = RewardingSeconds.front() - RewardSecondsCounter;
 }

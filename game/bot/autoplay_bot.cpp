@@ -9,6 +9,7 @@
 #include "engine/scene/world.h"
 #include "game/bot/route_plan.h"
 #include "game/common/mode_index.h"
+#include "game/player/play_session.h"
 #include "game/player/player_controller.h"
 
 namespace glint {
@@ -76,10 +77,11 @@ void AutoplayBot::OnFrame() {
         if (player) Plan(*player);
     }
     if (!player) return;
-    // The steering buttons are the bot's only way to play; while they are off the screen it
-    // waits with nothing held.
+    // The steering buttons are the bot's only way to play; while the play session takes no
+    // steering (the end panels, the offer) or the buttons are off the screen, it waits with
+    // nothing held.
     GameObject* up = world().FindByName(kButtons[kForward]);
-    if (!up || !up->activeInHierarchy()) {
+    if (!SteeringAllowed(world()) || !up || !up->activeInHierarchy()) {
         ReleaseAll();
         return;
     }

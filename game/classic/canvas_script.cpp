@@ -73,7 +73,7 @@ void CanvasScript::Bind(Binder<CanvasScript>& b) {
 void CanvasScript::OnCreate() {
     ClaimInstance(this);
     ClaimInstanceAs<CoinCounter>(this);
-    StartPlay();
+    StartPlay(mode::kClassic);
     ClaimScreen(mode::kClassic, this);
     if (PlayerController* player = PlayerController::instance(world()))
         player->ModeIndex = mode::kClassic;
@@ -145,16 +145,6 @@ void CanvasScript::PowerUpButtons(bool shown) {
         PWRUPButtonON();
     else
         PWRUPButtonOFF();
-}
-
-void CanvasScript::HaltClock(bool halted) {
-    TimerController2M* timer = TimerController2M::instance(world());
-    if (!timer) return;
-    if (halted) {
-        timer->StopTimer();
-        return;
-    }
-    if (!Session().Over() && !Session().AwaitingExtraTime()) timer->ResumeTimer();
 }
 
 // ---- Coins -----------------------------------------------------------------------------------

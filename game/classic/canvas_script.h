@@ -75,9 +75,6 @@ public:
 
     // ---- PlayScreen -------------------------------------------------------------------------
     void PowerUpButtons(bool shown) override;
-    // Halts or releases the timer for the super jump. A level that is over (won, or lost and
-    // in its time-up flow) ignores the release, so the timer never runs on behind its panels.
-    void HaltClock(bool halted) override;
     void DoubleReward() override { RewardDoubleCoins(); }
 
     // ---- Fields -------------------------------------------------------------------------------

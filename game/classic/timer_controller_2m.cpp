@@ -17,7 +17,10 @@ void TimerController2M::Bind(Binder<TimerController2M>& b) {
     b.operation("AddThreeMinuites", &TimerController2M::AddThreeMinuites);
 }
 
-void TimerController2M::OnCreate() { ClaimInstance(this); }
+void TimerController2M::OnCreate() {
+    ClaimInstance(this);
+    ClaimInstanceAs<PlayClock>(this);
+}
 
 void TimerController2M::OnFrame() { StepCountdown(*this, world().deltaTime()); }
 

@@ -6,10 +6,11 @@
 #include "engine/scene/instances.h"
 #include "engine/ui/widgets.h"
 #include "game/player/countdown.h"
+#include "game/player/play_session.h"
 
 namespace glint {
 
-class TimerController2M : public Component {
+class TimerController2M : public Component, public PlayClock {
 public:
     static void Bind(Binder<TimerController2M>& b);
     static TimerController2M* instance(const World& world) {
@@ -29,8 +30,8 @@ public:
     // Halts the timer, then hands the time-up to the GameManager.
     void TimeIsUp();
     void DisplayTime();
-    void StopTimer() { StopTime = true; }
-    void ResumeTimer() { StopTime = false; }
+    void StopTimer() override { StopTime = true; }
+    void ResumeTimer() override { StopTime = false; }
     // After the add-time ad: three minutes (plus the seconds of the minute now ending, 0) and
     // the timer runs again.
     void AddThreeMinuites();

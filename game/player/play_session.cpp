@@ -2,6 +2,7 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "game/common/modes.h"
 #include "game/player/player_controller.h"
 #include "game/player/touch_buttons.h"
 
@@ -30,6 +31,17 @@ const char* PhaseName(PlayPhase phase) {
 void PlaySession::Bind(Binder<PlaySession>&) {}
 
 void PlaySession::OnCreate() { ClaimInstance(this); }
+
+void PlaySession::Begin(PlayScreen& screen, int modeIndex) {
+    screen_ = &screen;
+    modeIndex_ = modeIndex;
+}
+
+const ModeRow* PlaySession::modeRow() const {
+    return modeIndex_ == mode::kClassic ? nullptr : &ModeRowOf(modeIndex_);
+}
+
+PlayClock* PlaySession::clock() const { return FindInstance<PlayClock>(world()); }
 
 void PlaySession::Enter(PlayPhase next) {
     const bool wasSteerable = Steerable();

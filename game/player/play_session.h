@@ -21,6 +21,18 @@
 
 namespace glint {
 
+class PlayScreen;
+struct ModeRow;
+
+// The clock of a play (the classic level timer, the arena match clock), as the session hands
+// it out: the timers claim this interface as their scene's single instance.
+class PlayClock {
+public:
+    virtual ~PlayClock() = default;
+    virtual void StopTimer() = 0;
+    virtual void ResumeTimer() = 0;
+};
+
 enum class PlayPhase { Playing, Paused, Offer, AdShowing, Completed, TimeUp, Leaving };
 const char* PhaseName(PlayPhase phase);
 
@@ -30,6 +42,16 @@ public:
     static PlaySession* Instance(const World& world) { return FindInstance<PlaySession>(world); }
 
     void OnCreate() override;
+
+    // Made by the scene's screen at its creation, for the kind of play `modeIndex`.
+    void Begin(PlayScreen& screen, int modeIndex);
+    // The scene's screen, its kind of play, and the arena mode's row of data (nullptr in a
+    // classic level).
+    PlayScreen* screen() const { return screen_; }
+    int modeIndex() const { return modeIndex_; }
+    const ModeRow* modeRow() const;
+    // The play's clock, if the scene has one.
+    PlayClock* clock() const;
 
     PlayPhase phase() const { return phase_; }
     void Enter(PlayPhase next);
@@ -49,6 +71,8 @@ public:
 private:
     void SetSteering(bool on);
     PlayPhase phase_ = PlayPhase::Playing;
+    PlayScreen* screen_ = nullptr;  // the screen on this session's own object
+    int modeIndex_ = 0;
 };
 
 // Whether the play of this world lets the character be steered now (true where there is no

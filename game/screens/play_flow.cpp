@@ -21,9 +21,18 @@ void PlayFlow::SetText(const Handle<TextLabel>& label, const std::string& text) 
     if (TextLabel* t = label.get()) t->SetText(text);
 }
 
-void PlayFlow::StartPlay() {
-    Session();
+void PlayFlow::StartPlay(int modeIndex) {
+    Session().Begin(*this, modeIndex);
     AudioManager::DestroyLiveInstance(world());
+}
+
+void PlayFlow::HaltClock(bool halted) {
+    PlayClock* clock = Session().clock();
+    if (!clock) return;
+    if (halted)
+        clock->StopTimer();
+    else if (!Session().Over() && !Session().AwaitingExtraTime())
+        clock->ResumeTimer();
 }
 
 PlaySession& PlayFlow::Session() {

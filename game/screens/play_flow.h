@@ -42,6 +42,11 @@ public:
     // The main menu, at once and without an ad.
     void HomeButton();
 
+    // Halts or releases the play's clock for the super jump. A play that is over, or whose
+    // clock has run out (the offer and its ad), ignores the release, so the clock never runs
+    // on behind its panels.
+    void HaltClock(bool halted) override;
+
     // Where the play stands (the play session's phase).
     PlayPhase phase() const { return session_ ? session_->phase() : PlayPhase::Playing; }
 
@@ -56,8 +61,9 @@ public:
 
 protected:
     explicit PlayFlow(float offerSeconds) : offerSeconds_(offerSeconds) {}
-    // At creation: the play session of this scene, and the menu music stopped.
-    void StartPlay();
+    // At creation: the play session of this scene for the kind of play `modeIndex`, and the
+    // menu music stopped.
+    void StartPlay(int modeIndex);
     PlaySession& Session();
     void Enter(PlayPhase p) { Session().Enter(p); }
     bool Is(PlayPhase p) { return Session().Is(p); }
