@@ -151,7 +151,12 @@ bool GameApp::Start() {
     if (!o.headless) s_->audio = OpenSystemAudio();
     if (!s_->audio) s_->audio = std::make_unique<SilentAudio>();
 
-    s_->nav = MakeNavSystem();
+#ifdef __EMSCRIPTEN__
+    s_->nav = MakeNavSystem();  // the browser's data folder is the stored record's alone
+#else
+    // Navigation meshes are built once per scene content and kept beside the progress record.
+    s_->nav = MakeNavSystem((dataDir / "navmesh").string());
+#endif
 
     services.store = s_->store.get();
     services.audio = s_->audio.get();
@@ -254,6 +259,14 @@ int GameApp::Stop() {
                 status_ = 1;
             }
         }
+    }
+    // A scene the game asked for that could not be loaded (the running one went on, and the
+    // log said why): the run ends as failed, so scripts and tests see it.
+    if (ran && !s_->world->failedLoads().empty()) {
+        std::fprintf(stderr, "glint: %zu scene load(s) failed during the run, the first: %s\n",
+                     s_->world->failedLoads().size(),
+                     s_->world->failedLoads().front().error.c_str());
+        status_ = 1;
     }
     s_.reset();  // the world first, the store last: its destructor commits every write
     return status_;

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential clang cmake ninja-build pkg-config clang-format
+  build-essential clang cmake ninja-build pkg-config clang-format ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libglm-dev libstb-dev
   librecast-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev

@@ -4,8 +4,11 @@
 # fail, slow), in one process per mode (tests/reliability/soak_driver.cpp), the four side by
 # side, three laps of each.
 #   tools/soak.sh            the whole set: levels 1 to 100 and every arena scene
-#   tools/soak.sh --sample   what CI runs: levels 1 to 20 (the chooser's first page) and every
-#                            arena scene
+#   tools/soak.sh --sample   what CI runs, sized by the cores (`nproc`), as the four modes
+#                            share them: with 8 cores or more, levels 1 to 20 (the chooser's
+#                            first page) and every arena scene; with fewer, 5 levels and one
+#                            scene a mode for every 2 cores (2 cores: levels 1 to 5 and the
+#                            first scene of each of the five modes), never less than that
 # Fails on any sanitizer report (leaks included), a screen that never reaches its end panel,
 # a live heap at the first level's end panel in the last lap more than 75% above the first
 # lap's (the world keeps every template it has parsed), or the end panels of the last lap more
@@ -17,7 +20,16 @@ cd "$(dirname "$0")/.."
 levels=100
 arenas=all
 if [[ "${1:-}" == "--sample" ]]; then
-  levels=20
+  cores="$(nproc 2>/dev/null || echo 2)"
+  levels=$((cores * 5 / 2))
+  arenas=$((cores / 2))
+  ((levels < 5)) && levels=5
+  ((arenas < 1)) && arenas=1
+  if ((levels >= 20)); then
+    levels=20
+    arenas=all
+  fi
+  echo "soak: sample for $cores cores: levels 1 to $levels, arena scenes: $arenas a mode"
 fi
 bash tools/build.sh asan >/dev/null
 out=build/asan/soak

@@ -99,9 +99,7 @@ void InputRouter::WheelAt(Vec2 pixel, float steps) {
 
 namespace {
 GameObject* ShownNamed(const World& world, const std::string& name) {
-    for (auto& o : world.objects())
-        if (o->name() == name && o->activeInHierarchy() && !o->destroyPending()) return o.get();
-    return nullptr;
+    return world.FindShownByName(name);
 }
 }  // namespace
 
@@ -153,8 +151,8 @@ void InputRouter::KeyDown(const std::string& key) {
     std::vector<Handle<GameObject>> targets;
     // While an ad (a modal overlay) is up, keys reach only its own widgets.
     const bool overlayOnly = ModalOverlayUp(world_);
-    for (KeyShortcut* k : world_.ComponentsOfType<KeyShortcut>()) {
-        if (!k->gameObject().activeInHierarchy()) continue;
+    for (KeyShortcut* k : world_.System<KeyShortcuts>().all()) {
+        if (k->destroyPending() || !k->gameObject().activeInHierarchy()) continue;
         if (overlayOnly && !InOverlay(k->gameObject())) continue;
         for (auto& name : k->keys)
             if (name == key) {

@@ -35,8 +35,8 @@ void NavAgent::OnCreate() {
     if (id_ < 0) LogWarning("nav", "no room for the agent of '" + gameObject().name() + "'");
     TakeParamsInForce();
     syncedPosition_ = pos;
-    syncedVersion_ = transform().version();
     world().navBridge().Add(*this);
+    gameObject().WatchPlacement(this);
     if (!gameObject().activeInHierarchy()) OnShownChanged(false);
 }
 
@@ -51,7 +51,14 @@ void NavAgent::TakeParamsInForce() {
     avoidance_ = p.avoidance;
 }
 
+void NavAgent::OnPlacementChanged(GameObject&) {
+    if (dragged_ || id_ < 0) return;
+    NavBridge& bridge = world().navBridge();
+    if (!bridge.writing()) bridge.Dragged(*this);
+}
+
 void NavAgent::OnEnd() {
+    gameObject().UnwatchPlacement(this);
     world().navBridge().Remove(*this);
     if (id_ >= 0) world().nav().RemoveAgent(id_);
     id_ = -1;
@@ -83,7 +90,6 @@ void NavAgent::SetEnabled(bool e) {
         const Vec3 p = nav.AgentPosition(id_) + Lift();
         transform().SetPosition(p);
         syncedPosition_ = p;
-        syncedVersion_ = transform().version();
     }
 }
 
@@ -111,6 +117,7 @@ float NavAgent::RemainingDistance() const {
 // ---- NavBridge ---------------------------------------------------------------------------
 
 void NavBridge::Add(NavAgent& a) {
+    a.bridgeSlot_ = agents_.size();
     agents_.push_back(&a);
     if (a.id_ >= 0) {
         if (byId_.size() <= static_cast<size_t>(a.id_)) byId_.resize(a.id_ + 1, nullptr);
@@ -120,33 +127,54 @@ void NavBridge::Add(NavAgent& a) {
 
 void NavBridge::Remove(NavAgent& a) {
     if (a.id_ >= 0 && static_cast<size_t>(a.id_) < byId_.size()) byId_[a.id_] = nullptr;
-    std::erase_if(agents_, [&](const Handle<NavAgent>& h) { return !h || h.get() == &a; });
+    const size_t slot = a.bridgeSlot_;
+    if (slot < agents_.size() && agents_[slot] == &a) {
+        agents_[slot] = agents_.back();
+        agents_[slot]->bridgeSlot_ = slot;
+        agents_.pop_back();
+    }
+    a.bridgeSlot_ = SIZE_MAX;
+    if (a.dragged_) {
+        std::erase(dragged_, &a);  // rare: removed in the frame its object was moved
+        a.dragged_ = false;
+    }
+}
+
+void NavBridge::Dragged(NavAgent& a) {
+    a.dragged_ = true;
+    dragged_.push_back(&a);
 }
 
 void NavBridge::Update(float dt) {
     if (agents_.empty()) return;
     NavSystem& nav = *nav_;
     // 1. Objects moved by other means (the player's own walking, a script) drag their agents:
-    //    the move is clamped along the walkable surface, so walls stop it and it slides.
-    for (auto& h : agents_) {
-        NavAgent* a = h.get();
-        if (!a || a->id_ < 0 || !a->enabled_) continue;
+    //    the move is clamped along the walkable surface, so walls stop it and it slides. Only
+    //    the agents whose objects were moved are looked at (their placement watchers said so).
+    writing_ = true;
+    std::vector<NavAgent*> dragged;
+    dragged.swap(dragged_);
+    for (NavAgent* a : dragged) {
+        a->dragged_ = false;
+        if (a->id_ < 0 || !a->enabled_) continue;
         GameObject& o = a->gameObject();
         if (!o.activeInHierarchy()) continue;
         Transform& t = o.transform();
-        const uint32_t v = t.version();
-        if (v == a->syncedVersion_) continue;
         const Vec3 want = t.position();
         if (want != a->syncedPosition_) {
             const Vec3 got = nav.MoveAgent(a->id_, want - a->Lift()) + a->Lift();
             if (got != want) t.SetPosition(got);
             a->syncedPosition_ = got;
         }
-        a->syncedVersion_ = t.version();
     }
-    if (dt <= 0.0f) return;
+    dragged.clear();
+    if (dt <= 0.0f) {
+        writing_ = false;
+        dragged_.swap(dragged);  // keeps the storage
+        return;
+    }
     // 2. The navigation system walks its agents; 3. the ones that moved move their objects and
-    //    face where they walk.
+    //    face where they walk, in one placement change each.
     nav.Update(dt);
     for (NavAgentId id : nav.MovedAgents()) {
         if (id < 0 || static_cast<size_t>(id) >= byId_.size()) continue;
@@ -154,16 +182,22 @@ void NavBridge::Update(float dt) {
         if (!a || !a->enabled_) continue;
         Transform& t = a->transform();
         const Vec3 p = nav.AgentPosition(id) + a->Lift();
-        t.SetPosition(p);
         const Vec3 vel = nav.AgentVelocity(id);
-        // Walking straight on, it keeps its rotation: no second placement change a frame.
+        // Walking straight on, it keeps its rotation.
+        const Quat now = t.rotation();
+        Quat facing = now;
         if (vel.x * vel.x + vel.z * vel.z > 0.01f) {
-            const Quat facing = FacingRotation(vel);
-            if (std::abs(glm::dot(facing, t.rotation())) < 1.0f - 1e-5f) t.SetRotation(facing);
+            const Quat f = FacingRotation(vel);
+            if (std::abs(glm::dot(f, now)) < 1.0f - 1e-5f) facing = f;
         }
+        if (facing == now)
+            t.SetPosition(p);
+        else
+            t.SetPositionAndRotation(p, facing);
         a->syncedPosition_ = p;
-        a->syncedVersion_ = t.version();
     }
+    writing_ = false;
+    if (dragged_.empty()) dragged_.swap(dragged);  // keeps the storage
 }
 
 // ---- Straight-line stand-in --------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // A navigation agent on a scene object: walks the object along the navigation mesh to its
 // destination, in game time, and holds it on walkable ground when something else moves it.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,11 +10,12 @@
 #include "engine/core/math.h"
 #include "engine/nav/nav_system.h"
 #include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/world_system.h"
 
 namespace glint {
 
-class NavAgent : public Component {
+class NavAgent : public Component, private PlacementWatcher {
 public:
     static void Bind(Binder<NavAgent>& b);
     void OnCreate() override;
@@ -53,6 +55,8 @@ public:
 
 private:
     friend class NavBridge;
+    // Its object moved by other means than its agent: the bridge drags the agent along.
+    void OnPlacementChanged(GameObject& object) override;
     // Reads back what the navigation system holds.
     void TakeParamsInForce();
     // Sets one parameter here and in the navigation system, then reads back what is in force.
@@ -72,8 +76,9 @@ private:
     bool enabled_ = true;
     bool hasDestination_ = false;
     Vec3 destination_{0.0f};
-    uint32_t syncedVersion_ = 0;  // placement version after the agent last wrote it
-    Vec3 syncedPosition_{0.0f};
+    Vec3 syncedPosition_{0.0f};     // where the agent last put its object (or found it)
+    size_t bridgeSlot_ = SIZE_MAX;  // its place in the bridge's list of agents
+    bool dragged_ = false;          // in the bridge's list of agents moved by other means
 };
 
 // A world's navigation (World::navBridge(), World::nav()): the navigation system it was made
@@ -86,6 +91,10 @@ public:
     NavSystem& system() { return *nav_; }
     void Add(NavAgent& a);
     void Remove(NavAgent& a);
+    // The agent's object was moved by other means (told by its placement watcher).
+    void Dragged(NavAgent& a);
+    // True while the bridge itself writes agents' placements back.
+    bool writing() const { return writing_; }
     // Objects moved by other means drag their agents along (clamped to walkable ground, the
     // agents keeping their places), then the navigation system advances, then moved agents
     // write their objects' placement.
@@ -104,8 +113,12 @@ private:
     World& world_;
     std::unique_ptr<NavSystem> owned_;
     NavSystem* nav_;
-    std::vector<Handle<NavAgent>> agents_;
+    // Every agent (removed by swapping the last into its place), those whose objects were
+    // moved by other means since the last step, and the agents by their navigation ids.
+    std::vector<NavAgent*> agents_;
+    std::vector<NavAgent*> dragged_;
     std::vector<NavAgent*> byId_;
+    bool writing_ = false;
 };
 
 // A stand-in navigation system with no mesh: agents walk straight to their destinations and

@@ -4,6 +4,10 @@
 
 namespace glint {
 
-std::unique_ptr<NavSystem> MakeNavSystem() { return MakeRecastNav(); }
+std::unique_ptr<NavSystem> MakeNavSystem(const std::string& meshCacheDir) {
+    RecastNavOptions options;
+    options.meshCacheDir = meshCacheDir;
+    return MakeRecastNav(options);
+}
 
 }  // namespace glint

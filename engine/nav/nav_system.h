@@ -4,7 +4,10 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/core/log.h"
 
 namespace glint {
 
@@ -57,11 +60,17 @@ public:
         staged_ = {sceneName, boxes, settings, true};
         return true;
     }
+    // The default build at commit time cannot stop the load any more: a failure leaves the
+    // scene without a mesh (as Build does) and says why.
     virtual void CommitBuild() {
         if (!staged_.ready) return;
-        std::string ignored;
-        if (!staged_.boxes.empty()) Build(staged_.scene, staged_.boxes, staged_.settings, ignored);
-        staged_ = {};
+        const StagedBuild staged = std::exchange(staged_, {});
+        std::string error;
+        if (staged.boxes.empty()) return;
+        if (!Build(staged.scene, staged.boxes, staged.settings, error))
+            LogError("nav", error.empty() ? "navigation mesh for scene '" + staged.scene +
+                                                "' could not be built; it has none"
+                                          : error);
     }
     virtual void DiscardBuild() { staged_ = {}; }
 

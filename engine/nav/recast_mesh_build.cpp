@@ -154,6 +154,11 @@ void BoxCorners(const NavBox& box, glm::vec3 out[8]) {
     }
 }
 
+std::string MeshBuilderStamp() {
+    // The time this file was compiled: any change to the builder makes kept meshes stale.
+    return __DATE__ " " __TIME__;
+}
+
 NavMeshPtr BuildNavMesh(const std::string& sceneName, const std::vector<NavBox>& boxes,
                         const NavBuildSettings& settings, std::string& error) {
     if (std::string problem = SettingsProblem(settings); !problem.empty()) {

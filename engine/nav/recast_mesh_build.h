@@ -22,6 +22,9 @@ inline constexpr unsigned short kWalkFlag = 1;
 // The box's 8 corners in world space; a broken rotation counts as none.
 void BoxCorners(const NavBox& box, glm::vec3 out[8]);
 
+// Changes whenever this builder is compiled anew: kept meshes are keyed by it too.
+std::string MeshBuilderStamp();
+
 // The mesh, or null with `error` naming the scene and the step that failed.
 NavMeshPtr BuildNavMesh(const std::string& sceneName, const std::vector<NavBox>& boxes,
                         const NavBuildSettings& settings, std::string& error);

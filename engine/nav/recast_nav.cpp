@@ -11,6 +11,7 @@
 #include <glm/geometric.hpp>
 #include <limits>
 
+#include "engine/nav/nav_mesh_cache.h"
 #include "engine/nav/recast_mesh_build.h"
 
 namespace glint {
@@ -118,7 +119,9 @@ struct RecastNav::Impl {
     dtPolyRef lastMoveRef = 0;  // MoveAlongSurface's last result, for the player's next call
     glm::vec3 lastMovePos{0.0f};
 
-    explicit Impl(const RecastNavOptions& o) : opt(o) {
+    nav::MeshCache meshes;  // every mesh built, by its scene content
+
+    explicit Impl(const RecastNavOptions& o) : opt(o), meshes(o.meshCacheDir) {
         opt.maxCrowdAgents = std::max(0, opt.maxCrowdAgents);
         opt.maxCrowdAgentRadius = Clamped(opt.maxCrowdAgentRadius, 0.05f, 10.0f, 1.0f);
         opt.planNodesPerUpdate = std::max(16, opt.planNodesPerUpdate);
@@ -596,8 +599,14 @@ bool RecastNav::PrepareBuild(const std::string& sceneName, const std::vector<Nav
     auto staged = std::make_unique<Staged>();
     staged->ready = true;
     if (!boxes.empty()) {
-        NavMeshPtr mesh = nav::BuildNavMesh(sceneName, boxes, settings, error);
-        if (!mesh) return false;
+        // A mesh is built once per scene content and settings, then kept.
+        const uint64_t key = nav::MeshKey(boxes, settings);
+        NavMeshPtr mesh = m.meshes.Find(key);
+        if (!mesh) {
+            mesh = nav::BuildNavMesh(sceneName, boxes, settings, error);
+            if (!mesh) return false;
+            m.meshes.Keep(key, *mesh);
+        }
         QueryPtr query(dtAllocNavMeshQuery()), planQuery(dtAllocNavMeshQuery());
         CrowdPtr crowd(dtAllocCrowd());
         if (!query || !planQuery || !crowd || dtStatusFailed(query->init(mesh.get(), 2048)) ||
@@ -993,6 +1002,8 @@ void RecastNav::DebugPaths(std::vector<std::vector<glm::vec3>>& out) const {
         if (line.size() > 1) out.push_back(std::move(line));
     }
 }
+
+int RecastNav::LastMeshSource() const { return impl_->meshes.lastFound(); }
 
 int RecastNav::PendingPlans() const {
     const Impl& m = *impl_;

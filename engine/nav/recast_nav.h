@@ -3,6 +3,7 @@
 // few characters that avoid each other, and a cheap path-following mode for thousands of walkers
 // that need no avoidance. Recast's headers stay inside recast_nav.cpp.
 #include <memory>
+#include <string>
 
 #include "engine/nav/nav_system.h"
 
@@ -19,6 +20,9 @@ struct RecastNavOptions {
     // Longest path (in polygons, and in corners) an agent without avoidance holds; longer
     // routes are walked in pieces, each planned when the last one ends.
     int maxPathPolys = 256;
+    // Where built meshes are kept for later runs (one file per scene content and settings);
+    // empty: kept in memory for this run only.
+    std::string meshCacheDir;
 };
 
 class RecastNav : public NavSystem {
@@ -84,6 +88,8 @@ public:
 
     // Path requests of agents without avoidance still waiting for search time.
     int PendingPlans() const;
+    // Where the last prepared mesh came from: 0 built, 1 kept in memory, 2 read from its file.
+    int LastMeshSource() const;
 
 private:
     struct Impl;

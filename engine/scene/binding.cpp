@@ -64,7 +64,13 @@ const ClassInfo* ComponentRegistry::Find(std::type_index type) const {
 void ComponentRegistry::Add(std::unique_ptr<ClassInfo> info) {
     for (auto& c : classes_)
         if (c->name == info->name) {
-            c = std::move(info);  // registering twice replaces
+            // Components, repeating calls and buttons point into a class's record, so a record
+            // never goes while the process runs. The same class again changes nothing; another
+            // class under the name takes it over for what is made from now on, and the old
+            // record stays for what was made before.
+            if (c->type == info->type) return;
+            retired_.push_back(std::move(c));
+            c = std::move(info);
             return;
         }
     classes_.push_back(std::move(info));

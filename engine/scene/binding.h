@@ -180,7 +180,8 @@ std::string NotNegative(float value);
 template <class T>
 constexpr bool OverridesTriggerHook();
 
-// Every component class the scene data may name.
+// Every component class the scene data may name. Registering is idempotent (a class registered
+// again keeps its record), and a record, once made, lives as long as the process.
 class ComponentRegistry {
 public:
     template <class T>
@@ -205,6 +206,7 @@ public:
 private:
     void Add(std::unique_ptr<ClassInfo> info);
     std::vector<std::unique_ptr<ClassInfo>> classes_;
+    std::vector<std::unique_ptr<ClassInfo>> retired_;  // replaced, still pointed into
 };
 
 // The process-wide registry. The engine's own components are registered by

@@ -72,6 +72,16 @@ void Transform::SetRotation(Quat world) {
     localRotation_ = p ? glm::inverse(p->transform().rotation()) * world : world;
     Changed();
 }
+void Transform::SetPositionAndRotation(Vec3 world, Quat rotation) {
+    if (GameObject* p = owner_.parent()) {
+        localPosition_ = Vec3(glm::inverse(p->transform().LocalToWorld()) * Vec4(world, 1.0f));
+        localRotation_ = glm::inverse(p->transform().rotation()) * rotation;
+    } else {
+        localPosition_ = world;
+        localRotation_ = rotation;
+    }
+    Changed();
+}
 void Transform::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
     Changed();
@@ -103,6 +113,13 @@ GameObject::GameObject(World& world, std::string name)
     : world_(world), id_(world.NextObjectId()), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
+
+void GameObject::SetName(std::string name) {
+    if (name == name_) return;
+    std::string old = std::move(name_);
+    name_ = std::move(name);
+    if (registered_) world_.OnNameChanged(*this, old);
+}
 
 void GameObject::SetTag(std::string tag) {
     if (tag == tag_) return;

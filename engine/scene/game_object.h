@@ -37,6 +37,8 @@ public:
     void SetPosition(Vec3 world);
     Quat rotation() const;
     void SetRotation(Quat world);
+    // Both at once: watchers hear of one change.
+    void SetPositionAndRotation(Vec3 world, Quat rotation);
     Vec3 eulerAngles() const { return QuatToEuler(rotation()); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(EulerToQuat(degrees)); }
 
@@ -89,7 +91,7 @@ public:
     World& world() const { return world_; }
     uint64_t id() const { return id_; }
     const std::string& name() const { return name_; }
-    void SetName(std::string n) { name_ = std::move(n); }
+    void SetName(std::string n);
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag);
 
@@ -168,6 +170,7 @@ private:
     bool destroyPending_ = false;
     bool keepAcrossLoads_ = false;
     bool registered_ = false;  // in the world's lists (false while a scene is being staged)
+    size_t slot_ = 0;          // its place in the world's list of objects, once registered
     Transform transform_{*this};
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

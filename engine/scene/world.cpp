@@ -1,6 +1,7 @@
 #include "engine/scene/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,6 +31,7 @@ struct World::RoutineEntry {
     double wakeAt = 0.0;
     uint64_t suspendedFrame = 0;
     bool cancelled = false;
+    bool resuming = false;  // inside Resume: its frame may not be destroyed until it returns
 };
 
 struct World::InvokeEntry {
@@ -58,9 +60,12 @@ World::World(WorldServices s)
 }
 
 World::~World() {
-    // Every component ends, kept objects included.
-    for (auto& o : objects_) o->keepAcrossLoads_ = false;
+    // Every component ends, kept objects included; each component's routine frames are
+    // destroyed as it ends, before the component itself. Then the systems go, newest first.
+    for (auto& o : objects()) o->keepAcrossLoads_ = false;
     UnloadScene();
+    routines_.clear();
+    invokes_.clear();
     while (!systems_.empty()) systems_.pop_back();
 }
 
@@ -99,7 +104,9 @@ void World::StepSystems(FrameStep step) {
 // Components created during a step get their first-frame callback in the next frame's step 3.
 // =========================================================================================
 void World::Step(float unscaledDt) {
-    if (unscaledDt < 0.0f) unscaledDt = 0.0f;
+    // A frame time that is not a finite number of seconds (a clock read gone wrong) passes no
+    // time, rather than poisoning every clock from here on.
+    if (!(unscaledDt >= 0.0f) || !std::isfinite(unscaledDt)) unscaledDt = 0.0f;
     unscaledDt_ = unscaledDt;
     deltaTime_ = inBackground_ ? 0.0f : unscaledDt * timeScale_;
     gameTime_ += deltaTime_;
@@ -118,7 +125,11 @@ void World::Step(float unscaledDt) {
     if (!pendingScene_.empty()) {
         const std::string name = std::exchange(pendingScene_, {});
         std::string error;
-        if (!LoadSceneNow(name, &error)) LogError("scene", error);
+        if (!LoadSceneNow(name, &error)) {
+            // The running scene goes on; the failure is kept for the app to report.
+            LogError("scene", error);
+            failedLoads_.push_back({name, error});
+        }
     }
 }
 
@@ -175,7 +186,7 @@ void World::SetInBackground(bool inBackground) {
     // A snapshot: handlers may create and destroy objects, and may even flip the state back;
     // each component hears only a change it has not heard yet.
     std::vector<Handle<Component>> all;
-    for (auto& o : objects_)
+    for (auto& o : objects())
         for (auto& c : o->components_)
             if (c->created_ && !c->destroyPending_) all.emplace_back(c.get());
     for (auto& h : all) {
@@ -226,11 +237,30 @@ uint64_t World::StartRoutine(Component& owner, std::string key, std::string name
     RoutineEntry* e = entry.get();
     routines_.push_back(std::move(entry));
     // A routine runs at once up to its first wait.
-    const float wait = e->routine.Resume();
-    e->wakeAt = gameTime_ + wait;
-    e->suspendedFrame = frameCount_;
-    if (e->routine.Done()) e->cancelled = true;
+    ResumeRoutine(*e);
     return e->id;
+}
+
+void World::ResumeRoutine(RoutineEntry& e) {
+    e.resuming = true;
+    const float wait = e.routine.Resume();
+    e.resuming = false;
+    if (e.cancelled || e.routine.Done()) {
+        // Stopped from inside itself, or finished: its frame goes now that it is suspended.
+        DropRoutine(e);
+        return;
+    }
+    e.wakeAt = gameTime_ + wait;
+    e.suspendedFrame = frameCount_;
+}
+
+void World::DropRoutine(RoutineEntry& e) {
+    e.cancelled = true;
+    // A frame is never destroyed under its own feet: one stopped while it runs goes when it
+    // suspends (ResumeRoutine). The entry itself is erased at the next routine step.
+    if (!e.resuming) {
+        Routine gone = std::move(e.routine);
+    }
 }
 
 void World::StopRoutine(Component& owner, std::string_view name) {
@@ -238,18 +268,25 @@ void World::StopRoutine(Component& owner, std::string_view name) {
 }
 
 void World::StopRoutineKeyed(Component& owner, std::string_view key) {
-    for (auto& e : routines_)
-        if (e->ownerRaw == &owner && e->key == key) e->cancelled = true;
+    // By index: a frame's destructor may start or stop routines.
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry& e = *routines_[i];
+        if (e.ownerRaw == &owner && e.key == key && !e.cancelled) DropRoutine(e);
+    }
 }
 
 void World::StopRoutineRun(uint64_t id) {
-    for (auto& e : routines_)
-        if (e->id == id) e->cancelled = true;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry& e = *routines_[i];
+        if (e.id == id && !e.cancelled) DropRoutine(e);
+    }
 }
 
 void World::StopAllRoutines(Component& owner) {
-    for (auto& e : routines_)
-        if (e->ownerRaw == &owner) e->cancelled = true;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry& e = *routines_[i];
+        if (e.ownerRaw == &owner && !e.cancelled) DropRoutine(e);
+    }
 }
 
 int World::RunningRoutines(const Component& owner, std::string_view name) const {
@@ -340,13 +377,7 @@ void World::RunRoutinesAndInvokes() {
         if (e->cancelled || !c || c->destroyPending_) continue;
         if (e->suspendedFrame == frameCount_) continue;
         if (gameTime_ + kTimeEpsilon < e->wakeAt) continue;
-        const float wait = e->routine.Resume();
-        if (e->routine.Done()) {
-            e->cancelled = true;
-        } else {
-            e->wakeAt = gameTime_ + wait;
-            e->suspendedFrame = frameCount_;
-        }
+        ResumeRoutine(*e);
     }
     std::erase_if(routines_,
                   [](const std::unique_ptr<RoutineEntry>& e) { return e->cancelled || !e->owner; });
@@ -366,11 +397,34 @@ GameObject* World::CreateObject(const std::string& name) {
 void World::Register(GameObject& o) {
     o.registered_ = true;
     byTag_[o.tag()].push_back(&o);
+    byName_[o.name()].push_back(&o);
+}
+
+namespace {
+// Takes an object out of one of the lists by tag or name. The lists are in creation order,
+// which is almost always the order of ids: found by halving first, by looking at each when
+// that misses.
+void EraseListed(std::vector<GameObject*>& list, GameObject* o) {
+    auto it = std::lower_bound(list.begin(), list.end(), o,
+                               [](GameObject* a, GameObject* b) { return a->id() < b->id(); });
+    if (it == list.end() || *it != o) it = std::find(list.begin(), list.end(), o);
+    if (it != list.end()) list.erase(it);
+}
+}  // namespace
+
+void World::OnNameChanged(GameObject& o, const std::string& oldName) {
+    if (auto it = byName_.find(oldName); it != byName_.end()) {
+        EraseListed(it->second, &o);
+        if (it->second.empty()) byName_.erase(it);
+    }
+    auto& now = byName_[o.name()];
+    now.insert(std::upper_bound(now.begin(), now.end(), &o,
+                                [](GameObject* a, GameObject* b) { return a->id() < b->id(); }),
+               &o);
 }
 
 void World::OnTagChanged(GameObject& o, const std::string& oldTag) {
-    auto& old = byTag_[oldTag];
-    old.erase(std::remove(old.begin(), old.end(), &o), old.end());
+    EraseListed(byTag_[oldTag], &o);
     auto& now = byTag_[o.tag()];
     // Keep creation order within a tag.
     now.insert(std::upper_bound(now.begin(), now.end(), &o,
@@ -390,7 +444,9 @@ void World::CommitStaged(std::vector<std::unique_ptr<GameObject>> staged) {
     for (auto& o : staged) {
         order.push_back(o.get());
         Register(*o);
+        o->slot_ = objects_.size();
         objects_.push_back(std::move(o));
+        ++liveObjects_;
     }
     // Creation callbacks by the classes' declared creation order, and in file order among
     // equals: objects as listed (parents before children), each object's components in the
@@ -449,13 +505,18 @@ void World::Destroy(GameObject* o, float delay) {
         delayedDestroys_.push_back({o, gameTime_ + delay});
         return;
     }
+    MarkForDestroy(*o);
+}
+
+void World::MarkForDestroy(GameObject& o) {
     // The whole tree goes (no recursion: trees may be deep).
-    std::vector<GameObject*> tree{o};
+    std::vector<GameObject*> tree{&o};
     while (!tree.empty()) {
         GameObject* t = tree.back();
         tree.pop_back();
         if (t->destroyPending_) continue;
         t->destroyPending_ = true;
+        destroyQueue_.push_back(t);
         tree.insert(tree.end(), t->children_.begin(), t->children_.end());
     }
     destroysPending_ = true;
@@ -464,6 +525,7 @@ void World::Destroy(GameObject* o, float delay) {
 void World::Destroy(Component* c) {
     if (!c || c->destroyPending_) return;
     c->destroyPending_ = true;
+    componentDestroyQueue_.emplace_back(c);
     destroysPending_ = true;
 }
 
@@ -491,8 +553,18 @@ std::vector<GameObject*> World::FindAllWithTag(const std::string& tag) const {
 }
 
 GameObject* World::FindByName(const std::string& name) const {
-    for (auto& o : objects_)
-        if (o->name() == name && !o->destroyPending_) return o.get();
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (!o->destroyPending_) return o;
+    return nullptr;
+}
+
+GameObject* World::FindShownByName(const std::string& name) const {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (!o->destroyPending_ && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
@@ -526,31 +598,39 @@ void World::FlushDestroys() {
     // Each pass ends what is marked, from a snapshot (OnEnd handlers may create, destroy, show
     // and hide), then removes it. What a handler creates lives on; what it destroys ends in the
     // next pass. A handler that keeps destroying what it creates is cut off after a few passes
-    // and the rest waits for the next frame.
+    // and the rest waits for the next frame. Only what was marked is walked.
+    std::vector<GameObject*> dying;  // marked objects of this flush, in the order marked
     for (int pass = 0; destroysPending_ && pass < kDestroyPasses; ++pass) {
         destroysPending_ = false;
+        dying.insert(dying.end(), destroyQueue_.begin(), destroyQueue_.end());
+        destroyQueue_.clear();
+        std::vector<Handle<Component>> alone;
+        alone.swap(componentDestroyQueue_);
         std::vector<Handle<Component>> ending;
-        for (auto& o : objects_)
+        for (GameObject* o : dying)
             for (auto& c : o->components_)
-                if ((o->destroyPending_ || c->destroyPending_) && !c->ended_)
-                    ending.emplace_back(c.get());
+                if (!c->ended_) ending.emplace_back(c.get());
+        for (auto& h : alone)
+            if (Component* c = h.get(); c && !c->ended_) ending.push_back(h);
         for (auto& h : ending)
             if (Component* c = h.get()) EndComponent(*c);
+        // Components destroyed on their own leave objects that live on.
+        for (auto& h : alone) {
+            Component* c = h.get();
+            if (!c || c->object_->destroyPending_) continue;
+            std::erase_if(c->object_->components_, [](const std::unique_ptr<Component>& k) {
+                return k->destroyPending_ && k->ended_;
+            });
+        }
         // Remove only once every marked object has ended all its components (a handler may
         // have added one to a dying object, or marked more): otherwise the next pass does.
-        bool allEnded = true;
-        for (auto& o : objects_) {
-            if (!o->destroyPending_) {
-                std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) {
-                    return c->destroyPending_ && c->ended_;
-                });
-                continue;
-            }
+        bool allEnded = destroyQueue_.empty();
+        for (GameObject* o : dying) {
             for (auto& c : o->components_) allEnded = allEnded && c->ended_;
             // A child given to a dying object while it ended goes with it.
             for (GameObject* child : o->children_)
                 if (!child->destroyPending_) {
-                    child->destroyPending_ = true;
+                    MarkForDestroy(*child);
                     allEnded = false;
                 }
         }
@@ -558,15 +638,38 @@ void World::FlushDestroys() {
             destroysPending_ = true;
             continue;
         }
-        for (auto& [tag, list] : byTag_)
-            std::erase_if(list, [](GameObject* o) { return o->destroyPending_; });
-        for (auto& o : objects_)
-            if (o->destroyPending_ && o->parent_ && !o->parent_->destroyPending_) {
-                auto& sib = o->parent_->children_;
-                sib.erase(std::remove(sib.begin(), sib.end(), o.get()), sib.end());
-            }
-        std::erase_if(objects_,
-                      [](const std::unique_ptr<GameObject>& o) { return o->destroyPending_; });
+        RemoveDestroyed(dying);
+    }
+    // Cut off: what is left ends in the next frame's destroy step.
+    if (!dying.empty()) destroyQueue_.insert(destroyQueue_.begin(), dying.begin(), dying.end());
+}
+
+void World::RemoveDestroyed(std::vector<GameObject*>& dying) {
+    for (GameObject* o : dying) {
+        if (auto it = byTag_.find(o->tag()); it != byTag_.end()) EraseListed(it->second, o);
+        if (auto it = byName_.find(o->name()); it != byName_.end()) {
+            EraseListed(it->second, o);
+            if (it->second.empty()) byName_.erase(it);
+        }
+        if (o->parent_ && !o->parent_->destroyPending_) {
+            auto& sib = o->parent_->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+        }
+    }
+    // Freed in creation order, as they were made.
+    std::sort(dying.begin(), dying.end(),
+              [](const GameObject* a, const GameObject* b) { return a->slot_ < b->slot_; });
+    for (GameObject* o : dying) {
+        std::unique_ptr<GameObject> gone = std::move(objects_[o->slot_]);
+        --liveObjects_;
+        ++emptySlots_;
+    }
+    dying.clear();
+    // Compacted once the empty places outnumber the objects: each destroy pays a share of it.
+    if (emptySlots_ > 64 && emptySlots_ > liveObjects_) {
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+        emptySlots_ = 0;
     }
 }
 
@@ -578,9 +681,10 @@ void World::UnloadScene() {
     // Objects that the ending scene's OnEnd handlers create belong to it too.
     for (int pass = 0; pass < kDestroyPasses; ++pass) {
         bool any = false;
-        for (auto& o : objects_)
+        for (auto& o : objects())
             if (!o->destroyPending_ && !o->keptAcrossLoads()) {
                 o->destroyPending_ = true;
+                destroyQueue_.push_back(o.get());
                 any = true;
             }
         if (!any && !destroysPending_) break;

@@ -65,7 +65,7 @@ public:
     double time() const { return gameTime_; }  // scaled seconds since start
     double unscaledTime() const { return unscaledTime_; }
     float timeScale() const { return timeScale_; }
-    void SetTimeScale(float s) { timeScale_ = s < 0.0f ? 0.0f : s; }
+    void SetTimeScale(float s) { timeScale_ = s >= 0.0f ? s : 0.0f; }  // NaN: 0 too
 
     // ---- The app in the foreground or not -----------------------------------------------
     // The main loop reports the app going to the background (minimised, hidden, a full-screen
@@ -88,6 +88,13 @@ public:
     // The active scene's background colour (its file's "clearColor"), for views without a camera.
     Vec4 clearColor() const { return clearColor_; }
     bool HasPendingLoad() const { return !pendingScene_.empty(); }
+    // Loads asked for with LoadScene that failed (the scene that was running went on), oldest
+    // first, each with its message.
+    struct FailedLoad {
+        std::string scene;
+        std::string error;
+    };
+    const std::vector<FailedLoad>& failedLoads() const { return failedLoads_; }
 
     // ---- Objects -----------------------------------------------------------------------
     GameObject* CreateObject(const std::string& name);
@@ -104,14 +111,54 @@ public:
     // Shown objects with the tag, in creation order.
     GameObject* FindWithTag(const std::string& tag) const;
     std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
-    // Any object (shown or hidden) with the name; the first created.
+    // Any object (shown or hidden) with the name; the first created. Found through an index
+    // of objects by name, so it costs the same however many objects there are.
     GameObject* FindByName(const std::string& name) const;
-    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // The same among shown objects.
+    GameObject* FindShownByName(const std::string& name) const;
+
+    // The world's objects in creation order, as a range of owning pointers (`for (auto& o :
+    // world.objects())`). The list keeps the places of destroyed objects empty for a while,
+    // so a destroy costs no shift of every later object; the range skips them.
+    class ObjectList {
+    public:
+        using Slots = std::vector<std::unique_ptr<GameObject>>;
+        class iterator {
+        public:
+            iterator(Slots::const_iterator at, Slots::const_iterator end) : at_(at), end_(end) {
+                Skip();
+            }
+            const std::unique_ptr<GameObject>& operator*() const { return *at_; }
+            iterator& operator++() {
+                ++at_;
+                Skip();
+                return *this;
+            }
+            bool operator!=(const iterator& o) const { return at_ != o.at_; }
+            bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+        private:
+            void Skip() {
+                while (at_ != end_ && !*at_) ++at_;
+            }
+            Slots::const_iterator at_, end_;
+        };
+        ObjectList(const Slots& slots, size_t live) : slots_(slots), live_(live) {}
+        iterator begin() const { return {slots_.begin(), slots_.end()}; }
+        iterator end() const { return {slots_.end(), slots_.end()}; }
+        size_t size() const { return live_; }
+        bool empty() const { return live_ == 0; }
+
+    private:
+        const Slots& slots_;
+        size_t live_;
+    };
+    ObjectList objects() const { return {objects_, liveObjects_}; }
     // Every live component of exactly type T (not subclasses), in creation order.
     template <class T>
     std::vector<T*> ComponentsOfType() const {
         std::vector<T*> out;
-        for (auto& o : objects_)
+        for (auto& o : objects())
             for (auto& c : o->components()) {
                 const Component& comp = *c;
                 if (typeid(comp) == typeid(T) && !comp.destroyPending())
@@ -196,6 +243,7 @@ public:
     // Internal: object and component bookkeeping used by GameObject and the loader.
     void Register(GameObject& o);
     void OnTagChanged(GameObject& o, const std::string& oldTag);
+    void OnNameChanged(GameObject& o, const std::string& oldName);
     void OnComponentCreated(Component& c);
     void CommitStaged(std::vector<std::unique_ptr<GameObject>> staged);
     uint64_t NextObjectId() { return ++lastObjectId_; }
@@ -213,9 +261,12 @@ private:
     void RunFirstFrames();
     void RunFrames();
     void RunRoutinesAndInvokes();
+    void ResumeRoutine(RoutineEntry& e);
+    void DropRoutine(RoutineEntry& e);
     void RunAfterFrames();
     void FlushDestroys();
-    void DestroyNow(GameObject& o);
+    void MarkForDestroy(GameObject& o);
+    void RemoveDestroyed(std::vector<GameObject*>& dying);
     void EndComponent(Component& c);
     void UnloadScene();
     bool ApplyLoadedScene(const std::string& name, std::vector<std::unique_ptr<GameObject>> staged,
@@ -250,11 +301,21 @@ private:
     // Scene.
     std::string sceneName_;
     std::string pendingScene_;
+    std::vector<FailedLoad> failedLoads_;
     Vec4 clearColor_{0.55f, 0.78f, 0.95f, 1.0f};
+    // Objects in creation order; a destroyed object's place stays empty until the list is
+    // compacted (when the empty places outnumber the objects).
     std::vector<std::unique_ptr<GameObject>> objects_;
+    size_t liveObjects_ = 0;
+    size_t emptySlots_ = 0;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
     uint64_t lastObjectId_ = 0;
+    // What Destroy marked and the destroy step has not removed yet: the step walks these, not
+    // every object.
     bool destroysPending_ = false;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Handle<Component>> componentDestroyQueue_;
 
     // Callback lists (components in creation order).
     std::vector<Handle<Component>> pendingFirstFrame_;

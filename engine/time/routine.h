@@ -9,8 +9,11 @@
 //
 // A routine is started by name through its class's binding table (Component::StartRoutine);
 // the world's scheduler owns the coroutine frame, runs it at once up to its first wait, then
-// resumes it in the frame step for routines once the wait has passed. Stopping by name, or the
-// end of the owning component, destroys the frame.
+// resumes it in the frame step for routines once the wait has passed. Stopping it, or the end
+// of the owning component, destroys the frame at once, while the component still exists (a
+// routine that stops itself, or ends its own component, loses its frame as it next suspends:
+// a frame is never destroyed while it runs). So a routine's locals may use their component in
+// their destructors.
 #include <coroutine>
 #include <exception>
 #include <utility>
@@ -48,14 +51,14 @@ public:
     bool Done() const { return !h_ || h_.done(); }
     // Runs the routine up to its next wait; returns the wait in seconds.
     float Resume() {
+        if (!h_) return 0.0f;
         h_.resume();
         return h_.done() ? 0.0f : h_.promise().waitSeconds;
     }
 
 private:
     void Destroy() {
-        if (h_) h_.destroy();
-        h_ = {};
+        if (Handle h = std::exchange(h_, {})) h.destroy();
     }
     Handle h_;
 };

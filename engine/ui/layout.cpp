@@ -68,7 +68,12 @@ void Overlay::Bind(Binder<Overlay>& b) { b.field("modal", &Overlay::modal); }
 
 // Widgets already on the object sort again, now in the overlay layer.
 void Overlay::OnCreate() {
+    world().System<OverlayList>().overlays.push_back(this);
     if (WidgetList* list = world().FindSystem<WidgetList>()) list->Reorder();
+}
+
+void Overlay::OnEnd() {
+    if (OverlayList* list = world().FindSystem<OverlayList>()) std::erase(list->overlays, this);
 }
 
 bool InOverlay(const GameObject& o) {
@@ -78,8 +83,11 @@ bool InOverlay(const GameObject& o) {
 }
 
 bool ModalOverlayUp(const World& world) {
-    for (Overlay* o : world.ComponentsOfType<Overlay>())
-        if (o->modal && o->gameObject().activeInHierarchy() && !o->gameObject().destroyPending())
+    const OverlayList* list = world.FindSystem<OverlayList>();
+    if (!list) return false;
+    for (const Overlay* o : list->overlays)
+        if (o->modal && !o->destroyPending() && o->gameObject().activeInHierarchy() &&
+            !o->gameObject().destroyPending())
             return true;
     return false;
 }

@@ -59,7 +59,14 @@ class Overlay : public Component {
 public:
     static void Bind(Binder<Overlay>& b);
     void OnCreate() override;
+    void OnEnd() override;
     bool modal = true;
+};
+// A world's overlay components, so that asking whether one is up looks at them alone.
+class OverlayList : public WorldSystem {
+public:
+    explicit OverlayList(World&) {}
+    std::vector<Overlay*> overlays;
 };
 // Whether the widget's object belongs to the overlay layer.
 bool InOverlay(const GameObject& o);

@@ -125,6 +125,19 @@ void KeyShortcut::Bind(Binder<KeyShortcut>& b) {
     });
 }
 
+void KeyShortcut::OnCreate() { world().System<KeyShortcuts>().Add(*this); }
+void KeyShortcut::OnEnd() { world().System<KeyShortcuts>().Remove(*this); }
+
+void KeyShortcuts::Add(KeyShortcut& k) {
+    const uint64_t id = k.gameObject().id();
+    all_.insert(
+        std::upper_bound(all_.begin(), all_.end(), id,
+                         [](uint64_t i, const KeyShortcut* o) { return i < o->gameObject().id(); }),
+        &k);
+}
+
+void KeyShortcuts::Remove(KeyShortcut& k) { std::erase(all_, &k); }
+
 bool KeyShortcut::IsKnownKey(std::string_view key) {
     static constexpr std::string_view kKeys[] = {"w",    "a",     "s",      "d",     "up",   "down",
                                                  "left", "right", "escape", "space", "enter"};

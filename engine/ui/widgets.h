@@ -10,8 +10,11 @@
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/field_codecs.h"
+#include "engine/scene/world_system.h"
 
 namespace glint {
+
+class World;
 
 // Placement of a widget in its parent widget's rectangle (or the screen's safe area):
 // the anchors pick points of the parent (0..1, top-left origin); with equal anchors the widget
@@ -108,9 +111,24 @@ private:
 class KeyShortcut : public Component {
 public:
     static void Bind(Binder<KeyShortcut>& b);
+    void OnCreate() override;
+    void OnEnd() override;
     // Whether the name is one of the key names above.
     static bool IsKnownKey(std::string_view key);
     std::vector<std::string> keys;
+};
+
+// A world's key shortcuts, in the order of their objects' creation: what a key presses is
+// looked up here, not found by looking at every component.
+class KeyShortcuts : public WorldSystem {
+public:
+    explicit KeyShortcuts(World&) {}
+    void Add(KeyShortcut& k);
+    void Remove(KeyShortcut& k);
+    const std::vector<KeyShortcut*>& all() const { return all_; }
+
+private:
+    std::vector<KeyShortcut*> all_;
 };
 
 }  // namespace glint

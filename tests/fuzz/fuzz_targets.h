@@ -1,7 +1,7 @@
 #pragma once
 // The bodies of the fuzz targets. Each takes one input and must return without crashing,
 // leaking or tripping a sanitizer, whatever the bytes: bad input ends in a message or a safe
-// default. The libFuzzer programs (fuzz_main.cpp, the `fuzz` preset) call them, and so does
+// default. The libFuzzer programs (fuzz_main.cpp, the `clang` preset) call them, and so does
 // the normal test suite for every input kept in tests/fuzz/regressions/TARGET/.
 #include <cstddef>
 #include <cstdint>

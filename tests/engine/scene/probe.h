@@ -20,6 +20,8 @@ struct Probe : Component {
         b.operation("Add", &Probe::Add);
         b.routine("Sequence", &Probe::Sequence);
         b.routine("Forever", &Probe::Forever);
+        b.routine("Guarded", &Probe::Guarded);
+        b.routine("StopsItself", &Probe::StopsItself);
     }
     void OnCreate() override { ++creates; }
     void OnFirstFrame() override { firstFrameAt = static_cast<int>(world().frameCount()); }
@@ -51,6 +53,38 @@ struct Probe : Component {
             co_await WaitSeconds(0.5f);
         }
     }
+    // A local of a routine frame that counts its constructions and destructions and, as it
+    // goes, whether its component was still there and touches it (a use after free under
+    // AddressSanitizer when the frame outlives the component).
+    struct FrameGuard {
+        static inline int made = 0, gone = 0, goneWithoutOwner = 0;
+        explicit FrameGuard(Probe& p) : owner(&p) { ++made; }
+        FrameGuard(const FrameGuard&) = delete;
+        FrameGuard& operator=(const FrameGuard&) = delete;
+        ~FrameGuard() {
+            ++gone;
+            if (Probe* p = owner.get())
+                ++p->guardsGone;
+            else
+                ++goneWithoutOwner;
+        }
+        Handle<Probe> owner;
+    };
+    Routine Guarded() {
+        FrameGuard guard(*this);
+        for (;;) {
+            ++ticks;
+            co_await WaitSeconds(0.5f);
+        }
+    }
+    // Stops itself by name while it runs, then waits: its frame must survive to the wait.
+    Routine StopsItself() {
+        FrameGuard guard(*this);
+        StopRoutine("StopsItself");
+        steps.push_back("stopped itself");
+        co_await WaitSeconds(0.5f);
+        steps.push_back("resumed after stopping");
+    }
     static int* ends() {
         static int n = 0;
         return &n;
@@ -60,7 +94,7 @@ struct Probe : Component {
     Handle<GameObject> other;
     TemplateRef spawn;
     bool destroyOnTouch = false;
-    int creates = 0, frames = 0, afterFrames = 0, ticks = 0, firstFrameAt = -1;
+    int creates = 0, frames = 0, afterFrames = 0, ticks = 0, firstFrameAt = -1, guardsGone = 0;
     bool stillThereInHandler = false;
     std::vector<std::string> touched, steps;
     std::vector<bool> background;

@@ -2,6 +2,8 @@
 // repeating calls, tweens, pause, triggers and widgets.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/input/input_router.h"
 #include "engine/physics/trigger_volume.h"
 #include "engine/tween/tween.h"
@@ -202,7 +204,105 @@ TEST_F(WorldTest, RoutinesWaitInGameTimeAndStopByNameOrWithTheirComponent) {
     w().Destroy(a.get());
     h.Step();
     EXPECT_FALSE(a);
-    h.StepSeconds(2.0);  // the routine's frame went with its component: nothing touches it
+    h.StepSeconds(2.0);
+}
+
+// A routine's frame is destroyed when it is stopped or its component ends, at once and while
+// the component is still there, so locals of the frame may use it as they go; one that stops
+// itself keeps its frame until it suspends.
+TEST_F(WorldTest, RoutineFramesGoBeforeTheirComponentAndNeverWhileTheyRun) {
+    using Guard = Probe::FrameGuard;
+    const auto made = [] { return Guard::made; };
+    const auto gone = [] { return Guard::gone; };
+    Guard::made = Guard::gone = Guard::goneWithoutOwner = 0;
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "A", "components": [{"type": "Probe"}]},
+        {"name": "B", "components": [{"type": "Probe"}]}]})");
+    Probe& a = h.Get<Probe>("A");
+    a.StartRoutine("Guarded");
+    a.StartRoutine("Guarded");
+    EXPECT_EQ(made(), 2);
+    a.StopRoutine("Guarded");  // stopped: both frames go now, not at the next routine step
+    EXPECT_EQ(gone(), 2);
+    EXPECT_EQ(a.guardsGone, 2);
+
+    a.StartRoutine("StopsItself");
+    EXPECT_EQ(a.steps, std::vector<std::string>{"stopped itself"});  // ran on to its wait
+    EXPECT_EQ(gone(), 3);  // and its frame went once it had suspended
+    h.StepSeconds(1.0);
+    EXPECT_EQ(a.steps.size(), 1u);
+
+    a.StartRoutine("Guarded");
+    Handle<GameObject> objectA = &h.Object("A");
+    w().Destroy(objectA.get());
+    h.Step();
+    EXPECT_FALSE(objectA);
+    EXPECT_EQ(made(), 4);
+    EXPECT_EQ(gone(), 4);  // with its component, in the same destroy step
+
+    // A world that ends with a routine running ends it before the component.
+    h.Get<Probe>("B").StartRoutine("Guarded");
+    h.LoadText(R"({"navigation": false, "objects": []})");
+    EXPECT_EQ(gone(), 5);
+    {
+        Harness other;
+        other.LoadText(
+            R"({"navigation": false, "objects": [{"name": "C", "components": [{"type": "Probe"}]}]})");
+        other.Get<Probe>("C").StartRoutine("Guarded");
+    }
+    EXPECT_EQ(made(), 6);
+    EXPECT_EQ(gone(), 6);
+    EXPECT_EQ(Guard::goneWithoutOwner, 0);
+}
+
+// Registering a class again (a second start of the game in one process) keeps the record that
+// live components, repeating calls and buttons point into.
+TEST_F(WorldTest, RegisteringAClassAgainKeepsItsRecord) {
+    h.LoadText(
+        R"({"navigation": false, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+    Probe& p = h.Get<Probe>("A");
+    const ClassInfo* before = p.classInfo();
+    p.InvokeRepeating("Tick", 0.0f, 0.1f);
+    RegisterProbes();
+    EXPECT_EQ(Registry().Find<Probe>(), before);
+    EXPECT_EQ(Registry().Find("Probe"), before);
+    h.StepSeconds(0.5);
+    EXPECT_GE(p.ticks, 5);
+    EXPECT_TRUE(p.CallOperation("Tick"));
+}
+
+// A frame time that is not a number, or infinite, passes no time: the clocks stay usable.
+TEST_F(WorldTest, AFrameTimeThatIsNotANumberPassesNoTime) {
+    h.LoadText(
+        R"({"navigation": false, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+    Probe& p = h.Get<Probe>("A");
+    p.StartRoutine("Sequence");
+    h.StepSeconds(0.5);
+    for (float bad : {std::nanf(""), INFINITY, -INFINITY, -1.0f}) {
+        w().Step(bad);
+        EXPECT_NEAR(w().time(), 0.5, 1e-3) << bad;
+        EXPECT_EQ(w().deltaTime(), 0.0f) << bad;
+    }
+    w().SetTimeScale(std::nanf(""));
+    EXPECT_EQ(w().timeScale(), 0.0f);
+    w().SetTimeScale(1.0f);
+    h.StepSeconds(0.6);
+    EXPECT_EQ(p.steps.size(), 2u);  // the routine's wait still ends
+}
+
+// A scene load asked for during a frame that fails leaves the running scene and is kept for
+// the app to report.
+TEST_F(WorldTest, AFailedPendingLoadIsKeptWithItsMessage) {
+    h.LoadText(
+        R"({"navigation": false, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+    const std::string running = w().activeSceneName();
+    w().LoadScene("No Such Scene");
+    h.Step();
+    EXPECT_EQ(w().activeSceneName(), running);
+    EXPECT_NE(w().FindByName("A"), nullptr);
+    ASSERT_EQ(w().failedLoads().size(), 1u);
+    EXPECT_EQ(w().failedLoads()[0].scene, "No Such Scene");
+    EXPECT_NE(w().failedLoads()[0].error.find("No Such Scene"), std::string::npos);
 }
 
 // From C++ a routine is started and stopped by its member: a handle stops exactly its run, the

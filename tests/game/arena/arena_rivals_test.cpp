@@ -82,8 +82,11 @@ TEST_F(RivalTest, TouchingADestinationOnTheWayReplansAtOnce) {
     h.Step();
     ASSERT_EQ(Heading(), "Far");
     ASSERT_EQ(rival().Destinations.size(), 2u);  // refilled with both
+    // Only the far one left to draw: touching the near one draws it, and the deck refills.
+    rival().Destinations = {h.world().FindByName("Far")};
     while (where().z < 4.5f) h.Step();
-    EXPECT_EQ(rival().Destinations.size(), 1u) << "no new draw on touching the near one";
+    EXPECT_EQ(rival().Destinations.size(), 2u) << "no new draw on touching the near one";
+    EXPECT_EQ(Heading(), "Far");
 }
 
 TEST_F(RivalTest, DiamondsOnTheWayAreScoredAndRemovedWithoutAChangeOfCourse) {
