@@ -104,6 +104,20 @@ TEST(AdOverlayRun, KeysReachOnlyTheAdAndEscapeClosesItOnceItsCloseButtonShows) {
     EXPECT_EQ((*player)["animation"], "Idle") << "W behind the ad set the character running";
 }
 
+// The double reward's ad after a won level: Enter during it does not press the completion
+// panel's Next behind it, so the level stays and the reward is paid (the bot banks 4 coins, the
+// ad banks them again).
+TEST(AdOverlayRun, EnterDuringTheDoubleRewardAdLeavesTheLevelAndThePayment) {
+    const GlintRun r = RunScript("double", "--scene 'Level 1' --seed 3 --autoplay --seconds 40",
+                                 "32 click DoubleButton1\n"
+                                 "33 key-down enter\n"
+                                 "33.1 key-up enter\n");
+    ASSERT_TRUE(Ok(r)) << r.log;
+    ASSERT_TRUE(r.state.is_object()) << r.log;
+    EXPECT_EQ(r.state["scene"], "Level 1") << "Enter pressed Next through the ad";
+    EXPECT_EQ(r.state["store"]["Coins"], 8);
+}
+
 // At the end of a match the steering is off: W held across the end panels walks nowhere, the
 // arrows are off the screen, and letting go of W keeps the end pose.
 TEST(AdOverlayRun, TheEndOfAMatchTurnsSteeringOffAndKeepsTheEndPose) {
