@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -118,27 +119,30 @@ TEST(AdOverlayRun, EnterDuringTheDoubleRewardAdLeavesTheLevelAndThePayment) {
     EXPECT_EQ(r.state["store"]["Coins"], 8);
 }
 
-// At the end of a match the steering is off: W held across the end panels walks nowhere, the
-// arrows are off the screen, and letting go of W keeps the end pose.
+// At the end of a match the steering is off: W held across the end panel walks nowhere, the
+// arrows are off the screen, and letting go of W keeps the end pose. (In "One Diamond 1" with
+// seed 3 a rival takes the diamond within six seconds; the player never moved from its start.)
 TEST(AdOverlayRun, TheEndOfAMatchTurnsSteeringOffAndKeepsTheEndPose) {
-    const std::string args = "--scene 'Catch 1' --seed 3 --ads none";
-    const GlintRun atEnd = RunScript("catch-end", args + " --seconds 158", "");
-    const GlintRun held = RunScript("catch-held", args + " --seconds 163.5",
-                                    "158 key-down w\n"
-                                    "163 key-up w\n");
-    ASSERT_TRUE(Ok(atEnd) && Ok(held)) << atEnd.log << held.log;
-    const nlohmann::json* before = atEnd.Tagged("Player");
-    const nlohmann::json* after = held.Tagged("Player");
-    ASSERT_TRUE(before && after);
-    EXPECT_EQ((*before)["animation"], "Winning");
-    EXPECT_EQ((*after)["animation"], "Winning") << "letting go of W stood the character up";
-    const auto& p0 = (*before)["position"];
-    const auto& p1 = (*after)["position"];
-    EXPECT_LT(std::hypot(p1[0].get<double>() - p0[0].get<double>(),
-                         p1[2].get<double>() - p0[2].get<double>()),
-              0.01)
-        << "W walked the character behind the end panel";
-    EXPECT_FALSE(held.Shown("Arrows"));
+    const GlintRun r =
+        RunScript("match-end", "--scene 'One Diamond 1' --seed 3 --ads none --seconds 12.5",
+                  "7 key-down w\n"
+                  "12 key-up w\n");
+    ASSERT_TRUE(Ok(r)) << r.log;
+    ASSERT_TRUE(r.state.is_object()) << r.log;
+    EXPECT_TRUE(r.Shown("Completed Canvas"));
+    const nlohmann::json* player = r.Tagged("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ((*player)["animation"], "Winning") << "letting go of W stood the character up";
+    // Still at the start point it was put on.
+    const auto& p = (*player)["position"];
+    double nearest = 1e9;
+    for (const auto& o : r.state["objects"])
+        if (o["tag"] == "SpawnPoint")
+            nearest =
+                std::min(nearest, std::hypot(p[0].get<double>() - o["position"][0].get<double>(),
+                                             p[2].get<double>() - o["position"][2].get<double>()));
+    EXPECT_LT(nearest, 1.0) << "W walked the character behind the end panel";
+    EXPECT_FALSE(r.Shown("Arrows"));
 }
 
 // A level loaded behind an ad stands frozen in frames that pass no time, its minute just

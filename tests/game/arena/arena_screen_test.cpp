@@ -343,6 +343,13 @@ TEST_F(ArenaScreenTest, TimeUpOffersExtraTimeForSixSecondsThenCompletes) {
     EXPECT_EQ(ShownPanels(), (Panels{"Increase Time Canvas"}));
     EXPECT_EQ(Text("Timer Text"), "0 : 00");
     EXPECT_TRUE(ArenaStopped());
+    // The offer ends the steering: a press walks nowhere and its release keeps the pose.
+    EXPECT_EQ(screen().phase(), PlayPhase::Offer);
+    PlayerController& player = h.Get<PlayerController>("Player");
+    player.MoveForward();
+    EXPECT_EQ(player.walkingSpeed(), 0.0f);
+    player.StopForward();
+    EXPECT_EQ(h.Get<Animator>("Player").state(), "Winning");
     // Without network, and with network but no ad ready, the offer's button does nothing.
     h.Click("Add Time Button");
     h.world().SetNetwork(Reachability::ReachableViaLocalAreaNetwork);
