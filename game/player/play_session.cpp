@@ -8,26 +8,6 @@
 
 namespace glint {
 
-const char* PhaseName(PlayPhase phase) {
-    switch (phase) {
-        case PlayPhase::Playing:
-            return "playing";
-        case PlayPhase::Paused:
-            return "paused";
-        case PlayPhase::Offer:
-            return "offer";
-        case PlayPhase::AdShowing:
-            return "ad showing";
-        case PlayPhase::Completed:
-            return "completed";
-        case PlayPhase::TimeUp:
-            return "time up";
-        case PlayPhase::Leaving:
-            return "leaving";
-    }
-    return "?";
-}
-
 void PlaySession::Bind(Binder<PlaySession>&) {}
 
 void PlaySession::OnCreate() { ClaimInstance(this); }

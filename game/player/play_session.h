@@ -34,7 +34,6 @@ public:
 };
 
 enum class PlayPhase { Playing, Paused, Offer, AdShowing, Completed, TimeUp, Leaving };
-const char* PhaseName(PlayPhase phase);
 
 class PlaySession : public Component {
 public:
