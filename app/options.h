@@ -1,5 +1,6 @@
 #pragma once
 // The command line of `glint`.
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,14 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(int argc, const char* const* argv);
+
+// An error message when the output file `output` of option `flag` (--dump-state,
+// --store-trace, --screenshot) is one of the files of the stored progress in `dataDir`
+// (progress.db and its -wal, -shm and -journal, a copy moved aside, progress.lock), by its
+// name, through a symbolic link or as a hard link: writing it would destroy the record.
+// Empty when it is not.
+std::string OutputOverStore(const std::string& flag, const std::string& output,
+                            const std::filesystem::path& dataDir);
 
 // The scene a run starts in when --scene is not given.
 std::string DefaultStartScene(const std::string& assetsDir);

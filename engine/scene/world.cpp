@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/platform/main_loop_queue.h"
 #include "engine/scene/scene_reader.h"
@@ -697,15 +696,10 @@ void World::UnloadScene() {
 
 namespace {
 bool ReadFile(const std::string& path, std::string& text, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    if (in) ss << in.rdbuf();
-    if (!in) {
-        if (error) *error = path + ": cannot read scene file";
-        return false;
-    }
-    text = ss.str();
-    return true;
+    std::string why;
+    if (ReadRegularFile(path, kMaxSceneFileBytes, "scene file", &text, &why)) return true;
+    if (error) *error = why;
+    return false;
 }
 }  // namespace
 

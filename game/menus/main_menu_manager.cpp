@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -18,14 +17,6 @@ constexpr const char* kChooserScene = "Level Choose";
 constexpr const char* kShopScene = "Shop";
 constexpr const char* kSkinsScene = "Skins";
 }  // namespace
-
-std::string FormatAsFloat(int value) {
-    const float f = static_cast<float>(value);
-    char text[48];
-    // Every int converts to a whole float; print it in full rather than with an exponent.
-    const int n = std::snprintf(text, sizeof text, "%.0f", static_cast<double>(f));
-    return std::string(text, static_cast<size_t>(std::max(n, 0)));
-}
 
 std::optional<Unlocks> UnlocksForLevel(int expLevel) {
     // The thresholds, stepped through in ascending order: the last one reached wins.
@@ -96,7 +87,9 @@ void MainMenuManager::UpdateEXPContainer() {
     const int required = store.GetInt(keys::kRequiredEXP);
     if (EXPLevelText) EXPLevelText->SetText("Level " + std::to_string(level));
     if (ProgressText)
-        ProgressText->SetText(FormatAsFloat(current) + " / " + FormatAsFloat(required));
+        // Whole numbers, printed exactly: through a float (2^24 and above) 2147483647 would
+        // read 2147483648.
+        ProgressText->SetText(std::to_string(current) + " / " + std::to_string(required));
     if (ProgressBar) {
         // A damaged record may hold no requirement or negative points: the bar stays within
         // empty and full instead of dividing by zero.

@@ -49,10 +49,6 @@ public:
     std::vector<Handle<GameObject>> Characters;
 };
 
-// An integer shown as the float it converts to: whole numbers without a decimal point ("13",
-// "2147483648"), as the experience display prints its points.
-std::string FormatAsFloat(int value);
-
 // What the unlock rule writes for an experience level: nothing at level 1 (or below), else the
 // unlocked skins and modes of the highest threshold reached.
 struct Unlocks {

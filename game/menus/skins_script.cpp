@@ -44,8 +44,10 @@ void SkinsScript::OnFirstFrame() {
 }
 
 void SkinsScript::RefreshActiveSkin() {
-    const int skin = world().store().GetInt(keys::kSkinNum);
-    if (skin < 0 || skin >= kSkinCount) return;
+    // A skin number the game never writes reads as skin 0, as it does for the character
+    // everywhere else: the screen marks the skin actually played with, and skin 0 keeps a
+    // control (else every control of skin 0 stayed hidden and it could not be chosen).
+    const int skin = ReadSkinNum(world().store());
     for (int k = 0; k < kSkinCount; ++k) Show(k == skin ? Tick(k) : Use(k), true);
 }
 

@@ -141,6 +141,22 @@ TEST_F(LevelRulesTest, SevenDiamondsShowZeroOfSevenAndTheSeventhCompletes) {
     EXPECT_EQ(animation(), "Winning");
 }
 
+// A level without a diamond could never be won ("0 / 0" for ever): it is refused at its load,
+// a hidden diamond counting as none, and the running level goes on.
+TEST_F(LevelRulesTest, ALevelWithoutADiamondIsRefusedAtItsLoad) {
+    Load(1, Diamond("D", {-10, 0.8f, -10}));
+    for (const std::string& diamonds :
+         {std::string(), std::string(R"(,{"name": "H", "template": "Diamond", "shown": false})")}) {
+        std::string error;
+        EXPECT_FALSE(h.world().LoadSceneFromText("Level 4", RulesScene(1, diamonds), &error));
+        EXPECT_NE(error.find("'Level 4': a classic level needs at least one diamond"),
+                  std::string::npos)
+            << error;
+        EXPECT_EQ(h.world().activeSceneName(), "Level 3");
+        EXPECT_EQ(text("Diamonds"), "0 / 1");
+    }
+}
+
 TEST_F(LevelRulesTest, CompletionRaisesTheStoredLevelOnlyUpwardAndNeverPastTheLast) {
     struct Case {
         int level, stored, after;

@@ -85,7 +85,7 @@ TEST_F(MainMenuTest, TheUnlockRuleWritesTheCountsOfTheHighestThresholdReached) {
     }
 }
 
-TEST_F(MainMenuTest, ProgressPrintsThePointsAsFloatsAndFillsTheBarByTheirRatio) {
+TEST_F(MainMenuTest, ProgressPrintsThePointsAsWholeNumbersAndFillsTheBarByTheirRatio) {
     struct Case {
         int current, required;
         const char* text;
@@ -95,8 +95,8 @@ TEST_F(MainMenuTest, ProgressPrintsThePointsAsFloatsAndFillsTheBarByTheirRatio) 
         {13, 25, "13 / 25", 0.52f},
         {0, 10, "0 / 10", 0.0f},
         {25, 25, "25 / 25", 1.0f},
-        // Past 2^24 the float conversion shows: 16777217 has no float of its own.
-        {16777217, INT_MAX, "16777216 / 2147483648", 16777217.0f / 2147483648.0f},
+        // Past 2^24 a float has no whole number of its own for every count: printed exactly.
+        {16777217, INT_MAX, "16777217 / 2147483647", 16777217.0f / 2147483648.0f},
         // A damaged record: no requirement, negative points. The bar stays empty.
         {5, 0, "5 / 0", 0.0f},
         {-4, 10, "-4 / 10", 0.0f},
@@ -167,13 +167,6 @@ TEST_F(MainMenuTest, EscapeOnTheMainMenuLeavesEverythingAsItWas) {
     EXPECT_EQ(h.world().activeSceneName(), "Main Menu");
     EXPECT_FALSE(h.world().HasPendingLoad());
     EXPECT_EQ(h.store().All(), stored);
-}
-
-TEST(FormatAsFloat, WholeNumbersPrintWithoutADecimalPoint) {
-    EXPECT_EQ(FormatAsFloat(0), "0");
-    EXPECT_EQ(FormatAsFloat(13), "13");
-    EXPECT_EQ(FormatAsFloat(-250), "-250");
-    EXPECT_EQ(FormatAsFloat(INT_MIN), "-2147483648");
 }
 
 }  // namespace

@@ -52,8 +52,10 @@ TEST_F(SkinsTest, TheControlsShowTheSkinInUseAndTheLockedSkins) {
         // After a rewarded switch to a locked skin: its lock wins over its tick.
         {3, 2, {"CH1Use", "CH2Use", "LockedButton3", "LockedButton4"}},
         {1, 3, {"CH1Use", "CH2Tick", "CH3Use", "LockedButton4"}},
-        // Values the game never writes: the steps that cannot read them show nothing.
-        {7, 4, {}},
+        // Values the game never writes: a skin out of range is skin 0, as in play; an unlock
+        // count out of range locks nothing.
+        {7, 4, {"CH1Tick", "CH2Use", "CH3Use", "CH4Use"}},
+        {-1, 1, {"CH1Tick", "LockedButton2", "LockedButton3", "LockedButton4"}},
         {0, 0, {"CH1Tick", "CH2Use", "CH3Use", "CH4Use"}},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,9 @@
 // from the beginning in the next menu.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "engine/audio/audio_source.h"
 #include "game/player/audio_manager.h"
 #include "support/harness.h"
@@ -13,9 +16,9 @@ class MenuMusicTest : public ::testing::Test {
 protected:
     void LoadMenu(const char* name) {
         std::string error;
-        ASSERT_TRUE(h.world().LoadSceneFromFile(
-            std::string(GLINT_FIXTURES_DIR) + "/player/" + name + ".json", &error))
-            << error;
+        const std::filesystem::path file =
+            std::filesystem::path(GLINT_FIXTURES_DIR) / "player" / (std::string(name) + ".json");
+        ASSERT_TRUE(h.world().LoadSceneFromFile(file.string(), &error)) << error;
         h.Step();
     }
     size_t MusicPlayers() { return h.world().ComponentsOfType<AudioManager>().size(); }

@@ -92,9 +92,10 @@ TEST_F(PlayerPickupTest, ArenaDiamondScoresForTheStoredSkinOnTheModesScreen) {
         h.store().SetInt("SkinNum", 2);
         // The screen comes after the player start, as in every play scene; the guide's rules
         // are there too but must not be called.
-        Load(std::string(R"(,{"name": "Rules", "components": [{"type": "DiaNav"}]})") +
-             R"(,{"name": "Screen", "components": [{"type": "RecordingScreen", "mode": )" +
-             std::to_string(modeIndex) + "}]}");
+        std::string objects = R"(,{"name": "Rules", "components": [{"type": "DiaNav"}]})";
+        objects += R"(,{"name": "Screen", "components": [{"type": "RecordingScreen", "mode": )";
+        objects += std::to_string(modeIndex) + "}]}";
+        Load(objects);
         EXPECT_EQ(h.Get<PlayerController>("Player").ModeIndex, modeIndex);
         Handle<GameObject> diamond = Touch("Diamond");
         EXPECT_FALSE(diamond);
