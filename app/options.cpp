@@ -72,13 +72,9 @@ CLI::Validator Seconds(double lo, double hi) {
         range);
 }
 
-}  // namespace
-
-ParseResult ParseOptions(int argc, const char* const* argv) {
-    CLI::App app{"Glint: collect the diamonds before the clock runs out."};
+// Declares every option of the command line on `app`, writing into `o` and `network`.
+void DeclareOptions(CLI::App& app, Options& o, std::string& network) {
     app.name("glint");
-    Options o;
-    std::string network;
     app.add_flag(
         "--headless", o.headless,
         "No window and no sound; frames run as fast as possible, 1/60 s of game time each");
@@ -117,6 +113,33 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         ->check(Seconds(0.5, 600.0));
     app.add_flag("--autoplay", o.autoplay,
                  "A bot plays, pressing the steering buttons as a player would");
+}
+
+}  // namespace
+
+std::vector<OptionInfo> ListOptions() {
+    CLI::App app;
+    Options o;
+    std::string network;
+    DeclareOptions(app, o, network);
+    std::vector<OptionInfo> out;
+    for (const CLI::Option* opt : app.get_options()) {
+        if (opt == app.get_help_ptr() || opt->get_lnames().empty()) continue;
+        OptionInfo info;
+        info.name = opt->get_lnames().front();
+        info.flag = opt->get_expected_min() == 0;
+        if (!info.flag) info.value = opt->get_type_name();
+        info.description = opt->get_description();
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+ParseResult ParseOptions(int argc, const char* const* argv) {
+    CLI::App app{"Glint: collect the diamonds before the clock runs out."};
+    Options o;
+    std::string network;
+    DeclareOptions(app, o, network);
 
     ParseResult r;
     try {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/platform/network.h"
 
@@ -44,6 +45,16 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(int argc, const char* const* argv);
+
+// One option of the command line as ParseOptions reads it (without --help), for front ends
+// that name options another way (the browser's address).
+struct OptionInfo {
+    std::string name;   // the long name, without "--"
+    std::string value;  // what its value is, as the help shows it ("TEXT", "N"); empty for a flag
+    std::string description;
+    bool flag = false;  // takes no value (name=1 and name=0 set and clear it)
+};
+std::vector<OptionInfo> ListOptions();
 
 // An error message when the output file `output` of option `flag` (--dump-state,
 // --store-trace, --screenshot) is one of the files of the stored progress in `dataDir`

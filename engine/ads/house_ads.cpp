@@ -48,12 +48,15 @@ public:
     using Batch = std::vector<std::pair<std::shared_ptr<AdEventSink>, ProviderEvent>>;
 
     ProviderThread() {
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+        // (A browser build without threads raises them at once, as planned: no warning.)
         try {
             thread_ = std::thread([this] { Run(); });
         } catch (const std::system_error& e) {
             LogWarning("ads", std::string("no provider thread (") + e.what() +
                                   "): ad events are raised on the main thread");
         }
+#endif
     }
     ~ProviderThread() {
         if (!thread_.joinable()) return;
