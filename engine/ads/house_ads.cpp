@@ -361,9 +361,9 @@ void HouseCore::Present(AdFormat format, std::shared_ptr<AdEventSink> sink) {
     close->anchorMin = close->anchorMax = {1.0f, 0.0f};
     close->pivot = {1.0f, 0.0f};
     close->position = {-28.0f, 28.0f};
-    close->size = {180.0f, 72.0f};
+    close->size = {200.0f, 96.0f};
     close->color = card.accent;
-    close->cornerRadius = 18.0f;
+    close->cornerRadius = 24.0f;
     close->label = "Close";
     if (const ClassInfo* info = Registry().Find<HouseAdOverlay>())
         close->onClick.push_back({Handle<Component>(overlay), info->Operation("Close"), {}});

@@ -137,12 +137,16 @@ private:
     // Pixels per inch of the drawable (points scaled to pixels on high-density screens), or 0
     // when the display does not say.
     float PixelDensity() const {
+#ifdef __EMSCRIPTEN__
+        constexpr bool browser = true;
+#else
+        constexpr bool browser = false;
+#endif
         float dpi = 0.0f;
         const int display = SDL_GetWindowDisplayIndex(window_);
         if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || !(dpi > 0.0f))
-            return 0.0f;
-        const Vec2 points = PointSize(), pixels = PixelSize();
-        return points.x > 0.0f ? dpi * pixels.x / points.x : dpi;
+            dpi = 0.0f;
+        return DrawableDensity(dpi, PixelSize(), PointSize(), browser);
     }
 
     Vec2 PointSize() const {

@@ -214,12 +214,7 @@ void UiBuilder::DrawWidget(const Widget& w, const ScreenLayout& screen) {
 }
 
 void UiBuilder::DrawButton(const Button& b, Rect r, float radius, float scale) {
-    Vec4 face = b.color;
-    if (!b.interactable) {
-        const float l = Luminance(face);
-        const Vec3 grey(0.35f + 0.45f * l);
-        face = Vec4(glm::mix(Vec3(face), grey, 0.85f), face.w * 0.75f);
-    }
+    Vec4 face = ButtonFace(b);
     const bool pressed = b.pressed() && b.interactable;
     const float lip = std::clamp(r.height() * 0.06f, 2.0f, 8.0f * std::max(scale, 0.5f));
     if (pressed) {
@@ -251,12 +246,8 @@ void UiBuilder::DrawButton(const Button& b, Rect r, float radius, float scale) {
             textBox.x0 = x0 + side;
         }
     }
-    if (!b.label.empty()) {
-        Vec4 ink =
-            face.w > 0.1f && Luminance(face) > 0.62f ? Vec4(0.13f, 0.16f, 0.24f, 1.0f) : Vec4(1.0f);
-        if (!b.interactable) ink.w = 0.7f;
-        Text(b.label, b.fontSize * scale, textBox, TextAlign::Center, true, ink);
-    }
+    if (!b.label.empty())
+        Text(b.label, b.fontSize * scale, textBox, TextAlign::Center, true, ButtonInk(b));
 }
 
 }  // namespace glint

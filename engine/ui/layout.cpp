@@ -103,6 +103,12 @@ float ScreenLayout::TouchScale() const {
     return s > 0.0f ? s : 1.0f;
 }
 
+float DrawableDensity(float reportedDpi, Vec2 pixels, Vec2 points, bool browser) {
+    if (!(points.x > 0.0f) || !(pixels.x > 0.0f)) return browser ? 0.0f : reportedDpi;
+    if (browser) return kDpPerInch * pixels.x / points.x;
+    return reportedDpi > 0.0f ? reportedDpi * pixels.x / points.x : 0.0f;
+}
+
 Rect ScreenLayout::Root() const {
     const float s = Scale();
     return {safe.left / s, safe.top / s, (pixels.x - safe.right) / s, (pixels.y - safe.bottom) / s};

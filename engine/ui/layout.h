@@ -43,6 +43,15 @@ struct ScreenLayout {
     Rect Root() const;
 };
 
+// Pixels per inch of a window's drawable, from the density its display reports (0: unknown)
+// and the window's size in drawable pixels and in points. A desktop display reports pixels per
+// inch of points, so the drawable has its pixels per point times that. In a browser the points
+// are the page's CSS pixels, which phones make about 1/160 inch (a dp); there the report (96 per
+// inch times the device's pixel ratio) is not used, as it counts the ratio a second time against
+// the drawable, whose pixels per CSS pixel the page caps.
+float DrawableDensity(float reportedDpi, Vec2 pixels, Vec2 points, bool browser);
+inline constexpr float kDpPerInch = 160.0f;
+
 // Put on a widget's object: that widget and every widget below it are touch targets, sized and
 // placed (size and position) in touch units. Anchors still pick points of the parent.
 class TouchSized : public Component {

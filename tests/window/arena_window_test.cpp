@@ -90,7 +90,7 @@ void ExpectPlayDisplay(const Screenshot& f, Layout& at) {
     EXPECT_GT(CountPixels(f, at("Map Label"), white), 100);
     // The two power-up buttons with their red count badges.
     for (const char* badge : {"Speed Count Badge", "Jump Count Badge"})
-        EXPECT_GT(CountPixels(f, at(badge), Near(0xe63946)), 600) << badge;
+        EXPECT_GT(CountPixels(f, at(badge), Near(0xc62a37)), 600) << badge;
     const Rect speed = at("Speed Button");
     EXPECT_GT(
         CountPixels(f, speed, [](Vec3 c) { return c.x > 0.85f && c.y > 0.5f && c.y < 0.75f; }),

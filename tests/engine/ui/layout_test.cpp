@@ -160,5 +160,24 @@ TEST(LayoutTest, TheOverlayStaysAboveLaterWidgetsAndTakesTheKeysWhileUp) {
     h.KeyUp("enter");
 }
 
+TEST(LayoutTest, TheDrawableDensityCountsTheDevicePixelRatioOnce) {
+    const struct {
+        float reported;
+        Vec2 pixels, points;
+        bool browser;
+        float dpi;
+    } cases[] = {
+        {96, {1280, 720}, {1280, 720}, false, 96},     // a desktop window
+        {110, {2560, 1440}, {1280, 720}, false, 220},  // a high-density window: pixels per point
+        {0, {1280, 720}, {1280, 720}, false, 0},       // a display that does not say
+        // A phone at ratio 2.625 in a browser: the page draws 2 pixels per CSS pixel (a dp,
+        // 1/160 inch); the display's report of 96 x 2.625 counted the ratio twice (504).
+        {96 * 2.625f, {824, 1830}, {412, 915}, true, 320},
+        {96 * 3.0f, {1080, 2400}, {360, 800}, true, 480},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(DrawableDensity(c.reported, c.pixels, c.points, c.browser), c.dpi);
+}
+
 }  // namespace
 }  // namespace glint::test
