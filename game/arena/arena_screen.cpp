@@ -185,9 +185,16 @@ void ArenaScreen::RewardDouble() {
 
 // ---- Power-ups -----------------------------------------------------------------------------
 
+// As on the classic screen, a power-up button with nothing left stays on screen, greyed;
+// tapping it does nothing.
 void ArenaScreen::UpdateUIComponents() {
-    SetText(SpeedText, std::to_string(SpeedCounter));
-    if (mode_.hasJump) SetText(JumpText, std::to_string(JumpCounter));
+    auto count = [](const Handle<TextLabel>& text, const Handle<GameObject>& button, int n) {
+        SetText(text, std::to_string(n));
+        if (GameObject* o = button.get())
+            if (Button* b = o->GetComponent<Button>()) b->interactable = n > 0;
+    };
+    count(SpeedText, SpeedButton, SpeedCounter);
+    if (mode_.hasJump) count(JumpText, JumpButton, JumpCounter);
 }
 
 void ArenaScreen::SpeedPowerUp() {

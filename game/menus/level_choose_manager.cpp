@@ -8,6 +8,7 @@
 #include "game/ads/inter_dummy.h"
 #include "game/common/match_chooser.h"
 #include "game/common/progress_record.h"
+#include "game/menus/refusal.h"
 
 namespace glint {
 
@@ -73,7 +74,14 @@ void LevelChooseManager::OnFirstFrame() {
 }
 
 void LevelChooseManager::Button(int LevelNum) {
-    if (LevelNum < 1 || ReadCurrentLevel(world().store()) < LevelNum) return;
+    if (LevelNum < 1) return;
+    if (ReadCurrentLevel(world().store()) < LevelNum) {
+        // Still locked: the lock shakes, with its sound, and nothing else happens.
+        if (LevelNum <= static_cast<int>(Locks.size()))
+            if (GameObject* lock = Locks[static_cast<size_t>(LevelNum - 1)].get())
+                if (RefusalShake* shake = lock->GetComponent<RefusalShake>()) shake->Refuse();
+        return;
+    }
     world().LoadScene("Level " + std::to_string(LevelNum));
 }
 

@@ -5,6 +5,7 @@
 #include "engine/store/settings_store.h"
 #include "game/ads/rewarded_ad_power_up.h"
 #include "game/common/progress_record.h"
+#include "game/menus/refusal.h"
 
 namespace glint {
 
@@ -41,6 +42,8 @@ void ShopScript::UpdateShop() {
     show(JumpText, keys::kJumpOwned);
     show(MapText, keys::kMapOwned);
     show(CoinsText, keys::kCoins);
+    // The purchase buttons show whether the coins now cover their prices.
+    for (PriceTag* tag : world().ComponentsOfType<PriceTag>()) tag->Refresh();
 }
 
 void ShopScript::SpeedButton(int Price) { Buy(keys::kSpeedOwned, Price); }

@@ -107,7 +107,8 @@ TEST_F(MenuWindow, TheShopShowsItsCardsWithPricesInBothOrientations) {
         const Screenshot p = Shoot("shop" + std::to_string(int(size.x)), "ShopButton", size);
         if (p.rgb.empty()) continue;
         for (const char* item : {"Speed", "Jump", "Map", "MG"}) {
-            ExpectButtonFace(p, Where("Shop", std::string("Buy ") + item, size), 0x3ccf6e, item);
+            // A fresh record has no coins: every price is out of reach.
+            ExpectButtonFace(p, Where("Shop", std::string("Buy ") + item, size), 0x5a6688, item);
             ExpectButtonFace(p, Where("Shop", std::string("Free ") + item, size), 0xff5a7a, item);
             EXPECT_GT(Colours(p, Where("Shop", std::string(item) + " Icon", size)), 30u) << item;
         }

@@ -6,6 +6,7 @@
 
 #include "game/common/progress_record.h"
 #include "game/menus/level_choose_manager.h"
+#include "game/menus/refusal.h"
 #include "menu_support.h"
 #include "support/harness.h"
 
@@ -56,7 +57,11 @@ TEST_F(ChooserTest, LevelsUpToTheStoredLevelLoseTheirLocks) {
 
 TEST_F(ChooserTest, ALevelButtonStartsItsLevelOnlyWhenItIsOpen) {
     Open(1, 1);
+    const int sounds = h.audio().PlayCount();
     h.Click("Level 2 Button");
+    // A locked level says no: its lock shakes, with a sound.
+    EXPECT_TRUE(h.Get<RefusalShake>("Lock 2").shaking());
+    EXPECT_EQ(h.audio().PlayCount(), sounds + 1);
     EXPECT_EQ(SceneAfterStep(), "Level Choose");
     h.Click("Level 1 Button");
     EXPECT_EQ(SceneAfterStep(), "Level 1");

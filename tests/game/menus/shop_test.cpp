@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/common/progress_record.h"
+#include "game/menus/refusal.h"
 #include "game/menus/shop_script.h"
 #include "menu_support.h"
 #include "support/harness.h"
@@ -26,8 +27,8 @@ protected:
     // The price bound on an item's purchase button in the scene.
     int Price(const Item& item) {
         const auto& click = h.Get<Button>(std::string("Buy ") + item.id).onClick;
-        EXPECT_EQ(click.size(), 1u);
-        return click.at(0).arg.i;
+        EXPECT_EQ(click.size(), 2u);  // the price tag's check, then the purchase
+        return click.at(1).arg.i;
     }
     std::string Text(const char* o) { return h.Get<TextLabel>(o).text; }
     // Both ad events, handled in one frame as the ad layer delivers them, in the given order.
@@ -64,6 +65,35 @@ TEST_F(ShopTest, APurchaseAtThePriceTakesTheCoinsAndOneTooFewChangesNothing) {
         h.Click(std::string("Buy ") + item.id);
         EXPECT_EQ(h.store().GetInt(item.key), 4);
     }
+}
+
+TEST_F(ShopTest, AButtonTheCoinsDoNotCoverShowsItAndATapOnItShakesItWithASound) {
+    Open(25);  // Map costs 20; speed 30, jump 40 and MG 50 are out of reach
+    auto face = [&](const char* id) { return h.Get<Button>(std::string("Buy ") + id).color; };
+    const Vec4 shortFace = h.Get<PriceTag>("Buy Speed").shortColor;
+    EXPECT_NE(face("Map"), shortFace);
+    for (const char* id : {"Speed", "Jump", "MG"}) EXPECT_EQ(face(id), shortFace) << id;
+
+    const Vec2 rest = h.Get<Button>("Buy Speed").position;
+    const int sounds = h.audio().PlayCount();
+    const int owned = h.store().GetInt("SpeedOwned");
+    h.Click("Buy Speed");
+    EXPECT_EQ(h.store().GetInt("Coins"), 25);
+    EXPECT_EQ(h.store().GetInt("SpeedOwned"), owned);
+    EXPECT_EQ(h.audio().PlayCount(), sounds + 1);
+    EXPECT_TRUE(h.Get<RefusalShake>("Buy Speed").shaking());
+    h.StepSeconds(0.05);
+    EXPECT_NE(h.Get<Button>("Buy Speed").position, rest);
+    h.StepSeconds(0.4);
+    EXPECT_FALSE(h.Get<RefusalShake>("Buy Speed").shaking());
+    EXPECT_EQ(h.Get<Button>("Buy Speed").position, rest);
+
+    // A purchase that goes through neither shakes nor sounds, and the map is out of reach next.
+    h.Click("Buy Map");
+    EXPECT_EQ(h.store().GetInt("Coins"), 5);
+    EXPECT_FALSE(h.Get<RefusalShake>("Buy Map").shaking());
+    EXPECT_EQ(h.audio().PlayCount(), sounds + 1);
+    EXPECT_EQ(face("Map"), shortFace);
 }
 
 TEST_F(ShopTest, ThePurchaseWritesTheCoinsBeforeTheCount) {
