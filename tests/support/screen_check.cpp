@@ -195,7 +195,76 @@ float ContrastAt(const std::vector<Shown>& shown, size_t index, Vec2 p, Vec4 ink
                     ContrastRatio(Over(ink, overWhite), overWhite));
 }
 
+// What a screen shows, in drawing order: every shown widget, where a modal backdrop begins
+// what is in view, each text as drawn with its ink, and which texts an opaque layer hides, or
+// (the first) what covers part of them.
+struct Survey {
+    std::vector<Shown> shown;
+    size_t first = 0;
+    std::vector<std::optional<DrawnText>> texts;
+    std::vector<std::optional<Rect>> inks;
+    std::vector<bool> hidden;
+    std::vector<std::string> coveredBy;
+};
+
+Survey SurveyOf(World& world, const ScreenLayout& layout) {
+    Fonts& fonts = GameFonts();
+    const Rect safe{layout.safe.left, layout.safe.top, layout.pixels.x - layout.safe.right,
+                    layout.pixels.y - layout.safe.bottom};
+    Survey v;
+    std::vector<Widget*> widgets;
+    CollectWidgets(world, widgets);
+    for (Widget* w : widgets)
+        if (w->gameObject().activeInHierarchy() && !w->gameObject().destroyPending())
+            v.shown.push_back({w, WidgetPixelRect(*w, layout), PaintOf(*w)});
+    // A modal backdrop puts what was drawn before it out of view.
+    for (size_t i = 0; i < v.shown.size(); ++i)
+        if (v.shown[i].widget->raycastTarget && Inside(safe, v.shown[i].rect, 1.0f)) v.first = i;
+    const size_t n = v.shown.size();
+    v.texts.resize(n);
+    v.inks.resize(n);
+    v.hidden.assign(n, false);
+    v.coveredBy.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        v.texts[i] = TextOf(*v.shown[i].widget, layout);
+        if (v.texts[i] && fonts.regular.loaded() && fonts.bold.loaded())
+            v.inks[i] = InkRect(*v.texts[i], v.texts[i]->bold ? fonts.bold : fonts.regular);
+    }
+    // Covered by what is drawn later; wholly under an opaque layer a text is hidden.
+    for (size_t i = 0; i < n; ++i) {
+        if (!v.inks[i]) continue;
+        const Rect ink = *v.inks[i];
+        for (size_t j = i + 1; j < n && !v.hidden[i]; ++j) {
+            const Shown& s = v.shown[j];
+            const Rect* cover = nullptr;
+            if (v.inks[j]) cover = &*v.inks[j];
+            if (s.paint.drawn) cover = &s.rect;
+            if (!cover || !Overlap(*cover, ink) || s.widget == v.shown[i].widget) continue;
+            if (s.paint.drawn && !s.paint.picture && s.paint.color.w >= 0.95f &&
+                Inside(ink, s.rect, 0.0f))
+                v.hidden[i] = true;
+            else if (v.coveredBy[i].empty())
+                v.coveredBy[i] = PathOf(s.widget->gameObject());
+        }
+    }
+    return v;
+}
+
 }  // namespace
+
+ScreenContents SeenOn(World& world, const ScreenLayout& layout) {
+    const Survey v = SurveyOf(world, layout);
+    ScreenContents out;
+    for (size_t i = v.first; i < v.shown.size(); ++i) {
+        const Shown& s = v.shown[i];
+        const std::string path = PathOf(s.widget->gameObject());
+        if (auto* b = dynamic_cast<Button*>(s.widget))
+            out.pressable.push_back({path, s.rect, ButtonFace(*b)});
+        if (v.texts[i] && v.inks[i] && !v.hidden[i] && v.coveredBy[i].empty())
+            out.texts.push_back({path, *v.inks[i], v.texts[i]->color});
+    }
+    return out;
+}
 
 void ExpectScreenWorks(World& world, const PhoneShape& shape) {
     SCOPED_TRACE("on " + shape.name);
@@ -205,16 +274,9 @@ void ExpectScreenWorks(World& world, const PhoneShape& shape) {
     const float dp = shape.ratio;
     const Rect safe{layout.safe.left, layout.safe.top, layout.pixels.x - layout.safe.right,
                     layout.pixels.y - layout.safe.bottom};
-    std::vector<Widget*> widgets;
-    CollectWidgets(world, widgets);
-    std::vector<Shown> shown;
-    for (Widget* w : widgets)
-        if (w->gameObject().activeInHierarchy() && !w->gameObject().destroyPending())
-            shown.push_back({w, WidgetPixelRect(*w, layout), PaintOf(*w)});
-    // A modal backdrop puts what was drawn before it out of view.
-    size_t first = 0;
-    for (size_t i = 0; i < shown.size(); ++i)
-        if (shown[i].widget->raycastTarget && Inside(safe, shown[i].rect, 1.0f)) first = i;
+    Survey survey = SurveyOf(world, layout);
+    const std::vector<Shown>& shown = survey.shown;
+    const size_t first = survey.first;
 
     // Pressable widgets: on the safe screen, a finger wide, apart.
     std::vector<size_t> pressable;
@@ -240,34 +302,13 @@ void ExpectScreenWorks(World& world, const PhoneShape& shape) {
                 << PathOf(shown[pressable[b]].widget->gameObject());
 
     // Texts: whole, uncovered, large enough, and standing out from what lies behind.
-    std::vector<std::optional<Rect>> inks(shown.size());
-    std::vector<std::optional<DrawnText>> texts(shown.size());
-    for (size_t i = 0; i < shown.size(); ++i) {
-        texts[i] = TextOf(*shown[i].widget, layout);
-        if (texts[i]) inks[i] = InkRect(*texts[i], texts[i]->bold ? fonts.bold : fonts.regular);
-    }
     for (size_t i = first; i < shown.size(); ++i) {
-        if (!texts[i]) continue;
-        const DrawnText& t = *texts[i];
-        const Rect ink = *inks[i];
+        if (!survey.texts[i] || survey.hidden[i]) continue;
+        const DrawnText& t = *survey.texts[i];
+        const Rect ink = *survey.inks[i];
         const GameObject& o = shown[i].widget->gameObject();
         const std::string what = PathOf(o) + " \"" + std::string(t.text) + "\"";
-        // Covered by what is drawn later; wholly under an opaque layer it is hidden.
-        bool hidden = false;
-        std::string coveredBy;
-        for (size_t j = i + 1; j < shown.size() && !hidden; ++j) {
-            const Shown& s = shown[j];
-            const Rect* cover = nullptr;
-            if (inks[j]) cover = &*inks[j];
-            if (s.paint.drawn) cover = &s.rect;
-            if (!cover || !Overlap(*cover, ink) || s.widget == shown[i].widget) continue;
-            if (s.paint.drawn && !s.paint.picture && s.paint.color.w >= 0.95f &&
-                Inside(ink, s.rect, 0.0f))
-                hidden = true;
-            else if (coveredBy.empty())
-                coveredBy = PathOf(s.widget->gameObject());
-        }
-        if (hidden) continue;
+        const std::string& coveredBy = survey.coveredBy[i];
         EXPECT_TRUE(coveredBy.empty()) << what << " is covered by " << coveredBy;
         EXPECT_GE(t.px, kMinTextDp * dp - 0.01f)
             << what << " is " << t.px / dp << " dp high, less than 12";

@@ -55,4 +55,18 @@ void UseShape(Harness& h, const PhoneShape& shape);
 // Checks what `world` shows now on `shape`; each fault is a test failure naming the widget.
 void ExpectScreenWorks(World& world, const PhoneShape& shape);
 
+// What a player sees of a screen laid out as `layout`, in window pixels: the pressable widgets
+// in view (with their faces) and the texts that nothing hides or covers (with their ink and
+// colour), for a check of a real frame against the layout.
+struct SeenWidget {
+    std::string path;
+    Rect rect;
+    Vec4 color;
+};
+struct ScreenContents {
+    std::vector<SeenWidget> pressable;
+    std::vector<SeenWidget> texts;
+};
+ScreenContents SeenOn(World& world, const ScreenLayout& layout);
+
 }  // namespace glint::test
