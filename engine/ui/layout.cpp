@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ui/portrait_layout.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
@@ -99,6 +100,9 @@ float ScreenLayout::Scale() const {
 
 float ScreenLayout::TouchScale() const {
     float s = std::min(pixels.x, pixels.y) / kRefHeight;
+    // A screen that takes the landscape layouts (a tablet upright among them) lays its touch
+    // targets out with the rest of them: no larger than the layout's own units.
+    if (!IsUpright(pixels)) s = std::min(s, Scale());
     if (dpi > 0.0f) s = std::max(s, kMinTouchButtonMm / 25.4f * dpi / kTouchButtonUnits);
     return s > 0.0f ? s : 1.0f;
 }

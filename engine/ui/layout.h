@@ -36,8 +36,9 @@ struct ScreenLayout {
     float dpi = 0.0f;  // pixels per inch when the display reports it, else 0
     // Pixels per layout unit: the 1280 x 720 reference shrunk or grown to fit the screen.
     float Scale() const;
-    // Pixels per touch unit: the shorter side spans 720, and where the density is known a
-    // 130-unit button is at least 9 mm wide.
+    // Pixels per touch unit: the shorter side spans 720 (on a screen that takes the landscape
+    // layouts, such as a tablet upright, no more than a layout unit), and where the density is
+    // known a 130-unit button is at least 9 mm wide.
     float TouchScale() const;
     // The safe area in layout units.
     Rect Root() const;

@@ -26,11 +26,18 @@ TEST(LayoutTest, TouchButtonsAreSizedByTheShorterSideFrom4x3To21x9InBothOrientat
         Vec2 pixels;
         float side;  // the buttons' side in pixels
     } cases[] = {
-        {{1280, 720}, 130.0f},  {{720, 1280}, 130.0f},   // 16:9 both ways
-        {{1024, 768}, 138.67f}, {{768, 1024}, 138.67f},  // 4:3
-        {{2560, 1080}, 195.0f}, {{1080, 2560}, 195.0f},  // 21:9
-        {{2400, 1080}, 195.0f}, {{1080, 2400}, 195.0f},  // a tall phone
-        {{640, 360}, 65.0f},    {{360, 640}, 65.0f},     // a small window
+        {{1280, 720}, 130.0f},
+        {{720, 1280}, 130.0f},  // 16:9 both ways
+        // 4:3 takes the landscape layouts either way up: touch targets as large as the
+        // layout's units, which the shorter side would make larger still.
+        {{1024, 768}, 104.0f},
+        {{768, 1024}, 78.0f},
+        {{2560, 1080}, 195.0f},
+        {{1080, 2560}, 195.0f},  // 21:9
+        {{2400, 1080}, 195.0f},
+        {{1080, 2400}, 195.0f},  // a tall phone
+        {{640, 360}, 65.0f},
+        {{360, 640}, 65.0f},  // a small window
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.pixels.x) + " x " + std::to_string(c.pixels.y));
@@ -49,7 +56,7 @@ TEST(LayoutTest, TouchButtonsAreSizedByTheShorterSideFrom4x3To21x9InBothOrientat
             rects.push_back(r);
         }
         // Corner margins grow with the buttons: the turn buttons' margin is 40 touch units.
-        const float touch = std::min(c.pixels.x, c.pixels.y) / 720.0f;
+        const float touch = c.side / 130.0f;
         const Rect left = WidgetPixelRect(h.Get<Button>("LeftButton"), screen);
         EXPECT_NEAR(left.x0, 40.0f * touch, 0.05f);
         EXPECT_NEAR(left.y1, c.pixels.y - 40.0f * touch, 0.05f);

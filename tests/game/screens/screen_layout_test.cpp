@@ -32,19 +32,21 @@ struct View {
     std::vector<std::string> hide = {};
 };
 
-// Loads `scene` once, gives its labels the longest texts they take, and checks each view on
-// each shape.
+// Opens `scene` on each shape, gives its labels the longest texts they take, and checks each
+// view.
 void ExpectViewsWork(const std::string& scene, const std::vector<std::string>& panels,
                      const std::vector<View>& views, const Texts& texts,
                      const std::vector<PhoneShape>& shapes = PhoneShapes()) {
     SCOPED_TRACE(scene);
-    Harness h;
-    WriteFirstRunDefaults(h.store());
-    h.Load(scene);
-    h.Step(2);
-    for (const auto& [label, text] : texts) h.Get<TextLabel>(label).SetText(text);
     for (const PhoneShape& shape : shapes) {
+        // The scene opens on the shape, as it would on the phone, and runs past its first
+        // repeating calls (the live ranking moves its rows).
+        Harness h;
+        WriteFirstRunDefaults(h.store());
         UseShape(h, shape);
+        h.Load(scene);
+        h.StepSeconds(0.3);
+        for (const auto& [label, text] : texts) h.Get<TextLabel>(label).SetText(text);
         for (const View& view : views) {
             SCOPED_TRACE(view.panel.empty() ? "as it opens" : view.panel);
             for (const std::string& p : panels) h.Object(p).SetActive(p == view.panel);
