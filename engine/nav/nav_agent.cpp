@@ -35,7 +35,8 @@ void NavAgent::OnCreate() {
     if (id_ < 0) LogWarning("nav", "no room for the agent of '" + gameObject().name() + "'");
     TakeParamsInForce();
     syncedPosition_ = pos;
-    world().navBridge().Add(*this);
+    bridge_ = &world().navBridge();
+    bridge_->Add(*this);
     gameObject().WatchPlacement(this);
     if (!gameObject().activeInHierarchy()) OnShownChanged(false);
 }
@@ -52,14 +53,16 @@ void NavAgent::TakeParamsInForce() {
 }
 
 void NavAgent::OnPlacementChanged(GameObject&) {
+    if (!bridge_ || bridge_->writing()) return;
+    facedVelocity_ = Vec3(0.0f);  // turned by other means, perhaps: face the walk afresh
     if (dragged_ || id_ < 0) return;
-    NavBridge& bridge = world().navBridge();
-    if (!bridge.writing()) bridge.Dragged(*this);
+    bridge_->Dragged(*this);
 }
 
 void NavAgent::OnEnd() {
     gameObject().UnwatchPlacement(this);
-    world().navBridge().Remove(*this);
+    if (bridge_) bridge_->Remove(*this);
+    bridge_ = nullptr;
     if (id_ >= 0) world().nav().RemoveAgent(id_);
     id_ = -1;
 }
@@ -183,17 +186,28 @@ void NavBridge::Update(float dt) {
         Transform& t = a->transform();
         const Vec3 p = nav.AgentPosition(id) + a->Lift();
         const Vec3 vel = nav.AgentVelocity(id);
-        // Walking straight on, it keeps its rotation.
-        const Quat now = t.rotation();
-        Quat facing = now;
-        if (vel.x * vel.x + vel.z * vel.z > 0.01f) {
-            const Quat f = FacingRotation(vel);
-            if (std::abs(glm::dot(f, now)) < 1.0f - 1e-5f) facing = f;
+        // Walking straight on (within half a degree of the walk it last faced), it keeps its
+        // rotation; only a turn is worth a new facing.
+        const Vec3 f = a->facedVelocity_;
+        const float speed2 = vel.x * vel.x + vel.z * vel.z;
+        bool turn = false;
+        if (speed2 > 0.01f) {
+            const float cross = vel.x * f.z - vel.z * f.x;
+            const float dot = vel.x * f.x + vel.z * f.z;
+            const float faced2 = f.x * f.x + f.z * f.z;
+            constexpr float kSin2 = 0.0087f * 0.0087f;
+            turn = !(dot > 0.0f && cross * cross <= kSin2 * speed2 * faced2);
         }
-        if (facing == now)
+        if (turn) {
+            const Quat facing = FacingRotation(vel);
+            a->facedVelocity_ = vel;
+            if (std::abs(glm::dot(facing, t.rotation())) < 1.0f - 1e-5f)
+                t.SetPositionAndRotation(p, facing);
+            else
+                t.SetPosition(p);
+        } else {
             t.SetPosition(p);
-        else
-            t.SetPositionAndRotation(p, facing);
+        }
         a->syncedPosition_ = p;
     }
     writing_ = false;

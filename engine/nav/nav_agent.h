@@ -15,6 +15,8 @@
 
 namespace glint {
 
+class NavBridge;
+
 class NavAgent : public Component, private PlacementWatcher {
 public:
     static void Bind(Binder<NavAgent>& b);
@@ -77,6 +79,8 @@ private:
     bool hasDestination_ = false;
     Vec3 destination_{0.0f};
     Vec3 syncedPosition_{0.0f};     // where the agent last put its object (or found it)
+    Vec3 facedVelocity_{0.0f};      // the walk the object was last turned to face (0: none)
+    NavBridge* bridge_ = nullptr;   // its world's, from OnCreate to OnEnd
     size_t bridgeSlot_ = SIZE_MAX;  // its place in the bridge's list of agents
     bool dragged_ = false;          // in the bridge's list of agents moved by other means
 };

@@ -72,15 +72,16 @@ private:
     void Refresh() const;
     void RefreshOne() const;  // from a fresh parent
 
+    // What a move touches comes first, so it shares the object's first cache lines.
     GameObject& owner_;
+    mutable uint32_t version_ = 0;
+    mutable bool stale_ = true;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     // The cache. A stale object's whole tree is stale too; a fresh one is up to date.
     mutable glm::mat4 world_{1.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable uint32_t version_ = 0;
-    mutable bool stale_ = true;
 };
 
 class GameObject : public Tracked {
@@ -161,21 +162,23 @@ private:
     // Marks this object's placement and every one below it stale, and tells their watchers.
     void PlacementChanged();
 
+    // What every move reads (the tree, the watchers, the placement) comes first, close
+    // together: thousands of walkers move every frame.
     World& world_;
-    uint64_t id_ = 0;
-    std::string name_;
-    std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     bool keepAcrossLoads_ = false;
     bool registered_ = false;  // in the world's lists (false while a scene is being staged)
-    size_t slot_ = 0;          // its place in the world's list of objects, once registered
-    Transform transform_{*this};
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
     std::vector<PlacementWatcher*> placementWatchers_;
+    Transform transform_{*this};
+    uint64_t id_ = 0;
+    size_t slot_ = 0;  // its place in the world's list of objects, once registered
+    std::string name_;
+    std::string tag_ = "Untagged";
+    std::vector<std::unique_ptr<Component>> components_;
 };
 
 }  // namespace glint

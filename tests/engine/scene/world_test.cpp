@@ -419,6 +419,55 @@ TEST_F(WorldTest, ATriggerListenerNarrowedToTagsHearsOnlyThose) {
     EXPECT_EQ(h.Get<Probe>("Player").touched, std::vector<std::string>{"Walker"});
 }
 
+// Many walkers and few waypoints: the walkers all move every frame, the waypoints stand
+// still, so the pairs are searched from the waypoints' side; one walker alone is searched
+// from its own side. Either way each walker hears each waypoint once per crossing, in the
+// order it meets them, and a waypoint shown again under a walker is met again.
+TEST_F(WorldTest, WalkersHearEveryWaypointOnceAsTheyCrossWhicheverSideIsSearched) {
+    std::string scene = R"({"navigation": false, "objects": [)";
+    const int kWaypoints = 8, kWalkers = 40;
+    for (int i = 0; i < kWaypoints; ++i)
+        scene += R"({"name": "W)" + std::to_string(i) + R"(", "tag": "Waypoint", "position": [)" +
+                 std::to_string(i * 4 - 14) +
+                 R"(, 0, 0], "components": [{"type": "TriggerVolume"}]},)";
+    for (int i = 0; i < kWalkers; ++i)
+        scene += R"({"name": "Walker )" + std::to_string(i) + R"(", "position": [-18, 0, )" +
+                 std::to_string(-0.6 + 1.2 * i / (kWalkers - 1)) +
+                 R"(], "components": [{"type": "WaypointProbe"}, {"type": "TriggerVolume"}]},)";
+    scene.pop_back();
+    h.LoadText(scene + "]}");
+    std::vector<std::string> there, back;
+    for (int i = 0; i < kWaypoints; ++i) there.push_back("W" + std::to_string(i));
+    back.assign(there.rbegin(), there.rend());
+    auto walk = [&](int first, int last, float from, float to) {
+        const float step = from < to ? 0.25f : -0.25f;
+        for (float x = from; step > 0 ? x <= to : x >= to; x += step) {
+            for (int i = first; i <= last; ++i) {
+                Transform& t = h.Object("Walker " + std::to_string(i)).transform();
+                t.SetPosition({x, 0, t.position().z});
+            }
+            h.Step();
+        }
+    };
+    walk(0, kWalkers - 1, -18, 18);
+    for (int i = 0; i < kWalkers; ++i)
+        ASSERT_EQ(h.Get<WaypointProbe>("Walker " + std::to_string(i)).touched, there) << i;
+    // One walker goes back alone.
+    walk(0, 0, 18, -18);
+    there.insert(there.end(), back.begin(), back.end());
+    EXPECT_EQ(h.Get<WaypointProbe>("Walker 0").touched, there);
+    EXPECT_EQ(h.Get<WaypointProbe>("Walker 1").touched.size(), 8u);
+    // Hidden under a standing walker, then shown: met again, once.
+    walk(0, 0, -14, -14);
+    h.Object("W0").SetActive(false);
+    h.Step();
+    h.Object("W0").SetActive(true);
+    h.Step(3);
+    there.push_back("W0");
+    there.push_back("W0");
+    EXPECT_EQ(h.Get<WaypointProbe>("Walker 0").touched, there);
+}
+
 TEST_F(WorldTest, ADestroyedPickupStaysIdentifiableInTheHandlerAndTakesNoSecondEvent) {
     h.LoadText(R"({"navigation": false, "objects": [
         {"name": "P1", "position": [-0.6, 0, 0], "components": [
