@@ -176,6 +176,7 @@ private:
     Transform transform_{*this};
     uint64_t id_ = 0;
     size_t slot_ = 0;  // its place in the world's list of objects, once registered
+    size_t tagPlace_ = 0, namePlace_ = 0;  // its places in the world's lists by tag and name
     std::string name_;
     std::string tag_ = "Untagged";
     std::vector<std::unique_ptr<Component>> components_;

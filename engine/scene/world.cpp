@@ -337,40 +337,49 @@ GameObject* World::CreateObject(const std::string& name) {
 
 void World::Register(GameObject& o) {
     o.registered_ = true;
-    byTag_[o.tag()].push_back(&o);
-    byName_[o.name()].push_back(&o);
+    AddListed(byTag_[o.tag()], o, &GameObject::tagPlace_);
+    AddListed(byName_[o.name()], o, &GameObject::namePlace_);
 }
 
-namespace {
-// Takes an object out of one of the lists by tag or name. The lists are in creation order,
-// which is almost always the order of ids: found by halving first, by looking at each when
-// that misses.
-void EraseListed(std::vector<GameObject*>& list, GameObject* o) {
-    auto it = std::lower_bound(list.begin(), list.end(), o,
-                               [](GameObject* a, GameObject* b) { return a->id() < b->id(); });
-    if (it == list.end() || *it != o) it = std::find(list.begin(), list.end(), o);
-    if (it != list.end()) list.erase(it);
+void World::AddListed(Listed& list, GameObject& o, ListedPlace place) {
+    o.*place = list.items.size();
+    list.items.push_back(&o);
 }
-}  // namespace
+
+// A renamed or retagged object joins its new list in creation order (rare: the places after
+// it are numbered again).
+void World::InsertListed(Listed& list, GameObject& o, ListedPlace place) {
+    size_t at = list.items.size();
+    while (at > 0 && (!list.items[at - 1] || list.items[at - 1]->id() > o.id())) --at;
+    list.items.insert(list.items.begin() + static_cast<std::ptrdiff_t>(at), &o);
+    for (size_t i = at; i < list.items.size(); ++i)
+        if (GameObject* p = list.items[i]) p->*place = i;
+}
+
+void World::EraseListed(Listed& list, GameObject& o, ListedPlace place) {
+    const size_t at = o.*place;
+    if (at >= list.items.size() || list.items[at] != &o) return;
+    list.items[at] = nullptr;
+    ++list.holes;
+    if (list.holes > 16 && list.holes > list.live()) {
+        std::erase(list.items, nullptr);
+        list.holes = 0;
+        for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->*place = i;
+    }
+}
 
 void World::OnNameChanged(GameObject& o, const std::string& oldName) {
     if (auto it = byName_.find(oldName); it != byName_.end()) {
-        EraseListed(it->second, &o);
-        if (it->second.empty()) byName_.erase(it);
+        EraseListed(it->second, o, &GameObject::namePlace_);
+        if (it->second.live() == 0) byName_.erase(it);
     }
-    auto& now = byName_[o.name()];
-    now.insert(std::upper_bound(now.begin(), now.end(), &o,
-                                [](GameObject* a, GameObject* b) { return a->id() < b->id(); }),
-               &o);
+    InsertListed(byName_[o.name()], o, &GameObject::namePlace_);
 }
 
 void World::OnTagChanged(GameObject& o, const std::string& oldTag) {
-    EraseListed(byTag_[oldTag], &o);
-    auto& now = byTag_[o.tag()];
-    // Keep creation order within a tag.
-    now.insert(std::upper_bound(now.begin(), now.end(), &o,
-                                [](GameObject* a, GameObject* b) { return a->id() < b->id(); }),
-               &o);
+    if (auto it = byTag_.find(oldTag); it != byTag_.end())
+        EraseListed(it->second, o, &GameObject::tagPlace_);
+    InsertListed(byTag_[o.tag()], o, &GameObject::tagPlace_);
     // Components that care (trigger volumes file objects by tag) hear of it.
     const size_t n = o.components_.size();
     for (size_t i = 0; i < n && i < o.components_.size(); ++i)
@@ -479,8 +488,8 @@ void World::KeepAcrossLoads(GameObject* o) {
 GameObject* World::FindWithTag(const std::string& tag) const {
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return nullptr;
-    for (GameObject* o : it->second)
-        if (o->activeInHierarchy()) return o;
+    for (GameObject* o : it->second.items)
+        if (o && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
@@ -488,24 +497,25 @@ std::vector<GameObject*> World::FindAllWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return out;
-    for (GameObject* o : it->second)
-        if (o->activeInHierarchy()) out.push_back(o);
+    out.reserve(it->second.live());
+    for (GameObject* o : it->second.items)
+        if (o && o->activeInHierarchy()) out.push_back(o);
     return out;
 }
 
 GameObject* World::FindByName(const std::string& name) const {
     auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
-    for (GameObject* o : it->second)
-        if (!o->destroyPending_) return o;
+    for (GameObject* o : it->second.items)
+        if (o && !o->destroyPending_) return o;
     return nullptr;
 }
 
 GameObject* World::FindShownByName(const std::string& name) const {
     auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
-    for (GameObject* o : it->second)
-        if (!o->destroyPending_ && o->activeInHierarchy()) return o;
+    for (GameObject* o : it->second.items)
+        if (o && !o->destroyPending_ && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
@@ -587,10 +597,11 @@ void World::FlushDestroys() {
 
 void World::RemoveDestroyed(std::vector<GameObject*>& dying) {
     for (GameObject* o : dying) {
-        if (auto it = byTag_.find(o->tag()); it != byTag_.end()) EraseListed(it->second, o);
+        if (auto it = byTag_.find(o->tag()); it != byTag_.end())
+            EraseListed(it->second, *o, &GameObject::tagPlace_);
         if (auto it = byName_.find(o->name()); it != byName_.end()) {
-            EraseListed(it->second, o);
-            if (it->second.empty()) byName_.erase(it);
+            EraseListed(it->second, *o, &GameObject::namePlace_);
+            if (it->second.live() == 0) byName_.erase(it);
         }
         if (o->parent_ && !o->parent_->destroyPending_) {
             auto& sib = o->parent_->children_;

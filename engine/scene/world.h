@@ -296,8 +296,20 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     size_t liveObjects_ = 0;
     size_t emptySlots_ = 0;
-    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
-    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+    // Objects by tag and by name, each list in creation order. A removed object leaves its
+    // place empty (it knows its place), and a list is compacted once its empty places
+    // outnumber its objects, so removing one of thousands of diamonds shifts nothing.
+    struct Listed {
+        std::vector<GameObject*> items;
+        size_t holes = 0;
+        size_t live() const { return items.size() - holes; }
+    };
+    using ListedPlace = size_t GameObject::*;
+    static void AddListed(Listed& list, GameObject& o, ListedPlace place);
+    static void InsertListed(Listed& list, GameObject& o, ListedPlace place);
+    static void EraseListed(Listed& list, GameObject& o, ListedPlace place);
+    std::unordered_map<std::string, Listed> byTag_;
+    std::unordered_map<std::string, Listed> byName_;
     uint64_t lastObjectId_ = 0;
     // What Destroy marked and the destroy step has not removed yet: the step walks these, not
     // every object.
