@@ -91,7 +91,7 @@ void NavAgent::SetEnabled(bool e) {
     if (e) {
         // Back on the mesh where the object stands: settle it onto the surface.
         const Vec3 p = nav.AgentPosition(id_) + Lift();
-        transform().SetPosition(p);
+        transform().SetPosition(p, this);
         syncedPosition_ = p;
     }
 }
@@ -166,7 +166,7 @@ void NavBridge::Update(float dt) {
         const Vec3 want = t.position();
         if (want != a->syncedPosition_) {
             const Vec3 got = nav.MoveAgent(a->id_, want - a->Lift()) + a->Lift();
-            if (got != want) t.SetPosition(got);
+            if (got != want) t.SetPosition(got, a);
             a->syncedPosition_ = got;
         }
     }
@@ -202,11 +202,11 @@ void NavBridge::Update(float dt) {
             const Quat facing = FacingRotation(vel);
             a->facedVelocity_ = vel;
             if (std::abs(glm::dot(facing, t.rotation())) < 1.0f - 1e-5f)
-                t.SetPositionAndRotation(p, facing);
+                t.SetPositionAndRotation(p, facing, a);
             else
-                t.SetPosition(p);
+                t.SetPosition(p, a);
         } else {
-            t.SetPosition(p);
+            t.SetPosition(p, a);
         }
         a->syncedPosition_ = p;
     }

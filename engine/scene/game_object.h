@@ -33,12 +33,14 @@ class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
+    // A watcher that moves its own object names itself as the `mover`: it is not told of its
+    // own move (the other watchers are).
     Vec3 position() const;
-    void SetPosition(Vec3 world);
+    void SetPosition(Vec3 world, const PlacementWatcher* mover = nullptr);
     Quat rotation() const;
     void SetRotation(Quat world);
     // Both at once: watchers hear of one change.
-    void SetPositionAndRotation(Vec3 world, Quat rotation);
+    void SetPositionAndRotation(Vec3 world, Quat rotation, const PlacementWatcher* mover = nullptr);
     Vec3 eulerAngles() const { return QuatToEuler(rotation()); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(EulerToQuat(degrees)); }
 
@@ -68,7 +70,7 @@ public:
 private:
     friend class GameObject;
     // This placement changed: it and its tree are stale, and their watchers hear of it.
-    void Changed();
+    void Changed(const PlacementWatcher* mover = nullptr);
     void Refresh() const;
     void RefreshOne() const;  // from a fresh parent
 
@@ -160,7 +162,7 @@ private:
     void CreateComponent(Component& c);
     void UpdateActiveInHierarchy();
     // Marks this object's placement and every one below it stale, and tells their watchers.
-    void PlacementChanged();
+    void PlacementChanged(const PlacementWatcher* mover);
 
     // What every move reads (the tree, the watchers, the placement) comes first, close
     // together: thousands of walkers move every frame.
