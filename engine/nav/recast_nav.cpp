@@ -114,7 +114,9 @@ struct RecastNav::Impl {
     std::vector<dtPolyRef> pathBuf;
     std::vector<float> straightBuf;
     std::vector<unsigned char> straightFlags;
-    std::vector<glm::vec3> before;  // crowd positions before a step
+    std::vector<glm::vec3> before;     // crowd positions before a step
+    std::vector<dtPolyRef> findPolys;  // FindPath's buffers
+    std::vector<float> findStraight;
 
     dtPolyRef lastMoveRef = 0;  // MoveAlongSurface's last result, for the player's next call
     glm::vec3 lastMovePos{0.0f};
@@ -925,8 +927,13 @@ bool RecastNav::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& c
     const dtPolyRef startRef = m.Snap(from, true, start);
     const dtPolyRef endRef = m.Snap(to, true, end);
     if (!startRef || !endRef) return false;
+    // The buffers are kept from call to call: the bot asks for a path every frame, and
+    // clearing 64 KB each time cost more than the search.
     constexpr int kMaxPolys = 4096;
-    std::vector<dtPolyRef> polys(kMaxPolys);
+    std::vector<dtPolyRef>& polys = m.findPolys;
+    std::vector<float>& straight = m.findStraight;
+    polys.resize(kMaxPolys);
+    straight.resize(static_cast<size_t>(kMaxPolys) * 3);
     int npolys = 0;
     const dtStatus status = m.query->findPath(startRef, endRef, F(start), F(end), &m.filter,
                                               polys.data(), &npolys, kMaxPolys);
@@ -942,7 +949,6 @@ bool RecastNav::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& c
             return false;
         goal = V(closest);
     }
-    std::vector<float> straight(static_cast<size_t>(kMaxPolys) * 3);
     int ncorners = 0;
     if (dtStatusFailed(m.query->findStraightPath(F(start), F(goal), polys.data(), npolys,
                                                  straight.data(), nullptr, nullptr, &ncorners,

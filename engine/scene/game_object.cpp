@@ -145,6 +145,7 @@ void GameObject::UpdateActiveInHierarchy() {
         const bool now = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
         if (now == o->activeInHierarchy_) continue;
         o->activeInHierarchy_ = now;
+        if (now && o->registered_) world_.OnObjectShown();
         changed.push_back(o);
         stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
     }

@@ -131,14 +131,19 @@ void World::Step(float unscaledDt) {
 }
 
 void World::RunFirstFrames() {
-    if (pendingFirstFrame_.empty()) return;
+    // Components of hidden objects wait in a list of their own, looked at again only in a
+    // frame after something was shown: a screen's many hidden panels cost nothing a frame.
+    if (pendingFirstFrame_.empty() && !(shownSinceFirstFrames_ && !waitingForShow_.empty())) return;
     std::vector<Handle<Component>> batch;
-    batch.swap(pendingFirstFrame_);
+    if (shownSinceFirstFrames_) batch.swap(waitingForShow_);
+    shownSinceFirstFrames_ = false;
+    batch.insert(batch.end(), pendingFirstFrame_.begin(), pendingFirstFrame_.end());
+    pendingFirstFrame_.clear();
     for (auto& h : batch) {
         Component* c = h.get();
         if (!c || c->destroyPending_) continue;
         if (!c->gameObject().activeInHierarchy()) {
-            pendingFirstFrame_.push_back(h);  // waits until its object is first shown
+            waitingForShow_.push_back(h);  // waits until its object is first shown
             continue;
         }
         c->started_ = true;
@@ -644,6 +649,7 @@ void World::UnloadScene() {
         FlushDestroys();
     }
     delayedDestroys_.clear();
+    shownSinceFirstFrames_ = true;  // the next frame drops the ended scene's waiting components
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->SceneEnded();
 }
 

@@ -233,6 +233,7 @@ public:
     void OnTagChanged(GameObject& o, const std::string& oldTag);
     void OnNameChanged(GameObject& o, const std::string& oldName);
     void OnComponentCreated(Component& c);
+    void OnObjectShown() { shownSinceFirstFrames_ = true; }
     void CommitStaged(std::vector<std::unique_ptr<GameObject>> staged);
     uint64_t NextObjectId() { return ++lastObjectId_; }
 
@@ -319,6 +320,8 @@ private:
 
     // Callback lists (components in creation order).
     std::vector<Handle<Component>> pendingFirstFrame_;
+    std::vector<Handle<Component>> waitingForShow_;  // created on hidden objects
+    bool shownSinceFirstFrames_ = false;
     std::vector<Handle<Component>> frameList_;
     std::vector<Handle<Component>> afterFrameList_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
