@@ -94,7 +94,7 @@ void BM_AgentUpdate(benchmark::State& state) {
     std::vector<NavAgentId> ids;
     for (int i = 0; i < count; ++i) {
         const NavAgentId id = w.nav.AddAgent(p, w.Anywhere());
-        if (id < 0) {
+        if (!id.valid()) {
             state.SkipWithError("could not add an agent");
             return;
         }

@@ -32,7 +32,7 @@ void NavAgent::OnCreate() {
     p.avoidance = avoidance_;
     const Vec3 pos = transform().position();
     id_ = world().nav().AddAgent(p, pos - Lift());
-    if (id_ < 0) LogWarning("nav", "no room for the agent of '" + gameObject().name() + "'");
+    if (!id_.valid()) LogWarning("nav", "no room for the agent of '" + gameObject().name() + "'");
     TakeParamsInForce();
     syncedPosition_ = pos;
     bridge_ = &world().navBridge();
@@ -42,7 +42,7 @@ void NavAgent::OnCreate() {
 }
 
 void NavAgent::TakeParamsInForce() {
-    if (id_ < 0) return;
+    if (!id_.valid()) return;
     const NavAgentParams p = world().nav().AgentParams(id_);
     speed_ = p.speed;
     acceleration_ = p.acceleration;
@@ -55,7 +55,7 @@ void NavAgent::TakeParamsInForce() {
 void NavAgent::OnPlacementChanged(GameObject&) {
     if (!bridge_ || bridge_->writing()) return;
     facedVelocity_ = Vec3(0.0f);  // turned by other means, perhaps: face the walk afresh
-    if (dragged_ || id_ < 0) return;
+    if (dragged_ || !id_.valid()) return;
     bridge_->Dragged(*this);
 }
 
@@ -63,29 +63,30 @@ void NavAgent::OnEnd() {
     gameObject().UnwatchPlacement(this);
     if (bridge_) bridge_->Remove(*this);
     bridge_ = nullptr;
-    if (id_ >= 0) world().nav().RemoveAgent(id_);
-    id_ = -1;
+    if (id_.valid()) world().nav().RemoveAgent(id_);
+    id_ = {};
 }
 
 void NavAgent::OnShownChanged(bool shown) {
-    if (id_ >= 0) world().nav().SetEnabled(id_, shown && enabled_, transform().position() - Lift());
+    if (id_.valid())
+        world().nav().SetEnabled(id_, shown && enabled_, transform().position() - Lift());
 }
 
 void NavAgent::SetDestination(Vec3 d) {
     destination_ = d;
     hasDestination_ = true;
-    if (id_ >= 0) world().nav().SetDestination(id_, d);
+    if (id_.valid()) world().nav().SetDestination(id_, d);
 }
 
 void NavAgent::SetStopped(bool s) {
     stopped_ = s;
-    if (id_ >= 0) world().nav().SetStopped(id_, s);
+    if (id_.valid()) world().nav().SetStopped(id_, s);
 }
 
 void NavAgent::SetEnabled(bool e) {
     if (e == enabled_) return;
     enabled_ = e;
-    if (id_ < 0) return;
+    if (!id_.valid()) return;
     NavSystem& nav = world().nav();
     nav.SetEnabled(id_, e && gameObject().activeInHierarchy(), transform().position() - Lift());
     if (e) {
@@ -99,7 +100,7 @@ void NavAgent::SetEnabled(bool e) {
 void NavAgent::SetParam(float NavAgent::*field, void (NavSystem::*set)(NavAgentId, float),
                         float value) {
     this->*field = value;
-    if (id_ < 0) return;
+    if (!id_.valid()) return;
     (world().nav().*set)(id_, value);
     TakeParamsInForce();
 }
@@ -114,7 +115,7 @@ void NavAgent::SetStoppingDistance(float d) {
 }
 
 float NavAgent::RemainingDistance() const {
-    return id_ >= 0 ? world().nav().RemainingDistance(id_) : 0.0f;
+    return id_.valid() ? world().nav().RemainingDistance(id_) : 0.0f;
 }
 
 // ---- NavBridge ---------------------------------------------------------------------------
@@ -122,14 +123,15 @@ float NavAgent::RemainingDistance() const {
 void NavBridge::Add(NavAgent& a) {
     a.bridgeSlot_ = agents_.size();
     agents_.push_back(&a);
-    if (a.id_ >= 0) {
-        if (byId_.size() <= static_cast<size_t>(a.id_)) byId_.resize(a.id_ + 1, nullptr);
-        byId_[a.id_] = &a;
+    if (a.id_.valid()) {
+        if (byId_.size() <= a.id_.index) byId_.resize(a.id_.index + 1u, nullptr);
+        byId_[a.id_.index] = &a;
     }
 }
 
 void NavBridge::Remove(NavAgent& a) {
-    if (a.id_ >= 0 && static_cast<size_t>(a.id_) < byId_.size()) byId_[a.id_] = nullptr;
+    if (a.id_.valid() && a.id_.index < byId_.size() && byId_[a.id_.index] == &a)
+        byId_[a.id_.index] = nullptr;
     const size_t slot = a.bridgeSlot_;
     if (slot < agents_.size() && agents_[slot] == &a) {
         agents_[slot] = agents_.back();
@@ -159,7 +161,7 @@ void NavBridge::Update(float dt) {
     dragged.swap(dragged_);
     for (NavAgent* a : dragged) {
         a->dragged_ = false;
-        if (a->id_ < 0 || !a->enabled_) continue;
+        if (!a->id_.valid() || !a->enabled_) continue;
         GameObject& o = a->gameObject();
         if (!o.activeInHierarchy()) continue;
         Transform& t = o.transform();
@@ -180,9 +182,9 @@ void NavBridge::Update(float dt) {
     //    face where they walk, in one placement change each.
     nav.Update(dt);
     for (NavAgentId id : nav.MovedAgents()) {
-        if (id < 0 || static_cast<size_t>(id) >= byId_.size()) continue;
-        NavAgent* a = byId_[id];
-        if (!a || !a->enabled_) continue;
+        if (id.index >= byId_.size()) continue;
+        NavAgent* a = byId_[id.index];
+        if (!a || a->id_ != id || !a->enabled_) continue;
         Transform& t = a->transform();
         const Vec3 p = nav.AgentPosition(id) + a->Lift();
         const Vec3 vel = nav.AgentVelocity(id);
@@ -224,71 +226,75 @@ public:
                std::string&) override {
         return true;
     }
-    void Clear() override { agents_.clear(); }
+    void Clear() override {
+        agents_.clear();
+        ids_.FreeAll();
+    }
     bool HasMesh() const override { return false; }
     NavAgentId AddAgent(const NavAgentParams& p, Vec3 pos) override {
-        agents_.push_back({p, pos, pos, Vec3(0.0f), false, false, true, true});
-        return static_cast<NavAgentId>(agents_.size() - 1);
+        const NavAgentId id = ids_.Make();
+        if (agents_.size() <= id.index) agents_.resize(id.index + 1u);
+        agents_[id.index] = {p, pos, pos, Vec3(0.0f), false, false, true, id};
+        return id;
     }
-    void RemoveAgent(NavAgentId id) override {
-        if (Valid(id)) agents_[id].live = false;
-    }
+    void RemoveAgent(NavAgentId id) override { ids_.Free(id); }
     void SetDestination(NavAgentId id, Vec3 d) override {
         if (!Valid(id)) return;
-        agents_[id].dest = d;
-        agents_[id].hasDest = true;
+        agents_[id.index].dest = d;
+        agents_[id.index].hasDest = true;
     }
     void SetStopped(NavAgentId id, bool s) override {
-        if (Valid(id)) agents_[id].stopped = s;
+        if (Valid(id)) agents_[id.index].stopped = s;
     }
     void SetEnabled(NavAgentId id, bool e, Vec3 pos) override {
         if (!Valid(id)) return;
-        agents_[id].enabled = e;
-        if (e) agents_[id].pos = pos;
+        agents_[id.index].enabled = e;
+        if (e) agents_[id.index].pos = pos;
     }
     void SetRadius(NavAgentId id, float r) override {
-        if (Valid(id)) agents_[id].params.radius = r;
+        if (Valid(id)) agents_[id.index].params.radius = r;
     }
     void SetSpeed(NavAgentId id, float s) override {
-        if (Valid(id)) agents_[id].params.speed = s;
+        if (Valid(id)) agents_[id.index].params.speed = s;
     }
     void SetAcceleration(NavAgentId id, float a) override {
-        if (Valid(id)) agents_[id].params.acceleration = a;
+        if (Valid(id)) agents_[id.index].params.acceleration = a;
     }
     void SetStoppingDistance(NavAgentId id, float d) override {
-        if (Valid(id)) agents_[id].params.stoppingDistance = d;
+        if (Valid(id)) agents_[id.index].params.stoppingDistance = d;
     }
     NavAgentParams AgentParams(NavAgentId id) const override {
-        return Valid(id) ? agents_[id].params : NavAgentParams{};
+        return Valid(id) ? agents_[id.index].params : NavAgentParams{};
     }
     void Teleport(NavAgentId id, Vec3 p) override {
-        if (Valid(id)) agents_[id].pos = p;
+        if (Valid(id)) agents_[id.index].pos = p;
     }
     void Update(float dt) override {
         moved_.clear();
         for (size_t i = 0; i < agents_.size(); ++i) {
             Agent& a = agents_[i];
             a.vel = Vec3(0.0f);
-            if (!a.live || !a.enabled || a.stopped || !a.hasDest) continue;
+            if (!ids_.Live(a.id) || !a.enabled || a.stopped || !a.hasDest) continue;
             Vec3 d = a.dest - a.pos;
             const float dist = glm::length(d);
             if (dist <= std::max(a.params.stoppingDistance, 1e-4f)) continue;
             const float step = std::min(dist, a.params.speed * dt);
             a.vel = d / dist * a.params.speed;
             a.pos += d / dist * step;
-            moved_.push_back(static_cast<NavAgentId>(i));
+            moved_.push_back(a.id);
         }
     }
     const std::vector<NavAgentId>& MovedAgents() const override { return moved_; }
     Vec3 AgentPosition(NavAgentId id) const override {
-        return Valid(id) ? agents_[id].pos : Vec3(0.0f);
+        return Valid(id) ? agents_[id.index].pos : Vec3(0.0f);
     }
     Vec3 AgentVelocity(NavAgentId id) const override {
-        return Valid(id) ? agents_[id].vel : Vec3(0.0f);
+        return Valid(id) ? agents_[id.index].vel : Vec3(0.0f);
     }
     float RemainingDistance(NavAgentId id) const override {
-        return Valid(id) && agents_[id].hasDest ? glm::length(agents_[id].dest - agents_[id].pos)
-                                                : 0.0f;
+        return Valid(id) && agents_[id.index].hasDest
+                   ? glm::length(agents_[id.index].dest - agents_[id.index].pos)
+                   : 0.0f;
     }
     Vec3 MoveAlongSurface(Vec3, Vec3 to) override { return to; }
     Vec3 SnapToSurface(Vec3 p) override { return p; }
@@ -299,11 +305,11 @@ private:
     struct Agent {
         NavAgentParams params;
         Vec3 pos, dest, vel;
-        bool hasDest, stopped, enabled, live;
+        bool hasDest, stopped, enabled;
+        NavAgentId id;
     };
-    bool Valid(NavAgentId id) const {
-        return id >= 0 && static_cast<size_t>(id) < agents_.size() && agents_[id].live;
-    }
+    bool Valid(NavAgentId id) const { return ids_.Live(id) && id.index < agents_.size(); }
+    IdSlots<NavAgentKind> ids_;
     std::vector<Agent> agents_;
     std::vector<NavAgentId> moved_;
 };

@@ -73,7 +73,7 @@ private:
     float baseOffset_ = 0.0f;
     Vec3 Lift() const { return {0.0f, baseOffset_, 0.0f}; }
 
-    NavAgentId id_ = -1;
+    NavAgentId id_;
     bool stopped_ = false;
     bool enabled_ = true;
     bool hasDestination_ = false;

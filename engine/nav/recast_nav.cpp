@@ -70,6 +70,7 @@ struct Corner {
 };
 
 struct Agent {
+    NavAgentId id;  // its own id while used
     bool used = false;
     bool crowd = false;  // avoidance agent, in the dtCrowd when placed
     bool enabled = true;
@@ -104,13 +105,13 @@ struct RecastNav::Impl {
     dtQueryFilter filter;
     glm::vec3 meshMin{0.0f}, meshMax{0.0f};
 
-    std::vector<Agent> agents;
-    std::vector<NavAgentId> freeIds;
+    std::vector<Agent> agents;  // by the index of their ids
+    IdSlots<NavAgentKind> ids;
     std::vector<NavAgentId> moved;
     int crowdAgents = 0;
 
     std::deque<NavAgentId> planQueue;
-    NavAgentId planning = -1;  // the agent whose search is in planQuery
+    NavAgentId planning;  // the agent whose search is in planQuery (none: default)
     std::vector<dtPolyRef> pathBuf;
     std::vector<float> straightBuf;
     std::vector<unsigned char> straightFlags;
@@ -134,8 +135,8 @@ struct RecastNav::Impl {
     }
 
     Agent* Get(NavAgentId id) {
-        if (id < 0 || id >= static_cast<int>(agents.size()) || !agents[id].used) return nullptr;
-        return &agents[id];
+        if (!ids.Live(id) || id.index >= agents.size()) return nullptr;
+        return &agents[id.index];
     }
     const Agent* Get(NavAgentId id) const { return const_cast<Impl*>(this)->Get(id); }
 
@@ -287,7 +288,7 @@ struct RecastNav::Impl {
 
     // Snaps the destination and starts walking there (cheap agents queue for search time).
     void Plan(NavAgentId id, Agent& a) {
-        if (planning == id) planning = -1;  // an older search for this agent is void
+        if (planning == id) planning = {};  // an older search for this agent is void
         a.truncated = false;
         a.goalRef = mesh ? Snap(a.wanted, true, a.goal) : 0;
         if (!a.goalRef || !a.enabled) return;
@@ -350,7 +351,7 @@ struct RecastNav::Impl {
             }
         }
         // Off the mesh, or the crowd could not take it: start again where the object is.
-        if (planning == id) planning = -1;
+        if (planning == id) planning = {};
         Place(a, to);
         if (a.travelling) Plan(id, a);
         return to;
@@ -401,7 +402,7 @@ struct RecastNav::Impl {
         if (!mesh) return;
         int budget = opt.planNodesPerUpdate;
         while (budget > 0) {
-            if (planning < 0) {
+            if (!planning.valid()) {
                 if (planQueue.empty()) return;
                 const NavAgentId id = planQueue.front();
                 planQueue.pop_front();
@@ -420,7 +421,7 @@ struct RecastNav::Impl {
             budget -= std::max(done, 1);
             if (dtStatusInProgress(status)) return;
             const NavAgentId id = planning;
-            planning = -1;
+            planning = {};
             int npath = 0;
             if (dtStatusSucceed(status))
                 status =
@@ -545,7 +546,7 @@ struct RecastNav::Impl {
                 if (left <= std::max(a.params.stoppingDistance, kCrowdArrive) || creeping)
                     Arrive(a);
             }
-            if (a.pos != before[id]) moved.push_back(static_cast<NavAgentId>(id));
+            if (a.pos != before[id]) moved.push_back(a.id);
         }
     }
 
@@ -653,7 +654,7 @@ void RecastNav::CommitBuild() {
     m.planQuery.reset();
     m.mesh.reset();
     m.levelTile = nullptr;
-    m.planning = -1;
+    m.planning = {};
     m.planQueue.clear();
     m.lastMoveRef = 0;
     if (!staged->mesh) return;
@@ -673,7 +674,7 @@ void RecastNav::CommitBuild() {
         Agent& a = m.agents[id];
         if (!a.used) continue;
         m.Place(a, a.pos);
-        if (a.travelling) m.Plan(static_cast<NavAgentId>(id), a);
+        if (a.travelling) m.Plan(a.id, a);
     }
 }
 
@@ -685,10 +686,10 @@ void RecastNav::Clear() {
     m.mesh.reset();
     m.levelTile = nullptr;
     m.agents.clear();
-    m.freeIds.clear();
+    m.ids.FreeAll();
     m.moved.clear();
     m.planQueue.clear();
-    m.planning = -1;
+    m.planning = {};
     m.crowdAgents = 0;
     m.lastMoveRef = 0;
 }
@@ -697,18 +698,13 @@ bool RecastNav::HasMesh() const { return impl_->mesh != nullptr; }
 
 NavAgentId RecastNav::AddAgent(const NavAgentParams& params, glm::vec3 position) {
     Impl& m = *impl_;
-    if (!Finite(position)) return -1;
-    if (params.avoidance && m.crowdAgents >= m.opt.maxCrowdAgents) return -1;
-    NavAgentId id;
-    if (!m.freeIds.empty()) {
-        id = m.freeIds.back();
-        m.freeIds.pop_back();
-    } else {
-        id = static_cast<NavAgentId>(m.agents.size());
-        m.agents.emplace_back();
-    }
-    Agent& a = m.agents[id];
+    if (!Finite(position)) return {};
+    if (params.avoidance && m.crowdAgents >= m.opt.maxCrowdAgents) return {};
+    const NavAgentId id = m.ids.Make();
+    if (m.agents.size() <= id.index) m.agents.resize(id.index + 1u);
+    Agent& a = m.agents[id.index];
     a = Agent{};
+    a.id = id;
     a.used = true;
     a.crowd = params.avoidance;
     a.params = Sanitized(params, a.crowd ? m.opt.maxCrowdAgentRadius : 100.0f);
@@ -726,9 +722,9 @@ void RecastNav::RemoveAgent(NavAgentId id) {
         m.LeaveCrowd(*a);
         --m.crowdAgents;
     }
-    if (m.planning == id) m.planning = -1;
+    if (m.planning == id) m.planning = {};
     *a = Agent{};
-    m.freeIds.push_back(id);
+    m.ids.Free(id);
 }
 
 void RecastNav::SetDestination(NavAgentId id, glm::vec3 destination) {
@@ -764,7 +760,7 @@ void RecastNav::SetEnabled(NavAgentId id, bool enabled, glm::vec3 position) {
     if (!enabled) {
         if (!a->enabled) return;
         a->enabled = false;
-        if (m.planning == id) m.planning = -1;
+        if (m.planning == id) m.planning = {};
         m.Place(*a, a->pos);  // out of the crowd, no path, standing
         return;
     }
@@ -814,7 +810,7 @@ void RecastNav::Teleport(NavAgentId id, glm::vec3 position) {
     Agent* a = m.Get(id);
     if (!a || !Finite(position) || !a->enabled) return;
     if (glm::distance(position, a->pos) < kNoticeableMove) return;
-    if (m.planning == id) m.planning = -1;
+    if (m.planning == id) m.planning = {};
     m.Place(*a, position);
     if (a->travelling) m.Plan(id, *a);
 }
@@ -840,8 +836,7 @@ void RecastNav::Update(float dt) {
     m.RunPlans();
     for (size_t id = 0; id < m.agents.size(); ++id) {
         Agent& a = m.agents[id];
-        if (a.used && !a.crowd && a.enabled && !a.stopped && a.ref)
-            m.StepCheap(static_cast<NavAgentId>(id), a, dt);
+        if (a.used && !a.crowd && a.enabled && !a.stopped && a.ref) m.StepCheap(a.id, a, dt);
     }
     m.StepCrowd(dt);
 }
@@ -1013,7 +1008,7 @@ int RecastNav::LastMeshSource() const { return impl_->meshes.lastFound(); }
 
 int RecastNav::PendingPlans() const {
     const Impl& m = *impl_;
-    int n = m.planning >= 0 ? 1 : 0;
+    int n = m.Get(m.planning) ? 1 : 0;
     for (const Agent& a : m.agents) n += (a.used && a.queued) ? 1 : 0;
     return n;
 }

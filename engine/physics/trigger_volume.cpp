@@ -147,52 +147,47 @@ uint64_t TriggerSystem::PairKey(int a, int b) {
 }
 
 void TriggerSystem::Add(TriggerVolume& v) {
-    int slot;
-    if (!free_.empty()) {
-        slot = free_.back();
-        free_.pop_back();
-    } else {
-        slot = static_cast<int>(entries_.size());
-        entries_.emplace_back();
-    }
-    Entry& e = entries_[slot];
+    const TriggerVolumeId id = ids_.Make();
+    if (entries_.size() <= id.index) entries_.resize(id.index + 1u);
+    Entry& e = entries_[id.index];
     e = Entry{};
     e.volume = &v;
     e.object = &v.gameObject();
-    v.slot_ = slot;
+    e.id = id;
+    v.id_ = id;
     ++live_;
-    Queue(slot);
+    Queue(id);
 }
 
 void TriggerSystem::Remove(TriggerVolume& v) {
-    const int slot = v.slot_;
-    if (slot < 0 || slot >= static_cast<int>(entries_.size())) return;
+    if (!ids_.Live(v.id_)) return;
+    const int slot = static_cast<int>(v.id_.index);
     Deactivate(slot);
-    // A slot still queued is skipped (and unqueued) by the next update; it is reused only
-    // after that, so the queue never names a newer volume by mistake.
-    const bool queued = entries_[slot].queued;
-    entries_[slot] = Entry{};
-    entries_[slot].queued = queued;
-    if (!queued) free_.push_back(slot);
-    v.slot_ = -1;
+    entries_[slot] = Entry{};  // a stale id still in the queue is skipped by the next update
+    ids_.Free(v.id_);
+    v.id_ = {};
     --live_;
 }
 
+TriggerVolume* TriggerSystem::Find(TriggerVolumeId id) const {
+    return ids_.Live(id) ? entries_[id.index].volume.get() : nullptr;
+}
+
 void TriggerSystem::Refresh(TriggerVolume& v) {
-    if (v.slot_ < 0 || v.slot_ >= static_cast<int>(entries_.size())) return;
-    entries_[v.slot_].dirty = true;
-    Queue(v.slot_);
+    if (!ids_.Live(v.id_)) return;
+    entries_[v.id_.index].dirty = true;
+    Queue(v.id_);
 }
 
 void TriggerSystem::Moved(TriggerVolume& v) {
-    if (v.slot_ >= 0 && v.slot_ < static_cast<int>(entries_.size())) Queue(v.slot_);
+    if (ids_.Live(v.id_)) Queue(v.id_);
 }
 
-void TriggerSystem::Queue(int slot) {
-    Entry& e = entries_[slot];
+void TriggerSystem::Queue(TriggerVolumeId id) {
+    Entry& e = entries_[id.index];
     if (e.queued) return;
     e.queued = true;
-    changed_.push_back(slot);
+    changed_.push_back(id);
 }
 
 int TriggerSystem::TagId(const std::string& tag) {
@@ -436,13 +431,11 @@ void TriggerSystem::Update() {
     //    wait for the next update.
     work_.swap(changed_);
     moved_.clear();
-    for (int slot : work_) {
+    for (TriggerVolumeId id : work_) {
+        if (!ids_.Live(id)) continue;  // removed while queued
+        const int slot = static_cast<int>(id.index);
         Entry& e = entries_[slot];
         e.queued = false;
-        if (!e.object) {  // removed while queued: its slot is free from now on
-            free_.push_back(slot);
-            continue;
-        }
         if (!e.object->activeInHierarchy() || e.object->destroyPending()) {
             Deactivate(slot);
             continue;

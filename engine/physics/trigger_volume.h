@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/id.h"
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
@@ -16,6 +17,10 @@
 namespace glint {
 
 class TriggerSystem;
+class TriggerVolume;
+// A volume's id in its world's trigger system: index plus generation, refused once the volume
+// has gone even when another volume takes its place.
+using TriggerVolumeId = Id<TriggerVolume>;
 
 // A volume's shape, size and centre are read when it is filed (created, shown again, or its
 // object's tag changed); moves re-read its object's placement.
@@ -39,13 +44,15 @@ public:
     // A sphere's radius in world units (taken from the volume itself, not from its bounds,
     // which lose it far from the origin).
     float WorldRadius() const;
+    // Its id while it is in its world's trigger system (from OnCreate to OnEnd).
+    TriggerVolumeId id() const { return id_; }
 
 private:
     friend class TriggerSystem;
     // Its object (or a parent) moved: the system looks at it at the next trigger step.
     void OnPlacementChanged(GameObject& object) override;
     TriggerSystem* system_ = nullptr;  // its world's, from OnCreate to OnEnd
-    int slot_ = -1;
+    TriggerVolumeId id_;
 };
 
 // Finds new overlaps once per frame, looking only at what changed. Volumes are filed by their
@@ -70,6 +77,8 @@ public:
     void Step(FrameStep, float) override { Update(); }
     void Add(TriggerVolume& v);
     void Remove(TriggerVolume& v);
+    // The volume with this id, or nullptr once it has gone (or the id is none).
+    TriggerVolume* Find(TriggerVolumeId id) const;
     // The object's tag, shown state or components changed: look at it afresh next update.
     void Refresh(TriggerVolume& v);
     // The volume's object moved: re-file and re-test it next update.
@@ -83,6 +92,7 @@ public:
 private:
     struct Entry {
         Handle<TriggerVolume> volume;
+        TriggerVolumeId id;
         GameObject* object = nullptr;
         bool active = false;  // filed: shown, alive and indexed
         bool dirty = true;    // tag, shown state or listeners to be read afresh
@@ -115,7 +125,7 @@ private:
     };
 
     uint64_t CellOf(Vec3 p, int tag) const;
-    void Queue(int slot);
+    void Queue(TriggerVolumeId id);
     void File(int slot);
     void Unfile(int slot);
     void Reindex(int slot);
@@ -138,9 +148,10 @@ private:
     void DropPair(int a, int b);
     static uint64_t PairKey(int a, int b);
 
-    std::vector<Entry> entries_;
-    std::vector<int> free_;
-    std::vector<int> changed_, work_, moved_;
+    IdSlots<TriggerVolume> ids_;
+    std::vector<Entry> entries_;  // by the index of their ids; pairs name entries by index
+    std::vector<TriggerVolumeId> changed_, work_;
+    std::vector<int> moved_;
     std::unordered_map<uint64_t, std::vector<int>> cells_;  // small volumes by tag and centre cell
     std::vector<TagGroup> groups_;                          // by interned tag
     std::unordered_map<std::string, int> tagIds_;

@@ -468,6 +468,32 @@ TEST_F(WorldTest, WalkersHearEveryWaypointOnceAsTheyCrossWhicheverSideIsSearched
     EXPECT_EQ(h.Get<WaypointProbe>("Walker 0").touched, there);
 }
 
+// Ids are index plus generation: what takes a freed place gets a new generation, and an id
+// or handle kept from before reads as gone instead of reaching the newcomer.
+TEST_F(WorldTest, AStaleIdOrHandleIsRefusedWhenItsPlaceIsTakenAgain) {
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "Gem", "components": [{"type": "TriggerVolume"}]}]})");
+    GameObject& gem = h.Object("Gem");
+    TriggerVolume* first = gem.GetComponent<TriggerVolume>();
+    const TriggerVolumeId oldVolume = first->id();
+    const Handle<GameObject> oldObject = &gem;
+    const Handle<TriggerVolume> oldComponent = first;
+    w().Destroy(&gem);
+    h.Step();
+    EXPECT_FALSE(oldObject);
+    EXPECT_FALSE(oldComponent);
+    EXPECT_EQ(w().triggers().Find(oldVolume), nullptr);
+    GameObject* next = w().CreateObject("Next Gem");
+    TriggerVolume* second = next->AddComponent<TriggerVolume>();
+    EXPECT_EQ(second->id().index, oldVolume.index);  // the freed place, taken again
+    EXPECT_NE(second->id(), oldVolume);
+    EXPECT_EQ(w().triggers().Find(oldVolume), nullptr);
+    EXPECT_EQ(w().triggers().Find(second->id()), second);
+    EXPECT_NE(Handle<GameObject>(next).id(), oldObject.id());
+    EXPECT_FALSE(oldObject);
+    EXPECT_EQ(w().triggers().Find(TriggerVolumeId{}), nullptr);
+}
+
 TEST_F(WorldTest, ADestroyedPickupStaysIdentifiableInTheHandlerAndTakesNoSecondEvent) {
     h.LoadText(R"({"navigation": false, "objects": [
         {"name": "P1", "position": [-0.6, 0, 0], "components": [
