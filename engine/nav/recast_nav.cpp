@@ -38,6 +38,10 @@ constexpr unsigned char kCrowdFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIM
                                       DT_CROWD_SEPARATION;
 constexpr unsigned char kHeldCrowdFlags =
     DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+// A steering agent with no other crowd agent within its neighbour range has nobody to avoid
+// or keep apart from: it follows its corridor (which already keeps its radius off the walls)
+// without sampling velocities, most of what a crowd step costs.
+constexpr unsigned char kAloneCrowdFlags = kHeldCrowdFlags;
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 float* F(glm::vec3& v) { return &v.x; }
@@ -78,6 +82,7 @@ struct Agent {
     bool travelling = false;  // has a destination it has not reached yet
     bool queued = false;      // cheap mode: waiting for (or in) path search
     bool truncated = false;   // the planned path stops short of the goal: plan again there
+    bool alone = false;       // crowd mode: nobody within its neighbour range (no avoidance)
     NavAgentParams params;
     glm::vec3 pos{0.0f};
     glm::vec3 vel{0.0f};
@@ -115,7 +120,8 @@ struct RecastNav::Impl {
     std::vector<dtPolyRef> pathBuf;
     std::vector<float> straightBuf;
     std::vector<unsigned char> straightFlags;
-    std::vector<glm::vec3> before;     // crowd positions before a step
+    std::vector<glm::vec3> before;  // crowd positions before a step
+    std::vector<Agent*> crowdMembers;
     std::vector<dtPolyRef> findPolys;  // FindPath's buffers
     std::vector<float> findStraight;
 
@@ -235,7 +241,7 @@ struct RecastNav::Impl {
         // one with nowhere to go (standing, or driven by its object, as the player is), would
         // only sample velocities up to zero; the others still avoid it and collisions still
         // keep it apart from them.
-        p.updateFlags = Steering(a) ? kCrowdFlags : kHeldCrowdFlags;
+        p.updateFlags = !Steering(a) ? kHeldCrowdFlags : a.alone ? kAloneCrowdFlags : kCrowdFlags;
         p.obstacleAvoidanceType = 0;
         p.queryFilterType = 0;
         return p;
@@ -528,6 +534,7 @@ struct RecastNav::Impl {
         // One agent that steers nowhere (a player walking on its own) has nobody to meet and
         // no velocity of its own: the crowd's step would change nothing.
         if (!steering && crowdAgents == 1) return;
+        NoteWhoIsAlone();
         const int steps = std::min(kMaxCrowdSteps, static_cast<int>(std::ceil(dt / kMaxCrowdStep)));
         for (int i = 0; i < steps; ++i) crowd->update(dt / static_cast<float>(steps), nullptr);
         for (size_t id = 0; id < agents.size(); ++id) {
@@ -547,6 +554,30 @@ struct RecastNav::Impl {
                     Arrive(a);
             }
             if (a.pos != before[id]) moved.push_back(a.id);
+        }
+    }
+
+    // Each steering crowd agent avoids others only while one is within its neighbour range
+    // (the crowd's own query range, plus the other's radius and a step of slack).
+    void NoteWhoIsAlone() {
+        crowdMembers.clear();
+        for (Agent& a : agents)
+            if (a.used && a.crowd && a.crowdIdx >= 0) crowdMembers.push_back(&a);
+        for (Agent* a : crowdMembers) {
+            if (!Steering(*a)) continue;
+            bool alone = true;
+            for (const Agent* o : crowdMembers) {
+                if (o == a) continue;
+                const float reach = a->params.radius * 12.0f + o->params.radius + 1.0f;
+                const float dx = o->pos.x - a->pos.x, dz = o->pos.z - a->pos.z;
+                if (dx * dx + dz * dz <= reach * reach) {
+                    alone = false;
+                    break;
+                }
+            }
+            if (alone == a->alone) continue;
+            a->alone = alone;
+            PushCrowdParams(*a);
         }
     }
 
