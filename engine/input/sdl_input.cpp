@@ -158,11 +158,16 @@ WindowRequest SdlInput::Handle(const SDL_Event& e, World& world, Vec2 pixels, Ve
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_EXPOSED:
                     hidden_ = false;
+                    exposed_ = true;
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     minimised_ = false;
                     hidden_ = false;
+                    exposed_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    exposed_ = true;
                     break;
                 default:
                     break;
