@@ -15,6 +15,7 @@
 #include "engine/ads/ads.h"
 #include "engine/ads/house_ads.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/deferred_audio.h"
 #include "engine/audio/system_audio.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
@@ -70,6 +71,7 @@ ads::HouseAdOptions HouseAdOptionsOf(const Options& o, uint64_t seed) {
 struct GameApp::Services {
     std::unique_ptr<SettingsStore> store;
     std::unique_ptr<AudioBackend> audio;
+    DeferredAudio* deferredAudio = nullptr;  // the window's, until it has opened
     std::unique_ptr<NavSystem> nav;
     MainLoopQueue queue;
     std::unique_ptr<Display> display;
@@ -147,8 +149,14 @@ bool GameApp::Start() {
         }
         services.screenSize = s_->display->PixelSize();
     }
-    // Sound: real output in a window, silent headless or without a device.
-    if (!o.headless) s_->audio = OpenSystemAudio();
+    // Sound: real output in a window, silent headless or without a device. The device is
+    // opened in the frame after the first one was shown (the music starts then), so a launch
+    // shows the menu without waiting for it.
+    if (!o.headless) {
+        auto deferred = std::make_unique<DeferredAudio>(OpenSystemAudio);
+        s_->deferredAudio = deferred.get();
+        s_->audio = std::move(deferred);
+    }
     if (!s_->audio) s_->audio = std::make_unique<SilentAudio>();
 
 #ifdef __EMSCRIPTEN__
@@ -205,6 +213,11 @@ bool GameApp::StepHeadless() {
 bool GameApp::StepWindow() {
     World& world = *s_->world;
     Display& display = *s_->display;
+    // The sound device opens in the frame after the first picture was shown.
+    if (s_->deferredAudio && frames_ > 0) {
+        s_->deferredAudio->Open();
+        s_->deferredAudio = nullptr;
+    }
     if (display.PumpEvents(world)) return false;
     world.input().screen().pixels = display.PixelSize();
     world.SetScreenSize(display.PixelSize());
