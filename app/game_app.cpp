@@ -184,6 +184,7 @@ bool GameApp::Start() {
         status_ = 2;
         return false;
     }
+    SafePointAfterLoads();
     if (o.autoplay) StartAutoplay(*s_->world);
     lastNow_ = seams_.now();
     running_ = true;
@@ -206,8 +207,17 @@ bool GameApp::StepHeadless() {
     clock_ = frames_ * static_cast<double>(kHeadlessFrame);
     s_->script->Due(*s_->world, clock_);
     s_->world->Step(kHeadlessFrame);
+    SafePointAfterLoads();
     ++frames_;
     return true;
+}
+
+// A scene load is the store's safe point (its housekeeping may pause then).
+void GameApp::SafePointAfterLoads() {
+    const uint64_t loads = s_->world->sceneLoads();
+    if (loads == storedLoads_) return;
+    storedLoads_ = loads;
+    s_->store->AtSafePoint();
 }
 
 bool GameApp::StepWindow() {
@@ -219,7 +229,7 @@ bool GameApp::StepWindow() {
         s_->deferredAudio = nullptr;
     }
     if (display.PumpEvents(world)) return false;
-    world.input().screen().pixels = display.PixelSize();
+    InputRouter::Of(world).screen().pixels = display.PixelSize();
     world.SetScreenSize(display.PixelSize());
     const double now = seams_.now();
     float dt = static_cast<float>(now - lastNow_);
@@ -245,6 +255,7 @@ bool GameApp::StepWindow() {
     clock_ += dt;
     s_->script->Due(world, clock_);
     world.Step(dt);
+    SafePointAfterLoads();
     ++frames_;
     display.Render(world);
     return !(options_.seconds >= 0 && clock_ >= options_.seconds);

@@ -129,7 +129,7 @@ std::vector<ScriptAction> LoadScript(const std::string& path) {
 ScriptPlayer::ScriptPlayer(std::vector<ScriptAction> actions) : actions_(std::move(actions)) {}
 
 void ScriptPlayer::Due(World& world, double now) {
-    InputRouter& input = world.input();
+    InputRouter& input = InputRouter::Of(world);
     while (next_ < actions_.size() && actions_[next_].time <= now + 1e-9) {
         const ScriptAction& a = actions_[next_++];
         bool ok = true;

@@ -21,9 +21,9 @@
 #include "app/options.h"
 #include "app/state_dump.h"
 #include "app/url_options.h"
+#include "engine/core/settings_store.h"
 #include "engine/platform/web_platform.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "engine/store/sqlite_store.h"
 
 extern "C" {

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/settings_store.h"
 #include "engine/engine.h"
 #include "engine/nav/nav_factory.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/arena/collect_diamonds_canvas.h"
 #include "game/arena/diamond_spawners.h"
 #include "game/menus/progress_record.h"

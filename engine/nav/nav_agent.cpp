@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/scene/debug_lines.h"
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
 
@@ -31,11 +32,11 @@ void NavAgent::OnCreate() {
     p.height = height_;
     p.avoidance = avoidance_;
     const Vec3 pos = transform().position();
-    id_ = world().nav().AddAgent(p, pos - Lift());
+    id_ = NavBridge::Of(world()).system().AddAgent(p, pos - Lift());
     if (!id_.valid()) LogWarning("nav", "no room for the agent of '" + gameObject().name() + "'");
     TakeParamsInForce();
     syncedPosition_ = pos;
-    bridge_ = &world().navBridge();
+    bridge_ = &NavBridge::Of(world());
     bridge_->Add(*this);
     gameObject().WatchPlacement(this);
     if (!gameObject().activeInHierarchy()) OnShownChanged(false);
@@ -43,7 +44,7 @@ void NavAgent::OnCreate() {
 
 void NavAgent::TakeParamsInForce() {
     if (!id_.valid()) return;
-    const NavAgentParams p = world().nav().AgentParams(id_);
+    const NavAgentParams p = NavBridge::Of(world()).system().AgentParams(id_);
     speed_ = p.speed;
     acceleration_ = p.acceleration;
     stoppingDistance_ = p.stoppingDistance;
@@ -63,31 +64,32 @@ void NavAgent::OnEnd() {
     gameObject().UnwatchPlacement(this);
     if (bridge_) bridge_->Remove(*this);
     bridge_ = nullptr;
-    if (id_.valid()) world().nav().RemoveAgent(id_);
+    if (id_.valid()) NavBridge::Of(world()).system().RemoveAgent(id_);
     id_ = {};
 }
 
 void NavAgent::OnShownChanged(bool shown) {
     if (id_.valid())
-        world().nav().SetEnabled(id_, shown && enabled_, transform().position() - Lift());
+        NavBridge::Of(world()).system().SetEnabled(id_, shown && enabled_,
+                                                   transform().position() - Lift());
 }
 
 void NavAgent::SetDestination(Vec3 d) {
     destination_ = d;
     hasDestination_ = true;
-    if (id_.valid()) world().nav().SetDestination(id_, d);
+    if (id_.valid()) NavBridge::Of(world()).system().SetDestination(id_, d);
 }
 
 void NavAgent::SetStopped(bool s) {
     stopped_ = s;
-    if (id_.valid()) world().nav().SetStopped(id_, s);
+    if (id_.valid()) NavBridge::Of(world()).system().SetStopped(id_, s);
 }
 
 void NavAgent::SetEnabled(bool e) {
     if (e == enabled_) return;
     enabled_ = e;
     if (!id_.valid()) return;
-    NavSystem& nav = world().nav();
+    NavSystem& nav = NavBridge::Of(world()).system();
     nav.SetEnabled(id_, e && gameObject().activeInHierarchy(), transform().position() - Lift());
     if (e) {
         // Back on the mesh where the object stands: settle it onto the surface.
@@ -101,7 +103,7 @@ void NavAgent::SetParam(float NavAgent::*field, void (NavSystem::*set)(NavAgentI
                         float value) {
     this->*field = value;
     if (!id_.valid()) return;
-    (world().nav().*set)(id_, value);
+    (NavBridge::Of(world()).system().*set)(id_, value);
     TakeParamsInForce();
 }
 
@@ -115,7 +117,7 @@ void NavAgent::SetStoppingDistance(float d) {
 }
 
 float NavAgent::RemainingDistance() const {
-    return id_.valid() ? world().nav().RemainingDistance(id_) : 0.0f;
+    return id_.valid() ? NavBridge::Of(world()).system().RemainingDistance(id_) : 0.0f;
 }
 
 // ---- NavBridge ---------------------------------------------------------------------------
@@ -151,6 +153,17 @@ void NavBridge::Dragged(NavAgent& a) {
 }
 
 void NavBridge::Update(float dt) {
+    // The debug view's lines: the mesh and every agent's path, while someone draws them.
+    if (DebugLines* debug = world_.FindSystem<DebugLines>(); debug && debug->wanted) {
+        nav_->DebugTriangles(debug->triangles);
+        nav_->DebugPaths(debugPaths_);
+        debug->lines.clear();
+        for (const auto& path : debugPaths_)
+            for (size_t i = 1; i < path.size(); ++i) {
+                debug->lines.push_back(path[i - 1]);
+                debug->lines.push_back(path[i]);
+            }
+    }
     if (agents_.empty()) return;
     NavSystem& nav = *nav_;
     // 1. Objects moved by other means (the player's own walking, a script) drag their agents:

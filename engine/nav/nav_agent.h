@@ -85,13 +85,14 @@ private:
     bool dragged_ = false;          // in the bridge's list of agents moved by other means
 };
 
-// A world's navigation (World::navBridge(), World::nav()): the navigation system it was made
+// A world's navigation (NavBridge::Of(world), its system()): the navigation system it was made
 // with (or a straight-line stand-in), the mesh of each scene, prepared before the old scene
 // ends, and the agents kept in step with their objects at the frame's agent step.
 class NavBridge : public WorldSystem {
 public:
     explicit NavBridge(World& world);
     ~NavBridge() override;
+    static NavBridge& Of(World& world);
     NavSystem& system() { return *nav_; }
     void Add(NavAgent& a);
     void Remove(NavAgent& a);
@@ -122,6 +123,7 @@ private:
     std::vector<NavAgent*> agents_;
     std::vector<NavAgent*> dragged_;
     std::vector<NavAgent*> byId_;
+    std::vector<std::vector<Vec3>> debugPaths_;
     bool writing_ = false;
 };
 

@@ -22,7 +22,7 @@ void TriggerVolume::Bind(Binder<TriggerVolume>& b) {
 }
 
 void TriggerVolume::OnCreate() {
-    system_ = &world().triggers();
+    system_ = &TriggerSystem::Of(world());
     system_->Add(*this);
     gameObject().WatchPlacement(this);
 }
@@ -41,7 +41,7 @@ void TriggerVolume::OnPlacementChanged(GameObject&) {
     if (system_) system_->Moved(*this);
 }
 
-TriggerSystem& World::triggers() { return System<TriggerSystem>(); }
+TriggerSystem& TriggerSystem::Of(World& world) { return world.System<TriggerSystem>(); }
 
 TriggerSystem::TriggerSystem(World& world) : TriggerSystem() {
     world.StepAt(FrameStep::Triggers, *this);

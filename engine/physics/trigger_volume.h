@@ -72,8 +72,9 @@ class TriggerSystem : public WorldSystem {
 public:
     explicit TriggerSystem(float cellSize = 2.0f)
         : cellSize_(cellSize), perCell_(1.0f / cellSize) {}
-    // A world's trigger volumes (World::triggers()), tested at the frame's trigger step.
+    // A world's trigger volumes, tested at the frame's trigger step.
     explicit TriggerSystem(World& world);
+    static TriggerSystem& Of(World& world);
     void Step(FrameStep, float) override { Update(); }
     void Add(TriggerVolume& v);
     void Remove(TriggerVolume& v);

@@ -414,7 +414,7 @@ void RenderScene::Prepare(const Inputs& in, FramePlan& plan, RenderStats& stats)
     PlanPosedAndBursts(plan);
     navDebug_ = in.navDebug;
     PlanNav(plan);
-    const ScreenLayout& screen = world_.input().screen();
+    const ScreenLayout& screen = InputRouter::Of(world_).screen();
     PlanViews(screen, plan);
     plan.uiVertices.clear();
     plan.ui.clear();

@@ -114,8 +114,6 @@ private:
     UiBuilder ui_;
     std::vector<Widget*> widgets_;
     std::vector<std::pair<const Widget*, int>> maps_;
-    std::vector<Vec3> navTriangles_;
-    std::vector<std::vector<Vec3>> navPaths_;
 };
 
 }  // namespace glint

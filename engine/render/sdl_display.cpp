@@ -68,7 +68,7 @@ public:
     bool PumpEvents(World& world) override {
         bool quit = false;
         // Touch targets keep a thumb's width where the display tells its density.
-        world.input().screen().dpi = PixelDensity();
+        InputRouter::Of(world).screen().dpi = PixelDensity();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (input_.Handle(e, world, PixelSize(), PointSize())) {

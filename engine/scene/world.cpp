@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/settings_store.h"
 #include "engine/platform/main_loop_queue.h"
 #include "engine/scene/scene_reader.h"
-#include "engine/store/settings_store.h"
 
 namespace glint {
 
@@ -723,7 +723,7 @@ bool World::ApplyLoadedScene(const std::string& name,
     pendingScene_.clear();
     clearColor_ = settings.clearColor;
     CommitStaged(std::move(staged));
-    store_->AtSafePoint();
+    ++sceneLoads_;
     return true;
 }
 

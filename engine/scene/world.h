@@ -5,9 +5,9 @@
 // harness; Step() documents the order in which a frame runs its callbacks.
 //
 // The world knows the engine's modules only as WorldSystems (world_system.h): it steps them at
-// their place in the frame and asks them to prepare, commit or discard a scene load. The
-// accessors of module systems below (tweens(), nav(), input(), ...) are each defined by their
-// module, so the scene module includes none of them.
+// their place in the frame and asks them to prepare, commit or discard a scene load. Each module
+// reaches its own state through the world's system lookup (System<T>(), behind an `Of(world)`
+// of the module's own), so the scene module includes none of them.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,10 +29,6 @@ class AudioBackend;
 class NavSystem;
 class SettingsStore;
 class MainLoopQueue;
-class TriggerSystem;
-class TweenSystem;
-class InputRouter;
-class NavBridge;
 
 // The services a world runs on. Null members get silent or in-memory defaults (the audio and
 // navigation modules make theirs).
@@ -88,6 +84,9 @@ public:
     // The active scene's background colour (its file's "clearColor"), for views without a camera.
     Vec4 clearColor() const { return clearColor_; }
     bool HasPendingLoad() const { return !pendingScene_.empty(); }
+    // Scenes loaded so far. A load is a moment when a longer pause is harmless: the main loop
+    // gives the store its safe point then (SettingsStore::AtSafePoint).
+    uint64_t sceneLoads() const { return sceneLoads_; }
     // Loads asked for with LoadScene that failed (the scene that was running went on), oldest
     // first, each with its message.
     struct FailedLoad {
@@ -175,14 +174,6 @@ public:
     MainLoopQueue& queue() { return *queue_; }
     // What the world was made with (modules read their services from here).
     const WorldServices& services() const { return services_; }
-    // Module systems, each defined by its module: audio (engine/audio), nav and navBridge
-    // (engine/nav), tweens (engine/tween), triggers (engine/physics), input (engine/input).
-    AudioBackend& audio();
-    NavSystem& nav();
-    TweenSystem& tweens();
-    TriggerSystem& triggers();
-    InputRouter& input();
-    NavBridge& navBridge();
     Reachability network() const { return network_; }
     void SetNetwork(Reachability r) { network_ = r; }
     const std::string& assetsDir() const { return assetsDir_; }
@@ -290,6 +281,7 @@ private:
     // Scene.
     std::string sceneName_;
     std::string pendingScene_;
+    uint64_t sceneLoads_ = 0;
     std::vector<FailedLoad> failedLoads_;
     Vec4 clearColor_{0.55f, 0.78f, 0.95f, 1.0f};
     // Objects in creation order; a destroyed object's place stays empty until the list is

@@ -6,8 +6,9 @@
 #include <functional>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/ads/after_level_ad_inter.h"
 #include "game/ads/inter_add_time.h"
 #include "game/ads/inter_dummy.h"
@@ -72,7 +73,7 @@ void ArenaScreen::OnFirstFrame() {
     UpdateMuteBtnVisual();
     UpdateUIComponents();
     RecountDiamonds();
-    world().audio().SetMasterVolume(static_cast<float>(ReadMute(world().store())));
+    AudioOutput(world()).SetMasterVolume(static_cast<float>(ReadMute(world().store())));
 }
 
 void ArenaScreen::OnFrame() {
@@ -209,7 +210,7 @@ void ArenaScreen::RewardDouble() {
 void ArenaScreen::MuteButton() {
     SettingsStore& store = world().store();
     store.SetInt(keys::kMute, ReadMute(store) == 1 ? 0 : 1);
-    world().audio().SetMasterVolume(static_cast<float>(ReadMute(store)));
+    AudioOutput(world()).SetMasterVolume(static_cast<float>(ReadMute(store)));
     UpdateMuteBtnVisual();
 }
 

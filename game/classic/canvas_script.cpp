@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/settings_store.h"
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/ads/after_level_ad_inter.h"
 #include "game/ads/inter_add_time.h"
 #include "game/ads/rewarded_ad_double_coins.h"
@@ -116,7 +117,7 @@ void CanvasScript::OnFirstFrame() {
     TargetedLevelNum = LevelNumberOf(world().activeSceneName()) + 1;
     UpdateMuteBtnVisual();
     SetText(CoinText, CollectedCoinsInLevel);
-    world().audio().SetMasterVolume(static_cast<float>(ReadMute(world().store())));
+    AudioOutput(world()).SetMasterVolume(static_cast<float>(ReadMute(world().store())));
     SetText(FinishCoinText1, CollectedCoinsInLevel);
     SetText(FinishCoinText2, CollectedCoinsInLevel);
 }
@@ -270,7 +271,7 @@ void CanvasScript::MuteButton() {
     SettingsStore& store = world().store();
     // A damaged value (anything but 0 and 1) counts as sound on, so the switch always works.
     store.SetInt(keys::kMute, ReadMute(store) == 1 ? 0 : 1);
-    world().audio().SetMasterVolume(static_cast<float>(ReadMute(store)));
+    AudioOutput(world()).SetMasterVolume(static_cast<float>(ReadMute(store)));
     UpdateMuteBtnVisual();
 }
 

@@ -6,7 +6,7 @@
 // levels) never return an index past those lists, whatever a damaged store holds.
 #include <array>
 
-#include "engine/store/settings_store.h"
+#include "engine/core/settings_store.h"
 #include "game/player/mode_index.h"
 
 namespace glint {

@@ -125,7 +125,7 @@ public:
         if (!StepUntil([&] { return !AdUp() && Shown(widget); }, kWaitLimit,
                        "button \"" + widget + "\""))
             return false;
-        world().input().ClickOn(widget);
+        InputRouter::Of(world()).ClickOn(widget);
         return Step(1);
     }
     // Waits for the scene, then half a second for its screen to settle (first-frame work such

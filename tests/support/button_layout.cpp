@@ -125,7 +125,7 @@ std::vector<std::pair<std::string, Rect>> DrawnParts(World& world, const GameObj
 // Loads `scene` on a screen of `pixels` and runs its first two frames.
 void LoadOn(Harness& h, const std::string& scene, Vec2 pixels) {
     h.world().SetScreenSize(pixels);
-    h.world().input().screen().pixels = pixels;
+    InputRouter::Of(h.world()).screen().pixels = pixels;
     h.Load(scene);
     h.Step(2);
 }

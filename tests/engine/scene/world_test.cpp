@@ -327,10 +327,11 @@ TEST(TweenEasing, ExponentialEaseOutAndLinearValues) {
 TEST_F(WorldTest, ANewMoveEndsTheRunningMoveWhereItStands) {
     h.LoadText(R"({"navigation": false, "objects": [{"name": "A"}]})");
     GameObject& a = h.Object("A");
-    w().tweens().MoveBy(a, {0, 12, 0}, 4.0f);  // rise, ease-out
+    TweenSystem::Of(w()).MoveBy(a, {0, 12, 0}, 4.0f);  // rise, ease-out
     h.StepSeconds(2.0);
     EXPECT_NEAR(a.transform().position().y, 12.0f * 0.96875f, 1e-3f);
-    w().tweens().MoveBy(a, {0, -12, 0}, 3.0f, Ease::Linear);  // fall from where the rise stands
+    TweenSystem::Of(w()).MoveBy(a, {0, -12, 0}, 3.0f,
+                                Ease::Linear);  // fall from where the rise stands
     h.StepSeconds(1.5);
     EXPECT_NEAR(a.transform().position().y, 12.0f * 0.96875f - 6.0f, 1e-3f);
     // A pause freezes it; a rotation runs beside the move.
@@ -338,12 +339,12 @@ TEST_F(WorldTest, ANewMoveEndsTheRunningMoveWhereItStands) {
     h.StepSeconds(1.0);
     EXPECT_NEAR(a.transform().position().y, 12.0f * 0.96875f - 6.0f, 1e-3f);
     w().SetTimeScale(1.0f);
-    w().tweens().RotateBy(a, {0, 180, 0}, 1.0f);
+    TweenSystem::Of(w()).RotateBy(a, {0, 180, 0}, 1.0f);
     h.StepSeconds(1.5);
     EXPECT_NEAR(a.transform().position().y, 12.0f * 0.96875f - 12.0f, 1e-3f);
     EXPECT_NEAR(a.transform().yaw(), 180.0f, 1e-2f);
     // Moves are in the object's own axes: turned 180, "forward" is -z.
-    w().tweens().MoveBy(a, {0, 0, 2}, 0.5f, Ease::Linear);
+    TweenSystem::Of(w()).MoveBy(a, {0, 0, 2}, 0.5f, Ease::Linear);
     h.StepSeconds(0.5);
     EXPECT_NEAR(a.transform().position().z, -2.0f, 1e-3f);
 }
@@ -482,16 +483,16 @@ TEST_F(WorldTest, AStaleIdOrHandleIsRefusedWhenItsPlaceIsTakenAgain) {
     h.Step();
     EXPECT_FALSE(oldObject);
     EXPECT_FALSE(oldComponent);
-    EXPECT_EQ(w().triggers().Find(oldVolume), nullptr);
+    EXPECT_EQ(TriggerSystem::Of(w()).Find(oldVolume), nullptr);
     GameObject* next = w().CreateObject("Next Gem");
     TriggerVolume* second = next->AddComponent<TriggerVolume>();
     EXPECT_EQ(second->id().index, oldVolume.index);  // the freed place, taken again
     EXPECT_NE(second->id(), oldVolume);
-    EXPECT_EQ(w().triggers().Find(oldVolume), nullptr);
-    EXPECT_EQ(w().triggers().Find(second->id()), second);
+    EXPECT_EQ(TriggerSystem::Of(w()).Find(oldVolume), nullptr);
+    EXPECT_EQ(TriggerSystem::Of(w()).Find(second->id()), second);
     EXPECT_NE(Handle<GameObject>(next).id(), oldObject.id());
     EXPECT_FALSE(oldObject);
-    EXPECT_EQ(w().triggers().Find(TriggerVolumeId{}), nullptr);
+    EXPECT_EQ(TriggerSystem::Of(w()).Find(TriggerVolumeId{}), nullptr);
 }
 
 TEST_F(WorldTest, ADestroyedPickupStaysIdentifiableInTheHandlerAndTakesNoSecondEvent) {

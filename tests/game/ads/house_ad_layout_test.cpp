@@ -19,7 +19,7 @@ TEST(HouseAdLayout, EveryCardFitsTheScreenAndReadsInBothOrientations) {
         SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
         Harness h;
         h.world().SetScreenSize(screen);
-        h.world().input().screen().pixels = screen;
+        InputRouter::Of(h.world()).screen().pixels = screen;
         ads::HouseAdOptions options;
         options.closesByItself = false;
         ads::UseProvider(h.world(), ads::MakeHouseAdProvider(h.world(), options));
