@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/settings_store.h"
@@ -427,14 +424,6 @@ void World::CommitStaged(std::vector<std::unique_ptr<GameObject>> staged) {
     }
 }
 
-namespace {
-SceneReader* Reader(std::string& error) {
-    SceneReader* r = InstalledSceneReader();
-    if (!r) error = "no scene reader is installed (RegisterEngineComponents() installs it)";
-    return r;
-}
-}  // namespace
-
 GameObject* World::Instantiate(const ObjectTemplate* tmpl, Vec3 position) {
     if (!tmpl) {
         LogError("scene", "Instantiate without a template");
@@ -442,7 +431,7 @@ GameObject* World::Instantiate(const ObjectTemplate* tmpl, Vec3 position) {
     }
     std::string error;
     std::vector<std::unique_ptr<GameObject>> staged;
-    SceneReader* reader = Reader(error);
+    SceneReader* reader = InstalledSceneReader(error);
     if (!reader || !reader->ReadTemplate(*this, *tmpl, staged, error) || staged.empty()) {
         LogError("scene", error);
         return nullptr;
@@ -526,7 +515,7 @@ GameObject* World::FindShownByName(const std::string& name) const {
 
 const ObjectTemplate* World::FindTemplate(const std::string& name, std::string* error) {
     std::string err;
-    SceneReader* reader = Reader(err);
+    SceneReader* reader = InstalledSceneReader(err);
     const ObjectTemplate* t = reader ? reader->FindTemplate(*this, name, err) : nullptr;
     if (!t && error) *error = err;
     return t;
@@ -630,9 +619,7 @@ void World::RemoveDestroyed(std::vector<GameObject*>& dying) {
     }
 }
 
-// ---- Scenes ------------------------------------------------------------------------------
-
-void World::LoadScene(const std::string& name) { pendingScene_ = name; }
+// ---- Scenes (their loads are in scene_load.cpp) -------------------------------------------
 
 void World::UnloadScene() {
     // Objects that the ending scene's OnEnd handlers create belong to it too.
@@ -652,91 +639,5 @@ void World::UnloadScene() {
     shownSinceFirstFrames_ = true;  // the next frame drops the ended scene's waiting components
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->SceneEnded();
 }
-
-namespace {
-bool ReadFile(const std::string& path, std::string& text, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    if (in) ss << in.rdbuf();
-    if (!in) {
-        if (error) *error = path + ": cannot read scene file";
-        return false;
-    }
-    text = ss.str();
-    return true;
-}
-}  // namespace
-
-bool World::LoadSceneNow(const std::string& name, std::string* error) {
-    const std::string path = assetsDir_ + "/scenes/" + name + ".json";
-    if (!std::filesystem::exists(path)) {
-        if (error) *error = "unknown scene '" + name + "' (no file " + path + ")";
-        return false;
-    }
-    std::string text;
-    return ReadFile(path, text, error) && LoadParsed(name, path, text, error);
-}
-
-bool World::LoadSceneFromFile(const std::string& path, std::string* error) {
-    std::string text;
-    return ReadFile(path, text, error) &&
-           LoadParsed(std::filesystem::path(path).stem().string(), path, text, error);
-}
-
-bool World::LoadSceneFromText(const std::string& sceneName, const std::string& text,
-                              std::string* error) {
-    return LoadParsed(sceneName, "<scene " + sceneName + ">", text, error);
-}
-
-bool World::LoadParsed(const std::string& sceneName, const std::string& file,
-                       const std::string& text, std::string* error) {
-    std::string err;
-    StagedScene staged;
-    SceneReader* reader = Reader(err);
-    if (!reader || !reader->ReadScene(*this, file, text, staged, err)) {
-        if (error) *error = err;
-        return false;
-    }
-    return ApplyLoadedScene(sceneName, std::move(staged.objects), staged.settings, error);
-}
-
-bool World::ApplyLoadedScene(const std::string& name,
-                             std::vector<std::unique_ptr<GameObject>> staged,
-                             const SceneSettings& settings, std::string* error) {
-    // Everything of the new scene that can fail is made before the old scene ends, so a
-    // failure leaves the running scene as it was: the systems prepare (the navigation mesh
-    // from the new scene's blocks, before any agent is created), then the old scene ends.
-    for (auto& make : SceneSystemMakers()) make(*this);
-    std::vector<GameObject*> raw;
-    for (auto& o : staged) raw.push_back(o.get());
-    const SceneSetup setup{name, settings, raw};
-    std::string err;
-    for (size_t i = 0; i < systems_.size(); ++i) {
-        if (systems_[i].second->PrepareScene(setup, err)) continue;
-        for (size_t k = 0; k < i; ++k) systems_[k].second->DiscardScene();
-        if (error) *error = err;
-        return false;
-    }
-    UnloadScene();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->CommitScene();
-    sceneName_ = name;
-    pendingScene_.clear();
-    clearColor_ = settings.clearColor;
-    CommitStaged(std::move(staged));
-    ++sceneLoads_;
-    return true;
-}
-
-// ---- The installed scene reader ----------------------------------------------------------
-
-namespace {
-SceneReader*& TheReader() {
-    static SceneReader* reader = nullptr;
-    return reader;
-}
-}  // namespace
-
-void SetSceneReader(SceneReader* reader) { TheReader() = reader; }
-SceneReader* InstalledSceneReader() { return TheReader(); }
 
 }  // namespace glint
