@@ -116,6 +116,16 @@ bool GameApp::Start() {
     std::filesystem::path dataDir = seams_.dataDir;
     if (dataDir.empty())
         dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
+    // An output file that is one of the store's own would destroy the record it holds.
+    for (const auto& [flag, file] :
+         {std::pair{"--dump-state", o.dumpStateFile}, std::pair{"--store-trace", o.storeTraceFile},
+          std::pair{"--screenshot", o.screenshotFile}}) {
+        if (std::string over = OutputOverStore(flag, file, dataDir); !over.empty()) {
+            std::fprintf(stderr, "%s\n", over.c_str());
+            status_ = 2;
+            return false;
+        }
+    }
     // Open prints what went wrong, once, including that progress will not be saved.
     s_->store =
         seams_.openStore ? seams_.openStore(dataDir, nullptr) : SqliteStore::Open(dataDir, nullptr);

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
@@ -37,32 +39,42 @@ CLI::Validator WholeNumber(uint64_t lo, uint64_t hi) {
         range);
 }
 
-// Checks that an option's text is a finite decimal number of seconds in [0, hi].
-CLI::Validator Seconds(double hi) {
-    char top[32];
-    std::snprintf(top, sizeof top, "%.0f", hi);
-    const std::string range = std::string("0 to ") + top;
+// A number as a plain decimal, without an exponent or trailing zeros (600, 0.5, 1000000).
+std::string Plain(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", v);
+    std::string out = text;
+    out.erase(out.find_last_not_of('0') + 1);
+    if (out.back() == '.') out.pop_back();
+    return out;
+}
+
+// Checks that an option's text is a number of seconds in [lo, hi] written as a plain decimal:
+// digits with an optional fraction, so "nan", "inf", "0x10", "1e3" and "-0" get the message
+// instead of a value nobody meant (a nan-second ad would pay at once).
+CLI::Validator Seconds(double lo, double hi) {
+    const std::string range = Plain(lo) + " to " + Plain(hi);
     return CLI::Validator(
-        [hi, range](std::string& text) -> std::string {
-            const bool decimal =
-                !text.empty() && text.find_first_not_of("0123456789.eE+-") == std::string::npos;
-            char* end = nullptr;
-            const double v = decimal ? std::strtod(text.c_str(), &end) : 0.0;
-            if (!decimal || end != text.c_str() + text.size() || !std::isfinite(v) || v < 0 ||
-                v > hi)
+        [lo, hi, range](std::string& text) -> std::string {
+            const size_t dot = text.find('.');
+            const std::string whole = text.substr(0, dot);
+            const std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
+            const auto digits = [](const std::string& t) {
+                return t.find_first_not_of("0123456789") == std::string::npos;
+            };
+            const bool decimal = !(whole.empty() && fraction.empty()) && digits(whole) &&
+                                 digits(fraction) && text != ".";
+            const double v = decimal ? std::strtod(text.c_str(), nullptr) : 0.0;
+            if (!decimal || !(v >= lo && v <= hi))
                 return "expected a number of seconds from " + range + ", not " + Quoted(text);
             return {};
         },
         range);
 }
 
-}  // namespace
-
-ParseResult ParseOptions(int argc, const char* const* argv) {
-    CLI::App app{"Glint: collect the diamonds before the clock runs out."};
+// Declares every option of the command line on `app`, writing into `o` and `network`.
+void DeclareOptions(CLI::App& app, Options& o, std::string& network) {
     app.name("glint");
-    Options o;
-    std::string network;
     app.add_flag(
         "--headless", o.headless,
         "No window and no sound; frames run as fast as possible, 1/60 s of game time each");
@@ -78,7 +90,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--seconds", o.seconds,
                    "Quit after this many seconds since start (unscaled; a pause does not stop it)")
         ->type_name("S")
-        ->check(Seconds(kMaxSeconds));
+        ->check(Seconds(0.0, kMaxSeconds));
     app.add_option("--script", o.scriptFile, "Timed input, one 'TIME ACTION TARGET' a line");
     app.add_option("--dump-state", o.dumpStateFile, "At exit, write the game's state as JSON");
     app.add_option("--screenshot", o.screenshotFile, "At exit, write the last frame as a PNG");
@@ -97,9 +109,37 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         ->check(CLI::IsMember({"fill", "none", "fail", "slow"}));
     app.add_flag("--ads-show-fail", o.adsShowFail, "Rewarded ads fail to show");
     app.add_option("--ad-seconds", o.adSeconds, "How long an ad plays, in seconds")
-        ->check(CLI::Range(0.5, 600.0));
+        ->type_name("S")
+        ->check(Seconds(0.5, 600.0));
     app.add_flag("--autoplay", o.autoplay,
                  "A bot plays, pressing the steering buttons as a player would");
+}
+
+}  // namespace
+
+std::vector<OptionInfo> ListOptions() {
+    CLI::App app;
+    Options o;
+    std::string network;
+    DeclareOptions(app, o, network);
+    std::vector<OptionInfo> out;
+    for (const CLI::Option* opt : app.get_options()) {
+        if (opt == app.get_help_ptr() || opt->get_lnames().empty()) continue;
+        OptionInfo info;
+        info.name = opt->get_lnames().front();
+        info.flag = opt->get_expected_min() == 0;
+        if (!info.flag) info.value = opt->get_type_name();
+        info.description = opt->get_description();
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+ParseResult ParseOptions(int argc, const char* const* argv) {
+    CLI::App app{"Glint: collect the diamonds before the clock runs out."};
+    Options o;
+    std::string network;
+    DeclareOptions(app, o, network);
 
     ParseResult r;
     try {
@@ -122,6 +162,35 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     }
     r.options = o;
     return r;
+}
+
+std::string OutputOverStore(const std::string& flag, const std::string& output,
+                            const std::filesystem::path& dataDir) {
+    namespace fs = std::filesystem;
+    if (output.empty()) return {};
+    std::error_code ec;
+    const fs::path out = fs::weakly_canonical(fs::absolute(output, ec), ec);
+    const fs::path dir = fs::weakly_canonical(fs::absolute(dataDir, ec), ec);
+    const std::string name = out.filename().string();
+    // The database, its log, index and journal, the copies moved aside, and the folder's lock.
+    const auto storeName = [](const std::string& n) {
+        return n.starts_with("progress.db") || n == "progress.lock";
+    };
+    bool over = out.parent_path() == dir && storeName(name);
+    // The same file by another name (a hard link).
+    struct stat target {};
+    if (!over && ::stat(out.c_str(), &target) == 0) {
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            struct stat st {};
+            if (storeName(entry.path().filename().string()) &&
+                ::stat(entry.path().c_str(), &st) == 0 && st.st_dev == target.st_dev &&
+                st.st_ino == target.st_ino)
+                over = true;
+        }
+    }
+    if (!over) return {};
+    return "glint: " + flag + " " + output + " is a file of the stored progress in " +
+           dataDir.string() + "; writing it would destroy the record: name another file";
 }
 
 std::string DefaultStartScene(const std::string& assetsDir) {

@@ -1,7 +1,9 @@
 #pragma once
 // The command line of `glint`.
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/platform/network.h"
 
@@ -43,6 +45,24 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(int argc, const char* const* argv);
+
+// One option of the command line as ParseOptions reads it (without --help), for front ends
+// that name options another way (the browser's address).
+struct OptionInfo {
+    std::string name;   // the long name, without "--"
+    std::string value;  // what its value is, as the help shows it ("TEXT", "N"); empty for a flag
+    std::string description;
+    bool flag = false;  // takes no value (name=1 and name=0 set and clear it)
+};
+std::vector<OptionInfo> ListOptions();
+
+// An error message when the output file `output` of option `flag` (--dump-state,
+// --store-trace, --screenshot) is one of the files of the stored progress in `dataDir`
+// (progress.db and its -wal, -shm and -journal, a copy moved aside, progress.lock), by its
+// name, through a symbolic link or as a hard link: writing it would destroy the record.
+// Empty when it is not.
+std::string OutputOverStore(const std::string& flag, const std::string& output,
+                            const std::filesystem::path& dataDir);
 
 // The scene a run starts in when --scene is not given.
 std::string DefaultStartScene(const std::string& assetsDir);

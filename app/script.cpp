@@ -128,6 +128,16 @@ std::vector<ScriptAction> LoadScript(const std::string& path) {
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptAction> actions) : actions_(std::move(actions)) {}
 
+ScriptPlayer::~ScriptPlayer() { TellUntoldMisses(); }
+
+void ScriptPlayer::TellUntoldMisses() {
+    if (untold_ == 0) return;
+    LogWarning("script", std::to_string(untold_) + " more action" + (untold_ == 1 ? "" : "s") +
+                             " found no shown widget (the last at line " +
+                             std::to_string(lastMiss_) + ")");
+    untold_ = 0;
+}
+
 void ScriptPlayer::Due(World& world, double now) {
     InputRouter& input = InputRouter::Of(world);
     while (next_ < actions_.size() && actions_[next_].time <= now + 1e-9) {
@@ -144,10 +154,19 @@ void ScriptPlayer::Due(World& world, double now) {
         } else if (a.action == "click") {
             ok = input.ClickOn(a.target);
         }
-        if (!ok)
-            LogWarning("script", "line " + std::to_string(a.line) + ": no shown widget '" +
-                                     a.target + "' to " + a.action);
+        if (ok) continue;
+        // A million bad lines must not print a million lines: the first few, then a count.
+        if (++misses_ <= kShownMisses) {
+            LogWarning("script",
+                       "line " + std::to_string(a.line) + ": no shown widget '" + a.target +
+                           "' to " + a.action +
+                           (misses_ == kShownMisses ? " (more are counted, not shown)" : ""));
+        } else {
+            ++untold_;
+            lastMiss_ = a.line;
+        }
     }
+    if (Finished()) TellUntoldMisses();
 }
 
 }  // namespace glint

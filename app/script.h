@@ -23,16 +23,28 @@ std::vector<ScriptAction> LoadScript(const std::string& path);
 // Key names the script and the keyboard use.
 bool IsKeyName(const std::string& name);
 
-// Plays a script against a world: Due(t) performs every action whose time has come.
+// Plays a script against a world: Due(t) performs every action whose time has come. An action
+// whose widget is not on the screen is told with its line, the first kShownMisses of them; the
+// rest are counted and told in one line once the script is over (or the run ends).
 class ScriptPlayer {
 public:
+    static constexpr int kShownMisses = 5;
+
     explicit ScriptPlayer(std::vector<ScriptAction> actions);
+    ~ScriptPlayer();
+    ScriptPlayer(const ScriptPlayer&) = delete;
+    ScriptPlayer& operator=(const ScriptPlayer&) = delete;
     void Due(World& world, double now);
     bool Finished() const { return next_ >= actions_.size(); }
 
 private:
+    void TellUntoldMisses();
+
     std::vector<ScriptAction> actions_;
     size_t next_ = 0;
+    long misses_ = 0;   // actions that found no widget
+    long untold_ = 0;   // of them, not told line by line
+    int lastMiss_ = 0;  // the line of the last of them
 };
 
 }  // namespace glint

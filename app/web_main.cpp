@@ -3,9 +3,10 @@
 // line (app/url_options.h), and the progress record is the same SQLite store as on the
 // desktop, in a folder that the browser keeps in IndexedDB (engine/platform/web_platform.h).
 // What the page shows a test: glintDumpState() (the JSON of --dump-state, through
-// glint_dump_state below), Module.glintFirstFrameMs (page open to the first drawn frame),
-// Module.glintFinished (a run given --seconds has ended) and Module.glintMessage (why the
-// game did not start).
+// glint_dump_state below), glintClick(name) (a click on a shown widget, as a finger's),
+// Module.glintFirstFrameMs (page open to the first drawn frame), Module.glintFinished (a run
+// given --seconds has ended), Module.glintMessage (why the game did not start) and
+// Module.glintNotice (what the page says about saving progress).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -22,15 +23,18 @@
 #include "app/state_dump.h"
 #include "app/url_options.h"
 #include "engine/core/settings_store.h"
+#include "engine/input/input_router.h"
 #include "engine/platform/web_platform.h"
 #include "engine/scene/world.h"
 #include "engine/store/sqlite_store.h"
 
 extern "C" {
 // In web_main.js.
-void glint_show_page_message(const char* text);
+void glint_show_page_message(const char* text, bool error);
+void glint_show_page_notice(const char* text, bool offerTakeOver);
 void glint_mark_first_frame();
-void glint_mark_finished();
+void glint_mark_finished(const char* text);
+void glint_set_max_pixel_ratio(double ratio);
 int glint_canvas_css_width();
 int glint_canvas_css_height();
 }
@@ -47,7 +51,13 @@ std::string finalDump;  // the state when a run given --seconds ended
 
 void Fail(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
-    glint_show_page_message(message.c_str());
+    glint_show_page_message(message.c_str(), true);
+}
+
+// A line on the page about saving progress, also on the console.
+void Notice(const char* text, bool offerTakeOver) {
+    std::fprintf(stderr, "glint: %s\n", text);
+    glint_show_page_notice(text, offerTakeOver);
 }
 
 // A store whose every change is followed by a write-back of the persistent folder it lives
@@ -98,7 +108,12 @@ void Frame() {
         emscripten_cancel_main_loop();
         if (World* world = app->world()) finalDump = DumpState(*world).dump();
         app->Stop();
-        glint_mark_finished();
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "The run of %g s asked for in the address has ended: reload the page to "
+                      "play again, or open it without seconds= to play on.",
+                      options.seconds);
+        glint_mark_finished(text);
         return;
     }
     static bool drawn = false;
@@ -116,8 +131,20 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     return EM_FALSE;
 }
 
-void Start(bool persistent, void*) {
-    if (!persistent) std::fprintf(stderr, "glint: progress is kept only while this page is open\n");
+// This page handed the progress record to another tab, which asked to play there.
+void OnFolderLost(void*) {
+    Notice("Glint is being played in another tab now: progress made here is no longer saved.",
+           true);
+}
+
+void Start(FolderAccess access, void*) {
+    if (access == FolderAccess::InMemory)
+        Notice(
+            "This browser keeps no storage for the page: progress is kept only while it is open.",
+            false);
+    if (access == FolderAccess::HeldElsewhere)
+        Notice("Glint is open in another tab of this browser: progress made here is not saved.",
+               true);
     // The window is the canvas, sized by the page to the browser window's safe area; WebGL2
     // is OpenGL ES 3.0, so that context is asked for first.
     options.width = glint_canvas_css_width();
@@ -149,6 +176,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* glint_dump_state() {
     return text.c_str();
 }
 
+// A click on the shown widget of that name, through the same hit test as a finger's (for the
+// page's tests). False when no such widget is shown.
+extern "C" EMSCRIPTEN_KEEPALIVE bool glint_click(const char* name) {
+    glint::World* world = glint::app ? glint::app->world() : nullptr;
+    return world && glint::InputRouter::Of(*world).ClickOn(name);
+}
+
+// The page's button that takes the progress record over from the tab holding it.
+extern "C" EMSCRIPTEN_KEEPALIVE void glint_take_over() { glint::TakeOverPersistentFolder(); }
+
 // The page gives its query string (location.search) as the one argument.
 int main(int argc, char** argv) {
     using namespace glint;
@@ -157,6 +194,13 @@ int main(int argc, char** argv) {
         Fail(query.error);
         return 2;
     }
+    if (query.help) {
+        glint_show_page_message(PageHelp().c_str(), false);
+        return 0;
+    }
+    glint_set_max_pixel_ratio(query.pixelRatio);
+    if (!query.ignored.empty())
+        std::fprintf(stderr, "%s\n", IgnoredNamesWarning(query.ignored).c_str());
     std::vector<const char*> args = {"glint"};
     for (const auto& a : query.arguments) args.push_back(a.c_str());
     const ParseResult parsed = ParseOptions(static_cast<int>(args.size()), args.data());
@@ -168,6 +212,6 @@ int main(int argc, char** argv) {
     options.assetsDir = kAssetsDir;
     if (!options.network) options.network = BrowserReachability();
     // The game starts once the saved progress has been read from IndexedDB.
-    MountPersistentFolder(kDataDir, Start, nullptr);
+    MountPersistentFolder(kDataDir, Start, OnFolderLost, nullptr);
     return 0;
 }

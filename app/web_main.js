@@ -1,16 +1,34 @@
 // The browser side of app/web_main.cpp (an Emscripten JavaScript library): what the page
 // shows its players and tests.
 mergeInto(LibraryManager.library, {
-  glint_show_page_message: function(text) {
+  // Why the game did not start (error), or what it shows instead of starting (the help).
+  glint_show_page_message: function(text, error) {
     const message = UTF8ToString(text);
     Module['glintMessage'] = message;
-    if (Module['onGlintMessage']) Module['onGlintMessage'](message);
+    if (Module['onGlintMessage']) Module['onGlintMessage'](message, !!error);
+  },
+  // A line about saving progress, with a button that takes the record over when offered.
+  glint_show_page_notice: function(text, offerTakeOver) {
+    const notice = UTF8ToString(text);
+    Module['glintNotice'] = notice;
+    if (Module['onGlintNotice']) Module['onGlintNotice'](notice, !!offerTakeOver);
   },
   glint_mark_first_frame: function() {
     Module['glintFirstFrameMs'] = performance.now();
     if (Module['onGlintFirstFrame']) Module['onGlintFirstFrame']();
   },
-  glint_mark_finished: function() { Module['glintFinished'] = true; },
+  glint_mark_finished: function(text) {
+    Module['glintFinished'] = true;
+    if (Module['onGlintFinished']) Module['onGlintFinished'](UTF8ToString(text));
+  },
+  // The drawing buffer's pixels per CSS pixel: the screen's, at most the page's cap. SDL sizes
+  // the canvas's buffer by this (at start and at each resize), and so does everything that
+  // maps the page's points to the buffer's pixels.
+  glint_set_max_pixel_ratio: function(ratio) { Module['glintMaxPixelRatio'] = ratio; },
+  emscripten_get_device_pixel_ratio: function() {
+    const screen = (typeof devicePixelRatio === 'number' && devicePixelRatio) || 1.0;
+    return Math.min(screen, Module['glintMaxPixelRatio'] || screen);
+  },
   // The canvas's size in CSS pixels: the page's style sizes it to the window's safe area.
   glint_canvas_css_width: function() { return Module['canvas'].clientWidth || window.innerWidth; },
   glint_canvas_css_height: function() { return Module['canvas'].clientHeight || window.innerHeight; },

@@ -18,7 +18,7 @@
 #include "engine/scene/world.h"
 #include "game/arena/collect_diamonds_canvas.h"
 #include "game/arena/diamond_spawners.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/register.h"
 
 namespace glint {
@@ -68,7 +68,7 @@ void WholeMatch(benchmark::State& state) {
         }
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = CpuSeconds();
-        const ArenaScreen* screen = CollectDiamondsCanvas::Instance.get();
+        const ArenaScreen* screen = CollectDiamondsCanvas::Instance(world);
         int frames = 0;
         while (frames < 200 * 60 && screen && !screen->completed()) {
             world.Step(kFrame);
@@ -121,7 +121,7 @@ void SourcesFrames(benchmark::State& state, const char* scene, int fill, int per
             return;
         }
         world.Step(kFrame);
-        Spawner* spawner = Spawner::Instance.get();
+        Spawner* spawner = Spawner::Instance(world);
         if (!spawner) {
             state.SkipWithError("no diamond spawner in the scene");
             return;

@@ -27,7 +27,7 @@
 #include "engine/nav/nav_factory.h"
 #include "engine/scene/world.h"
 #include "game/arena/diamond_spawners.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/register.h"
 
 namespace glint {
@@ -136,7 +136,7 @@ void CatchScaling(benchmark::State& state) {
             return;
         }
         world.Step(kFrame);
-        CatchDiamondsSpawner* spawner = CatchDiamondsSpawner::Instance.get();
+        CatchDiamondsSpawner* spawner = CatchDiamondsSpawner::Instance(world);
         if (!spawner) {
             state.SkipWithError("no diamond spawner in the scene");
             return;

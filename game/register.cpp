@@ -1,6 +1,7 @@
 #include "game/register.h"
 
 #include "engine/scene/binding.h"
+#include "engine/scene/world.h"
 #include "game/ads/after_level_ad_inter.h"
 #include "game/ads/house_ad_cards.h"
 #include "game/ads/inter_add_time.h"
@@ -21,6 +22,7 @@
 #include "game/art/art.h"
 #include "game/bot/autoplay_bot.h"
 #include "game/classic/canvas_script.h"
+#include "game/classic/classic_level_check.h"
 #include "game/classic/dia_nav.h"
 #include "game/classic/game_manager.h"
 #include "game/classic/timer_controller_2m.h"
@@ -33,6 +35,7 @@
 #include "game/player/camera_controller.h"
 #include "game/player/character_skin_manager.h"
 #include "game/player/mini_map_script.h"
+#include "game/player/play_session.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_pos_randomizer.h"
 #include "game/player/touch_buttons.h"
@@ -48,6 +51,8 @@ void RegisterGameComponents() {
     r.Register<DownPresser>("DownPresser");
     r.Register<LeftPresser>("LeftPresser");
     r.Register<RightPresser>("RightPresser");
+    r.Register<SteeringPad>("SteeringPad");
+    r.Register<PlaySession>("PlaySession");
     r.Register<CameraController>("CameraController");
     r.Register<MiniMapScript>("MiniMapScript");
     r.Register<CharacterSkinManager>("CharacterSkinManager");
@@ -58,6 +63,11 @@ void RegisterGameComponents() {
     r.Register<CanvasScript>("CanvasScript");
     r.Register<TimerController2M>("TimerController2M");
     r.Register<GameManager>("GameManager");
+    static const bool checked = [] {
+        World::MakeBeforeScenes<ClassicLevelCheck>();
+        return true;
+    }();
+    (void)checked;
     // Arena modes.
     r.Register<ModesTime>("ModesTime");
     r.Register<CollectDiamondsCanvas>("CollectDiamondsCanvas");

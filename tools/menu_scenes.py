@@ -183,8 +183,23 @@ def floor_block(name, position, size, color):
                position=position)
 
 
+def unique_keys(pairs):
+    """A JSON object's pairs as a dict, refusing a key given twice: the game refuses such a file,
+    so reading it here as if the last value won would hide the fault."""
+    seen = set()
+    for key, _ in pairs:
+        if key in seen:
+            raise ValueError(f"the key {key!r} appears twice in one object")
+        seen.add(key)
+    return dict(pairs)
+
+
 def read_shared(name):
-    return json.loads((ASSETS / "shared" / f"{name}.json").read_text())
+    path = ASSETS / "shared" / f"{name}.json"
+    try:
+        return json.loads(path.read_text(), object_pairs_hook=unique_keys)
+    except ValueError as e:
+        sys.exit(f"{path}: {e}")
 
 
 # ---- Main Menu --------------------------------------------------------------------------------

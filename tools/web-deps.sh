@@ -4,8 +4,10 @@
 #  - the browser test's node modules (tests/web, from its lock file; no browser download);
 #  - the sources of SDL2, SQLite and Recast/Detour, fetched with `apt-get source` through a
 #    private apt configuration in the build folder (the system's apt sources stay untouched),
-#    built with Emscripten into a sysroot under the build folder.
-# Later runs reuse the sysroot: it is rebuilt only when this script changes.
+#    built with Emscripten into a sysroot under the build folder, the three side by side.
+# It prints one line for each source it uses (which version, and why when it is not the
+# desktop's), keeping apt's and the builds' own output in log files that it shows only when a
+# step fails. Later runs reuse the sysroot: it is rebuilt only when this script changes.
 #
 #   tools/web-deps.sh            everything above
 #   GLINT_WEB_DEPS=DIR           where the sources and the sysroot go (default build/web-deps)
@@ -142,45 +144,67 @@ say "reading the source lists (private apt configuration in $apt_dir)"
 # fetch NAME SOURCE-PACKAGE VERSION...: unpacks the first version that can be had into
 # src/NAME. A version is "=1.2-3" or "/suite". When the archive no longer serves a version's
 # .dsc but its tarballs arrive (apt checks each against the signed index), they are unpacked
-# and Debian's patches applied by hand.
+# and Debian's patches applied by hand. apt's own output goes to download/NAME.log; one line
+# says which source is used and why, and apt's errors are printed only when none can be had.
 src="$deps/src"
+# How a version argument reads in a message.
+version_words() {
+  case "$1" in
+    =*) echo "the desktop build's version" ;;
+    /sid) echo "the unstable suite's version" ;;
+    /*) echo "${1#/}'s version" ;;
+  esac
+}
 fetch() {
   local name="$1" package="$2"
   shift 2
   [[ -f "$src/$name/.unpacked" ]] && return 0
-  local version dl="$deps/download/$name"
+  local version dl="$deps/download/$name" log="$deps/download/$name.log" how tried=()
+  mkdir -p "$deps/download"
+  : >"$log"
   for version in "$@"; do
     rm -rf "$dl" "$src/$name"
     mkdir -p "$dl" "$src"
-    say "fetching the source of $package$version"
-    if (cd "$dl" && "${APT[@]}" source --only-source "$package$version" >"$dl.log" 2>&1); then
+    echo "== apt-get source $package$version" >>"$log"
+    how=""
+    if (cd "$dl" && "${APT[@]}" source --only-source "$package$version" >>"$log" 2>&1); then
       local dir
       dir="$(find "$dl" -mindepth 1 -maxdepth 1 -type d | head -1)"
       mv "$dir" "$src/$name"
-      touch "$src/$name/.unpacked"
-      return 0
-    fi
-    local orig debian
-    orig="$(find "$dl" -maxdepth 1 -name '*.orig.tar.*' | head -1)"
-    debian="$(find "$dl" -maxdepth 1 -name '*.debian.tar.*' | head -1)"
-    if [[ -n "$orig" && -n "$debian" ]]; then
-      say "  its .dsc is not served; unpacking the verified tarballs"
-      mkdir -p "$src/$name"
-      tar -xf "$orig" -C "$src/$name" --strip-components=1
-      tar -xf "$debian" -C "$src/$name"
-      if [[ -f "$src/$name/debian/patches/series" ]]; then
-        local patch
-        while read -r patch _; do
-          [[ -z "$patch" || "$patch" == \#* ]] && continue
-          patch -d "$src/$name" -p1 -s <"$src/$name/debian/patches/$patch"
-        done <"$src/$name/debian/patches/series"
+      how="its source package"
+    else
+      local orig debian
+      orig="$(find "$dl" -maxdepth 1 -name '*.orig.tar.*' | head -1)"
+      debian="$(find "$dl" -maxdepth 1 -name '*.debian.tar.*' | head -1)"
+      if [[ -n "$orig" && -n "$debian" ]]; then
+        mkdir -p "$src/$name"
+        tar -xf "$orig" -C "$src/$name" --strip-components=1
+        tar -xf "$debian" -C "$src/$name"
+        if [[ -f "$src/$name/debian/patches/series" ]]; then
+          local patch
+          while read -r patch _; do
+            [[ -z "$patch" || "$patch" == \#* ]] && continue
+            patch -d "$src/$name" -p1 -s <"$src/$name/debian/patches/$patch" >>"$log" 2>&1 ||
+              { cat "$log" >&2; say "cannot apply Debian's patch $patch to $package" >&2; exit 1; }
+          done <"$src/$name/debian/patches/series"
+        fi
+        how="its tarballs, checked against the signed index (the archive serves no .dsc for it), with Debian's patches"
       fi
+    fi
+    if [[ -n "$how" ]]; then
       touch "$src/$name/.unpacked"
+      local got why=""
+      got="$(dpkg-parsechangelog -l "$src/$name/debian/changelog" -S Version 2>/dev/null || echo "?")"
+      if [[ ${#tried[@]} -gt 0 ]]; then
+        why="; the archive no longer serves $(IFS=,; echo "${tried[*]}" | sed 's/,/ or /g')"
+      fi
+      say "$package: using $got, $(version_words "$version"), from $how$why"
       return 0
     fi
-    say "  not to be had: $(grep '^E:' "$dl.log" | head -1 | sed -e 's#[a-z]*://[^ ]*#(address)#g' -e 's/ *\[IP:[^]]*\]//g')"
+    tried+=("$(version_words "$version")")
   done
-  say "cannot fetch the source of $package" >&2
+  say "cannot fetch the source of $package; apt said (all of it in $log):" >&2
+  grep '^E:' "$log" | sed -e 's#[a-z]*://[^ ]*#(address)#g' -e 's/ *\[IP:[^]]*\]//g' >&2
   exit 1
 }
 # The desktop build's own versions where the archive still serves them.
@@ -195,34 +219,71 @@ work="$deps/build"
 rm -rf "$work"
 mkdir -p "$work"
 
-say "building SDL2 (its configure step takes a few minutes)"
-emcmake cmake -S "$src/sdl2" -B "$work/sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$sysroot" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-  >"$work/sdl2.log" 2>&1 || { tail -30 "$work/sdl2.log" >&2; exit 1; }
-cmake --build "$work/sdl2" -j"$jobs" >>"$work/sdl2.log" 2>&1 || { tail -30 "$work/sdl2.log" >&2; exit 1; }
-cmake --install "$work/sdl2" >>"$work/sdl2.log" 2>&1
+# The three build side by side (their configure steps run one test program after another,
+# leaving cores idle), each into its own log; a failure prints the end of its log.
+run_logged() {  # run_logged LOG COMMAND...
+  "${@:2}" >>"$1" 2>&1 || { say "failed: ${*:2}; the end of $1:" >&2; tail -30 "$1" >&2; return 1; }
+}
 
-say "building Recast/Detour"
-emcmake cmake -S "$src/recast" -B "$work/recast" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$sysroot" -DBUILD_SHARED_LIBS=OFF -DRECASTNAVIGATION_DEMO=OFF \
-  -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF \
-  >"$work/recast.log" 2>&1 || { tail -30 "$work/recast.log" >&2; exit 1; }
-cmake --build "$work/recast" -j"$jobs" >>"$work/recast.log" 2>&1 || { tail -30 "$work/recast.log" >&2; exit 1; }
-cmake --install "$work/recast" >>"$work/recast.log" 2>&1
+build_sdl2() {
+  local log="$work/sdl2.log" seed=() key
+  # SDL's configure checks, seeded from cmake/web/sdl2-checks.cmake when it was made with
+  # this compiler and this SDL.
+  key="emcc $(emcc --version 2>/dev/null | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p'); SDL $(dpkg-parsechangelog -l "$src/sdl2/debian/changelog" -S Version)"
+  if grep -qxF "# key: $key" "$root/cmake/web/sdl2-checks.cmake"; then
+    seed=(-C "$root/cmake/web/sdl2-checks.cmake")
+  else
+    echo "web-deps: no saved checks for $key: SDL's configure runs them all" >>"$log"
+  fi
+  # Only what the game uses: video (with OpenGL ES), audio, events, timers; no 2D renderer,
+  # joysticks, haptics, sensors, power, locale or URL opening.
+  run_logged "$log" emcmake cmake "${seed[@]}" -S "$src/sdl2" -B "$work/sdl2" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$sysroot" -DSDL_SHARED=OFF \
+    -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HIDAPI=OFF \
+    -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF &&
+  run_logged "$log" cmake --build "$work/sdl2" -j"$jobs" &&
+  run_logged "$log" cmake --install "$work/sdl2" || return 1
+  # The checks as this configure found them, to save in cmake/web/sdl2-checks.cmake (with
+  # the key line) when the compiler or SDL changes.
+  grep -E '^(HAVE_|LIBC_|STDC_HEADERS)[A-Za-z0-9_]*:INTERNAL=' "$work/sdl2/CMakeCache.txt" |
+    sed -E 's/^([A-Za-z0-9_]+):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/' \
+    >"$work/sdl2-checks.cmake"
+}
 
-say "building SQLite"
-mkdir -p "$work/sqlite"
-(
+build_recast() {
+  local log="$work/recast.log"
+  run_logged "$log" emcmake cmake -S "$src/recast" -B "$work/recast" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$sysroot" -DBUILD_SHARED_LIBS=OFF \
+    -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF &&
+  run_logged "$log" cmake --build "$work/recast" -j"$jobs" &&
+  run_logged "$log" cmake --install "$work/recast"
+}
+
+build_sqlite() {
+  local log="$work/sqlite.log"
+  mkdir -p "$work/sqlite"
   cd "$work/sqlite"
-  # The amalgamation is generated by the source tree's own (host) build.
-  "$src/sqlite/configure" --disable-tcl >configure.log 2>&1
-  make -j"$jobs" sqlite3.c >make.log 2>&1
-  # One thread in the browser; no loadable extensions there.
-  emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_FOREIGN_KEYS=0 \
-    -c sqlite3.c -o sqlite3.o
-  emar rcs "$sysroot/lib/libsqlite3.a" sqlite3.o
+  # The amalgamation is generated by the source tree's own (host) build. One thread in the
+  # browser; no loadable extensions there.
+  run_logged "$log" "$src/sqlite/configure" --disable-tcl &&
+  run_logged "$log" make -j"$jobs" sqlite3.c &&
+  run_logged "$log" emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
+    -DSQLITE_DEFAULT_FOREIGN_KEYS=0 -c sqlite3.c -o sqlite3.o &&
+  run_logged "$log" emar rcs "$sysroot/lib/libsqlite3.a" sqlite3.o &&
   cp sqlite3.h sqlite3ext.h "$sysroot/include/"
-) || { say "SQLite failed (logs in $work/sqlite)" >&2; exit 1; }
+}
+
+say "building SDL2, Recast/Detour and SQLite side by side (a few minutes; logs in $work)"
+start_build=$SECONDS
+build_sdl2 & sdl2_pid=$!
+build_recast & recast_pid=$!
+(build_sqlite) & sqlite_pid=$!
+failed=0
+wait "$sdl2_pid" || failed=1
+wait "$recast_pid" || failed=1
+wait "$sqlite_pid" || failed=1
+[[ $failed -eq 0 ]] || { say "the sysroot was not built" >&2; exit 1; }
+say "built in $((SECONDS - start_build)) s"
 
 # Header-only libraries: Debian's headers, seen through the sysroot so that the browser build
 # never puts the whole of /usr/include on its path.

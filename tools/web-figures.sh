@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Prints the browser build's figures next to the desktop build's, in one run: download size,
 # page open to first drawn frame, and frames per second of a scene in headless chromium with
-# software WebGL2 against the desktop binary in a window under Xvfb (Mesa's software OpenGL).
+# software WebGL2 against the desktop binary in a window under Xvfb (Mesa's software OpenGL);
+# then the phone figures (tests/web/phone.mjs): bytes sent and first frame on an emulated
+# phone, cold and on a second visit, and the frame rate at a device pixel ratio of 2.625.
 #   tools/web-figures.sh [SCENE] [SECONDS]      (default: Sandbox, 10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,3 +33,6 @@ frames, seconds = state["frames"], float(sys.argv[3])
 print(f"desktop fps: {frames / seconds:.1f} ({frames} frames in {seconds:.0f} s); "
       f"CPU {1000 * (user + system) / frames:.2f} ms a frame (the X server's share not counted)")
 PY
+
+echo "== phone (emulated fast 4G and a 4x slower CPU; frame rate at pixel ratio 2.625)"
+(cd tests/web && node phone.mjs)

@@ -10,5 +10,7 @@ if grep -q '://' tests/web/package-lock.json; then
   exit 1
 fi
 echo "web-test: dependencies and page built in $((SECONDS - start)) s"
+# The pinned random draws, under the browser's standard library: the same seed, the same run.
+NODE_PATH=/usr/share/nodejs node --no-experimental-fetch build/web/glint_random_check.js
 cd tests/web
 node --test

@@ -1,10 +1,29 @@
-# `glint` as a web page: index.html, index.js, index.wasm and index.data (the preloaded
-# assets and fonts) in build/web/site/.
+# `glint` as a web page, linked into build/web/page/ (index.html, index.js, index.wasm and
+# index.data with the preloaded assets and fonts), then made into the served site in
+# build/web/site/ by site.mjs: hashed names, icons, manifest, service worker, precompressed
+# copies.
+set(web_page "${PROJECT_BINARY_DIR}/page")
 set(web_site "${PROJECT_BINARY_DIR}/site")
+set(web_icons "${PROJECT_BINARY_DIR}/icons")
+
+# The icons, drawn by the game's art code: a small program run under node at build time.
+add_executable(glint_icons ${PROJECT_SOURCE_DIR}/app/web_icons.cpp)
+target_link_libraries(glint_icons PRIVATE glint_game PkgConfig::STB)
+target_link_options(glint_icons PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
+add_custom_command(OUTPUT ${web_icons}/icon-192.png ${web_icons}/icon-512.png
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${web_icons}
+  COMMAND node --no-experimental-fetch $<TARGET_FILE:glint_icons> ${web_icons} 192 512
+  DEPENDS glint_icons VERBATIM)
+add_custom_target(glint_icon_files DEPENDS ${web_icons}/icon-192.png ${web_icons}/icon-512.png)
+
 add_executable(glint ${PROJECT_SOURCE_DIR}/app/web_main.cpp)
 target_link_libraries(glint PRIVATE glint_app)
 set_target_properties(glint PROPERTIES OUTPUT_NAME index SUFFIX ".html"
-  RUNTIME_OUTPUT_DIRECTORY "${web_site}")
+  RUNTIME_OUTPUT_DIRECTORY "${web_page}")
+add_dependencies(glint glint_icon_files)
+add_custom_command(TARGET glint POST_BUILD
+  COMMAND node ${CMAKE_CURRENT_LIST_DIR}/site.mjs ${web_page} ${web_icons} ${web_site}
+  VERBATIM)
 set(web_shell "${CMAKE_CURRENT_LIST_DIR}/shell.html")
 set(web_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
               /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
@@ -22,10 +41,12 @@ target_link_options(glint PRIVATE
   -lidbfs.js
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/engine/platform/web_platform.js"
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/app/web_main.js"
-  "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']"
+  "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','ccall']"
   # SDL's browser audio calls these from its inline JavaScript, which declares no dependencies.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/sdl_audio_library_funcs.json")
 # Relink when the shell page, the JavaScript libraries or the assets change.
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
 set_property(TARGET glint APPEND PROPERTY LINK_DEPENDS ${web_shell} ${web_assets}
-  ${PROJECT_SOURCE_DIR}/engine/platform/web_platform.js ${PROJECT_SOURCE_DIR}/app/web_main.js)
+  ${PROJECT_SOURCE_DIR}/engine/platform/web_platform.js ${PROJECT_SOURCE_DIR}/app/web_main.js
+  ${CMAKE_CURRENT_LIST_DIR}/site.mjs ${CMAKE_CURRENT_LIST_DIR}/sw.js
+  ${web_icons}/icon-192.png ${web_icons}/icon-512.png)

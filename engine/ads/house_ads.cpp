@@ -49,12 +49,15 @@ public:
     using Batch = std::vector<std::pair<std::shared_ptr<AdEventSink>, ProviderEvent>>;
 
     ProviderThread() {
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+        // (A browser build without threads raises them at once, as planned: no warning.)
         try {
             thread_ = std::thread([this] { Run(); });
         } catch (const std::system_error& e) {
             LogWarning("ads", std::string("no provider thread (") + e.what() +
                                   "): ad events are raised on the main thread");
         }
+#endif
     }
     ~ProviderThread() {
         if (!thread_.joinable()) return;
@@ -263,10 +266,13 @@ private:
 
 // ---- The ad on screen ---------------------------------------------------------------------
 
-// Each part is a top-level object kept across scene loads, laid out on the whole screen, in
-// drawing order (later parts draw over earlier ones and take the pointer first).
+// Each part is a top-level object of the overlay layer, kept across scene loads and laid out on
+// the whole screen, in drawing order (later parts draw over earlier ones and take the pointer
+// first). The layer keeps the ad above every scene object, also those of a scene loaded behind
+// it, and while it is up keys reach only the ad.
 GameObject* AddPart(World& world, const char* name, std::vector<Handle<GameObject>>& parts) {
     GameObject* o = world.CreateObject(name);
+    o->AddComponent<Overlay>();
     world.KeepAcrossLoads(o);
     parts.emplace_back(o);
     return o;
@@ -364,6 +370,8 @@ void HouseCore::Present(AdFormat format, std::shared_ptr<AdEventSink> sink) {
         close->onClick.push_back({Handle<Component>(overlay), info->Operation("Close"), {}});
     else
         LogError("ads", "HouseAdOverlay is not registered: the close button does nothing");
+    // Escape (a phone's back button) closes the ad once its close button is shown.
+    closeObject->AddComponent<KeyShortcut>()->keys = {"escape"};
     closeObject->SetActive(false);  // appears after a few seconds
 
     overlay->format = format;

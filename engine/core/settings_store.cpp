@@ -18,6 +18,11 @@ void MemoryStore::SetInt(std::string_view key, int value) {
     }
 }
 
+bool MemoryStore::Contains(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    return values_.find(key) != values_.end();
+}
+
 std::vector<std::pair<std::string, int>> MemoryStore::All() {
     std::lock_guard lock(mutex_);
     return {values_.begin(), values_.end()};

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <set>
-#include <sstream>
 
+#include "engine/core/files.h"
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
 
@@ -17,11 +16,9 @@ namespace glint {
 using nlohmann::json;
 
 std::string ReadTextFile(const std::string& path, const std::string& what) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LoadError(path + ": cannot read " + what);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text, error;
+    if (!ReadRegularFile(path, kMaxSceneFileBytes, what, &text, &error)) throw LoadError(error);
+    return text;
 }
 
 namespace {
@@ -49,9 +46,71 @@ struct ErrorPosition final : nlohmann::json_sax<json> {
 };
 }  // namespace
 
+namespace {
+// Refuses a key given twice in one object. JSON leaves the meaning open (parsers differ on
+// which value wins, and the content tools' Python keeps the last), so a scene that has one is
+// ambiguous: say where, instead of picking a value.
+class DuplicateKeyCheck {
+public:
+    explicit DuplicateKeyCheck(const std::string& file) : file_(file) {}
+
+    bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
+        using E = json::parse_event_t;
+        switch (event) {
+            case E::object_start:
+                stack_.push_back({true, {}, {}, 0});
+                break;
+            case E::array_start:
+                stack_.push_back({false, {}, {}, 0});
+                break;
+            case E::key: {
+                Level& top = stack_.back();
+                top.key = parsed.get<std::string>();
+                if (!top.keys.insert(top.key).second)
+                    throw LoadError(file_ + ": malformed JSON: the key \"" + top.key +
+                                    "\" appears twice in the object at " + Where() +
+                                    " (a key may appear once)");
+                break;
+            }
+            case E::object_end:
+            case E::array_end:
+                stack_.pop_back();
+                Counted();
+                break;
+            case E::value:
+                Counted();
+                break;
+        }
+        return true;
+    }
+
+private:
+    struct Level {
+        bool object;
+        std::set<std::string> keys;
+        std::string key;  // an object's key being read
+        size_t index;     // an array's element being read
+    };
+    // One more element of the array being read, if that is what holds it.
+    void Counted() {
+        if (!stack_.empty() && !stack_.back().object) ++stack_.back().index;
+    }
+    // The JSON pointer of the innermost object.
+    std::string Where() const {
+        std::string at;
+        for (size_t i = 0; i + 1 < stack_.size(); ++i)
+            at += "/" + (stack_[i].object ? stack_[i].key : std::to_string(stack_[i].index));
+        return at.empty() ? "the top" : at;
+    }
+
+    const std::string& file_;
+    std::vector<Level> stack_;
+};
+}  // namespace
+
 json ParseJson(const std::string& file, const std::string& text) {
     try {
-        return json::parse(text);
+        return json::parse(text, DuplicateKeyCheck(file));
     } catch (const json::parse_error& e) {
         throw LoadError(file + ": malformed JSON: " + e.what());
     } catch (const json::exception& e) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 
 namespace glint::nav {
@@ -96,6 +97,11 @@ NavMeshPtr MeshCache::Find(uint64_t key) {
     }
     if (folder_.empty()) return nullptr;
     const std::string path = FileFor(key);
+    // Only a regular file is read: a FIFO put there would hold the scene's load for good.
+    if (std::string why = NotARegularFile(path); !why.empty()) {
+        LogWarning("nav", "ignoring " + path + ", which " + why + "; building anew");
+        return nullptr;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
     FileHeader h{};

@@ -7,14 +7,18 @@ namespace glint {
 extern "C" {
 // In web_platform.js.
 void glint_mount_persistent_folder(const char* dir, int delayMs, PersistentFolderReady ready,
-                                   void* context);
+                                   PersistentFolderLost lost, void* context);
+void glint_take_over_persistent_folder();
 void glint_request_write_back(bool now);
 int glint_browser_reachability();
 }
 
-void MountPersistentFolder(const std::string& dir, PersistentFolderReady ready, void* context) {
-    glint_mount_persistent_folder(dir.c_str(), kWriteBackDelayMs, ready, context);
+void MountPersistentFolder(const std::string& dir, PersistentFolderReady ready,
+                           PersistentFolderLost lost, void* context) {
+    glint_mount_persistent_folder(dir.c_str(), kWriteBackDelayMs, ready, lost, context);
 }
+
+void TakeOverPersistentFolder() { glint_take_over_persistent_folder(); }
 
 void RequestWriteBack() { glint_request_write_back(false); }
 

@@ -17,6 +17,13 @@
 // kWriteBackDelayMs plus two write-backs (a few milliseconds each for the progress record)
 // after it was made, and closing the tab loses only changes younger than that. The delay is
 // a timer, which the browser runs between frames, so a long frame delays it by its length.
+//
+// One writer. Tabs of one site share its IndexedDB, so one tab at a time holds the folder: the
+// first to mount it, through a lock of the browser's (Web Locks) named after the folder, which
+// the browser releases when that tab closes or crashes. Another tab reads the folder's files
+// as they are and never writes them back. TakeOverPersistentFolder() reloads such a tab as the
+// holder: the tab holding the folder writes back what it has, lets go and writes nothing more
+// (its `lost` callback runs); one that does not answer within 3 s has the lock taken from it.
 #include <string>
 
 #include "engine/platform/network.h"
@@ -25,12 +32,23 @@ namespace glint {
 
 inline constexpr int kWriteBackDelayMs = 100;
 
+// What a page may do with the folder.
+enum class FolderAccess : int {
+    Kept = 0,           // this page holds it: changes are written back
+    InMemory = 1,       // no IndexedDB (the reason is on the console): changes die with the page
+    HeldElsewhere = 2,  // another tab holds it: read, changes here are never written back
+};
+
 // Mounts the page's IndexedDB at `dir` (created when missing) and loads the files it holds.
-// Returns at once; the browser calls `ready(true, context)` once the files are there, or
-// `ready(false, context)` when IndexedDB cannot be had (the reason is on the console; the
-// folder then works in memory only, and changes are lost when the page closes).
-using PersistentFolderReady = void (*)(bool persistent, void* context);
-void MountPersistentFolder(const std::string& dir, PersistentFolderReady ready, void* context);
+// Returns at once; the browser calls `ready(access, context)` once the files are there (or
+// with InMemory when IndexedDB cannot be had: the folder then works in memory only), and
+// `lost(context)` if this page held the folder and has handed it to another tab.
+using PersistentFolderReady = void (*)(FolderAccess access, void* context);
+using PersistentFolderLost = void (*)(void* context);
+void MountPersistentFolder(const std::string& dir, PersistentFolderReady ready,
+                           PersistentFolderLost lost, void* context);
+// Reloads the page, which then takes the folder over from the tab holding it.
+void TakeOverPersistentFolder();
 // Asks for a write-back of the persistent folder within the bound above.
 void RequestWriteBack();
 // Starts one now (or as soon as the one running ends).

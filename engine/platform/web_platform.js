@@ -3,16 +3,25 @@
 // hidden and no frames run.
 mergeInto(LibraryManager.library, {
   glint_mount_persistent_folder__deps: ['$FS', '$IDBFS'],
-  glint_mount_persistent_folder: function(dir, delayMs, ready, context) {
+  glint_mount_persistent_folder: function(dir, delayMs, ready, lost, context) {
     const path = UTF8ToString(dir);
-    const report = (error) => {
-      if (error) err('store: ' + error + '; progress will not be kept after this page closes');
-      {{{ makeDynCall('vii', 'ready') }}}(error ? 0 : 1, context);
-    };
-    // The write-back's state, also read by the browser test for its figures.
+    // The write-back's state, also read by the browser test for its figures. `access` is
+    // 'kept' (this page holds the folder and writes it back), 'elsewhere' (another tab holds
+    // it: read, never written back), 'lost' (held, then handed to another tab) or 'memory'
+    // (no IndexedDB).
     const wb = Module['glintWriteBack'] = {
       path: path, delayMs: delayMs, requested: 0, started: 0, finished: 0, failed: 0,
       oldestChange: null, inFlight: false, timer: null, lastMs: 0, maxMs: 0, maxAgeMs: 0,
+      access: null, lockName: 'glint-folder:' + path, afterWrite: null,
+    };
+    const ACCESS = { kept: 0, memory: 1, elsewhere: 2 };
+    const report = (error, access) => {
+      if (error) {
+        err('store: ' + error + '; progress will not be kept after this page closes');
+        access = 'memory';
+      }
+      wb.access = access;
+      {{{ makeDynCall('vii', 'ready') }}}(ACCESS[access], context);
     };
     let db = null;       // the folder's IndexedDB database, open while the page lives
     let stored = null;   // what it holds: path -> modification time
@@ -31,6 +40,7 @@ mergeInto(LibraryManager.library, {
     // them committed.
     wb.start = () => {
       if (wb.timer !== null) { clearTimeout(wb.timer); wb.timer = null; }
+      if (wb.access !== 'kept') wb.oldestChange = null;
       if (wb.inFlight || wb.oldestChange === null || db === null) return;
       const oldest = wb.oldestChange;
       wb.oldestChange = null;
@@ -75,18 +85,25 @@ mergeInto(LibraryManager.library, {
       wb.lastMs = now - began;
       wb.maxMs = Math.max(wb.maxMs, wb.lastMs);
       if (error) {
-        // Still a change to write: tried again in a second.
+        // Still a change to write: tried again in a second (unless the folder is being
+        // handed over, which goes on without it).
         if (wb.failed++ === 0) err('store: cannot write to the browser\'s storage (' + error + '); trying again');
         wb.oldestChange = wb.oldestChange === null ? oldest : Math.min(oldest, wb.oldestChange);
-        wb.timer = setTimeout(wb.start, 1000);
-        return;
+        if (!wb.afterWrite) wb.timer = setTimeout(wb.start, 1000);
+      } else {
+        stored = local.entries;
+        wb.finished++;
+        wb.maxAgeMs = Math.max(wb.maxAgeMs, now - oldest);
+        if (wb.oldestChange !== null) wb.start();  // changes made while this one ran
       }
-      stored = local.entries;
-      wb.finished++;
-      wb.maxAgeMs = Math.max(wb.maxAgeMs, now - oldest);
-      if (wb.oldestChange !== null) wb.start();  // changes made while this one ran
+      if (!wb.inFlight && wb.afterWrite) {
+        const then = wb.afterWrite;
+        wb.afterWrite = null;
+        then();
+      }
     };
     wb.request = () => {
+      if (wb.access !== 'kept') return;
       wb.requested++;
       if (wb.oldestChange === null) wb.oldestChange = performance.now();
       if (!wb.inFlight && wb.timer === null) wb.timer = setTimeout(wb.start, wb.delayMs);
@@ -97,27 +114,136 @@ mergeInto(LibraryManager.library, {
     });
     window.addEventListener('pagehide', () => wb.start());
 
+    // Loads what IndexedDB holds; from then on the two agree, until the game writes.
+    const mount = (access) => {
+      try {
+        FS.mkdirTree(path);
+        FS.mount(IDBFS, {}, path);
+      } catch (e) {
+        return report('cannot mount ' + path + ': ' + e);
+      }
+      FS.syncfs(true, (error) => {
+        if (error) return report('cannot read the browser\'s storage: ' + error);
+        IDBFS.getDB(path, (dbError, opened) => {
+          if (dbError) return report('cannot open the browser\'s storage: ' + dbError);
+          db = opened;
+          try {
+            stored = localFiles().entries;
+          } catch (e) {
+            return report('cannot list ' + path + ': ' + e);
+          }
+          report(null, access);
+        });
+      });
+    };
+
+    // One tab of the site at a time writes the folder back: the one holding the lock named
+    // after it, which the browser lets go when that tab closes or crashes. Another tab reads
+    // the folder and plays on without writing it back. A tab reloaded to take over (see
+    // glint_take_over_persistent_folder) asks the holder to let go; the holder first writes
+    // back what it has, then lets go, and from then on writes nothing. A holder that does not
+    // answer within a few seconds has the lock taken from it.
+    const locks = typeof navigator !== 'undefined' && navigator.locks;
+    const channel = typeof BroadcastChannel !== 'undefined' ? new BroadcastChannel(wb.lockName) : null;
+    if (!locks && !channel) return mount('kept');  // nothing to agree with: the last write wins
+    let holding = false;  // decided to hold (mounting may still be under way)
+    let release = null;   // lets go of the hold
+    const letGo = () => {
+      if (!holding) return;
+      holding = false;
+      wb.access = 'lost';
+      if (wb.timer !== null) { clearTimeout(wb.timer); wb.timer = null; }
+      wb.oldestChange = null;
+      if (release) release();
+      {{{ makeDynCall('vi', 'lost') }}}(context);
+    };
+    const handOver = () => {
+      if (!holding || wb.afterWrite) return;
+      wb.afterWrite = letGo;
+      wb.start();
+      if (!wb.inFlight && wb.afterWrite) { wb.afterWrite = null; letGo(); }
+    };
+    let takeOver = false;
     try {
-      FS.mkdirTree(path);
-      FS.mount(IDBFS, {}, path);
-    } catch (e) {
-      report('cannot mount ' + path + ': ' + e);
+      takeOver = sessionStorage.getItem(wb.lockName + ':take-over') === '1';
+      sessionStorage.removeItem(wb.lockName + ':take-over');
+    } catch (e) { /* no session storage: no take-over */ }
+
+    if (!locks) {
+      // No Web Locks: browsers give them only to secure pages (https, or this machine's own
+      // address), not to a page a phone opens from http://ADDRESS. The tabs agree over the
+      // channel instead: a tab asks who holds the folder and holds it when no one answers
+      // within 300 ms (of two asking at once, the one with the smaller number does). A
+      // closed or crashed tab answers nothing, so its hold ends with it.
+      const me = Math.random();
+      let held = false, waiting = true;
+      release = () => channel.postMessage('released');
+      const decide = () => {
+        if (!waiting) return;
+        waiting = false;
+        holding = !held;
+        mount(holding ? 'kept' : 'elsewhere');
+      };
+      channel.onmessage = (event) => {
+        const m = String(event.data);
+        if (m.startsWith('who-holds:')) {
+          if (holding) channel.postMessage('held');
+          else if (waiting && Number(m.slice(10)) < me) held = true;
+        } else if (m === 'held') {
+          if (waiting && !takeOver) held = true;
+        } else if (m === 'released') {
+          if (waiting && takeOver) decide();
+        } else if (m === 'take-over') {
+          handOver();
+        }
+      };
+      if (takeOver) {
+        channel.postMessage('take-over');
+        setTimeout(decide, 3000);  // a holder that does not answer: taken over all the same
+      } else {
+        channel.postMessage('who-holds:' + me);
+        setTimeout(decide, 300);
+      }
       return;
     }
-    // Loads what IndexedDB holds; from then on the two agree, until the game writes.
-    FS.syncfs(true, (error) => {
-      if (error) return report('cannot read the browser\'s storage: ' + error);
-      IDBFS.getDB(path, (dbError, opened) => {
-        if (dbError) return report('cannot open the browser\'s storage: ' + dbError);
-        db = opened;
-        try {
-          stored = localFiles().entries;
-        } catch (e) {
-          return report('cannot list ' + path + ': ' + e);
-        }
-        report(null);
+
+    if (channel) channel.onmessage = (event) => { if (event.data === 'take-over') handOver(); };
+    let granted = false;
+    const hold = (lock) => {
+      if (!lock) return mount('elsewhere');
+      granted = holding = true;
+      mount('kept');
+      return new Promise((done) => { release = done; });
+    };
+    // The lock taken away (stolen by a tab that could not wait): nothing more is written back.
+    // Locks refused outright (an odd origin): as in a browser without them.
+    const taken = (e) => {
+      if (granted) { wb.afterWrite = null; letGo(); return; }
+      err('store: no lock for the progress record (' + e + ')');
+      holding = true;
+      mount('kept');
+    };
+    if (!takeOver) {
+      locks.request(wb.lockName, { ifAvailable: true }, hold).catch(taken);
+      return;
+    }
+    if (channel) channel.postMessage('take-over');
+    const wait = new AbortController();
+    const timer = setTimeout(() => wait.abort(), 3000);
+    locks.request(wb.lockName, { signal: wait.signal }, (lock) => { clearTimeout(timer); return hold(lock); })
+      .catch((e) => {
+        if (granted) return taken(e);
+        err('store: the other tab did not let go of the progress record; taking it over');
+        return locks.request(wb.lockName, { steal: true }, hold).catch(taken);
       });
-    });
+  },
+
+  glint_take_over_persistent_folder: function() {
+    const wb = Module['glintWriteBack'];
+    if (wb) {
+      try { sessionStorage.setItem(wb.lockName + ':take-over', '1'); } catch (e) { /* see above */ }
+    }
+    location.reload();
   },
 
   glint_request_write_back: function(now) {

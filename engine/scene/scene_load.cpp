@@ -3,9 +3,8 @@
 // any more does the old scene end and the new one commit; a failure discards what was
 // prepared and leaves the running scene as it was.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/files.h"
 #include "engine/scene/scene_reader.h"
 #include "engine/scene/world.h"
 
@@ -15,15 +14,10 @@ void World::LoadScene(const std::string& name) { pendingScene_ = name; }
 
 namespace {
 bool ReadFile(const std::string& path, std::string& text, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    if (in) ss << in.rdbuf();
-    if (!in) {
-        if (error) *error = path + ": cannot read scene file";
-        return false;
-    }
-    text = ss.str();
-    return true;
+    std::string why;
+    if (ReadRegularFile(path, kMaxSceneFileBytes, "scene file", &text, &why)) return true;
+    if (error) *error = why;
+    return false;
 }
 }  // namespace
 

@@ -13,6 +13,11 @@ namespace glint {
 
 class World;
 
+// The largest scene, template or shared-value file read: far above any real one (the largest,
+// the level chooser, is under 400 KB), and small enough that a huge file by mistake is refused
+// with a message instead of taking gigabytes while it is parsed.
+inline constexpr size_t kMaxSceneFileBytes = 16u << 20;
+
 // A scene's objects built from its file but not yet part of the world.
 struct StagedScene {
     std::vector<std::unique_ptr<GameObject>> objects;  // every object, parents before children

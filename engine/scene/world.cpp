@@ -21,7 +21,9 @@ constexpr int kDestroyPasses = 8;
 struct World::RoutineEntry {
     Handle<Component> owner;
     const Component* ownerRaw;
-    std::string name;
+    uint64_t id = 0;
+    std::string key;   // the member's key: what stops it
+    std::string name;  // the bound name, when started by one
     Routine routine;
     double wakeAt = 0.0;
     uint64_t suspendedFrame = 0;
@@ -32,8 +34,9 @@ struct World::RoutineEntry {
 struct World::InvokeEntry {
     Handle<Component> owner;
     const Component* ownerRaw;
-    std::string name;
-    const OperationInfo* op;
+    std::string key;   // the member's key: what cancels it
+    std::string name;  // the bound name, when started by one
+    std::function<void(Component&)> call;
     double next;
     float period;  // < 0: call once
     bool cancelled = false;
@@ -198,23 +201,46 @@ void World::SetInBackground(bool inBackground) {
 
 // ---- Routines and repeating calls -------------------------------------------------------
 
+namespace {
+// The key a bound routine or operation name stands for; null (after the error) when the class
+// does not bind it.
+const std::string* RoutineKey(const Component& owner, std::string_view name) {
+    const RoutineInfo* info = owner.classInfo() ? owner.classInfo()->FindRoutine(name) : nullptr;
+    if (!info) UnknownName(owner.TypeName(), "routine", name);
+    return info ? &info->key : nullptr;
+}
+const OperationInfo* RepeatableOperation(const Component& owner, std::string_view name) {
+    const OperationInfo* op = owner.classInfo() ? owner.classInfo()->Operation(name) : nullptr;
+    if (!op || op->arg != ArgKind::None) {
+        UnknownName(owner.TypeName(), "operation without arguments to call repeatedly", name);
+        return nullptr;
+    }
+    return op;
+}
+}  // namespace
+
 void World::StartRoutine(Component& owner, std::string_view name) {
     if (owner.ended_) return;  // an ended component starts nothing (an OnEnd elsewhere asking)
     const RoutineInfo* info = owner.classInfo() ? owner.classInfo()->FindRoutine(name) : nullptr;
-    if (!info) {
-        LogError("time",
-                 std::string(owner.TypeName()) + " has no routine '" + std::string(name) + "'");
-        return;
-    }
+    if (!info) return UnknownName(owner.TypeName(), "routine", name);
+    StartRoutine(owner, info->key, info->name, info->start);
+}
+
+uint64_t World::StartRoutine(Component& owner, std::string key, std::string name,
+                             const std::function<Routine(Component&)>& start) {
+    if (owner.ended_) return 0;
     auto entry = std::make_unique<RoutineEntry>();
     entry->owner = &owner;
     entry->ownerRaw = &owner;
-    entry->name = std::string(name);
-    entry->routine = info->start(owner);
+    entry->id = ++lastRoutineId_;
+    entry->key = std::move(key);
+    entry->name = std::move(name);
+    entry->routine = start(owner);
     RoutineEntry* e = entry.get();
     routines_.push_back(std::move(entry));
     // A routine runs at once up to its first wait.
     ResumeRoutine(*e);
+    return e->id;
 }
 
 void World::ResumeRoutine(RoutineEntry& e) {
@@ -240,10 +266,21 @@ void World::DropRoutine(RoutineEntry& e) {
 }
 
 void World::StopRoutine(Component& owner, std::string_view name) {
+    if (const std::string* key = RoutineKey(owner, name)) StopRoutineKeyed(owner, *key);
+}
+
+void World::StopRoutineKeyed(Component& owner, std::string_view key) {
     // By index: a frame's destructor may start or stop routines.
     for (size_t i = 0; i < routines_.size(); ++i) {
         RoutineEntry& e = *routines_[i];
-        if (e.ownerRaw == &owner && e.name == name && !e.cancelled) DropRoutine(e);
+        if (e.ownerRaw == &owner && e.key == key && !e.cancelled) DropRoutine(e);
+    }
+}
+
+void World::StopRoutineRun(uint64_t id) {
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry& e = *routines_[i];
+        if (e.id == id && !e.cancelled) DropRoutine(e);
     }
 }
 
@@ -255,38 +292,60 @@ void World::StopAllRoutines(Component& owner) {
 }
 
 int World::RunningRoutines(const Component& owner, std::string_view name) const {
+    const std::string* key = RoutineKey(owner, name);
+    return key ? RunningRoutinesKeyed(owner, *key) : 0;
+}
+
+int World::RunningRoutinesKeyed(const Component& owner, std::string_view key) const {
     int n = 0;
     for (auto& e : routines_)
-        if (e->ownerRaw == &owner && e->name == name && !e->cancelled && e->owner) ++n;
+        if (e->ownerRaw == &owner && e->key == key && !e->cancelled && e->owner) ++n;
     return n;
 }
 
 void World::InvokeRepeating(Component& owner, std::string_view name, float delay, float period) {
     if (owner.ended_) return;
-    const OperationInfo* op = owner.classInfo() ? owner.classInfo()->Operation(name) : nullptr;
-    if (!op || op->arg != ArgKind::None) {
-        LogError("time", std::string(owner.TypeName()) + " has no operation '" + std::string(name) +
-                             "' without arguments to call repeatedly");
-        return;
-    }
+    const OperationInfo* op = RepeatableOperation(owner, name);
+    if (!op) return;
+    auto call = op->call;
+    InvokeRepeating(
+        owner, op->key, op->name, [call](Component& c) { call(c, {}); }, delay, period);
+}
+
+void World::InvokeRepeating(Component& owner, std::string key, std::string name,
+                            std::function<void(Component&)> call, float delay, float period) {
+    if (owner.ended_) return;
     auto e = std::make_unique<InvokeEntry>();
     e->owner = &owner;
     e->ownerRaw = &owner;
-    e->name = std::string(name);
-    e->op = op;
+    e->key = std::move(key);
+    e->name = std::move(name);
+    e->call = std::move(call);
     e->next = gameTime_ + std::max(0.0f, delay);
     e->period = period;
     invokes_.push_back(std::move(e));
 }
 
 void World::CancelInvoke(Component& owner, std::string_view name) {
+    if (name.empty()) return CancelInvokeKeyed(owner, {});
+    if (const OperationInfo* op = RepeatableOperation(owner, name))
+        CancelInvokeKeyed(owner, op->key);
+}
+
+void World::CancelInvokeKeyed(Component& owner, std::string_view key) {
     for (auto& e : invokes_)
-        if (e->ownerRaw == &owner && (name.empty() || e->name == name)) e->cancelled = true;
+        if (e->ownerRaw == &owner && (key.empty() || e->key == key)) e->cancelled = true;
 }
 
 bool World::IsInvoking(const Component& owner, std::string_view name) const {
+    if (name.empty()) return IsInvokingKeyed(owner, {});
+    const OperationInfo* op = RepeatableOperation(owner, name);
+    return op && IsInvokingKeyed(owner, op->key);
+}
+
+bool World::IsInvokingKeyed(const Component& owner, std::string_view key) const {
     for (auto& e : invokes_)
-        if (e->ownerRaw == &owner && !e->cancelled && e->owner && (name.empty() || e->name == name))
+        if (e->ownerRaw == &owner && !e->cancelled && e->owner && (key.empty() || e->key == key))
             return true;
     return false;
 }
@@ -303,7 +362,7 @@ void World::RunRoutinesAndInvokes() {
             if (gameTime_ + kTimeEpsilon < e->next) break;
             if (e->period < 0.0f) e->cancelled = true;
             e->next += e->period > 0.0f ? e->period : 0.0;
-            e->op->call(*c, {});
+            e->call(*c);
             if (e->period == 0.0f) {
                 e->next = gameTime_ + kTimeEpsilon * 2;  // once per frame
                 break;

@@ -211,6 +211,7 @@ public:
     }
 
     // ---- Routines and repeating calls (used through Component) --------------------------
+    // By bound name (scene data): a name the class does not bind is an error (UnknownName).
     void StartRoutine(Component& owner, std::string_view name);
     void StopRoutine(Component& owner, std::string_view name);
     void StopAllRoutines(Component& owner);
@@ -218,6 +219,17 @@ public:
     void InvokeRepeating(Component& owner, std::string_view op, float delay, float period);
     void CancelInvoke(Component& owner, std::string_view op);  // empty op: all
     bool IsInvoking(const Component& owner, std::string_view op) const;
+    // By key (the member's MemberKey, which a bound name resolves to): what Component's typed
+    // calls use. StartRoutine returns the run's id (0 if nothing started).
+    uint64_t StartRoutine(Component& owner, std::string key, std::string name,
+                          const std::function<Routine(Component&)>& start);
+    void StopRoutineKeyed(Component& owner, std::string_view key);
+    void StopRoutineRun(uint64_t id);
+    int RunningRoutinesKeyed(const Component& owner, std::string_view key) const;
+    void InvokeRepeating(Component& owner, std::string key, std::string name,
+                         std::function<void(Component&)> call, float delay, float period);
+    void CancelInvokeKeyed(Component& owner, std::string_view key);
+    bool IsInvokingKeyed(const Component& owner, std::string_view key) const;
 
     // Internal: object and component bookkeeping used by GameObject and the loader.
     void Register(GameObject& o);
@@ -317,6 +329,7 @@ private:
     std::vector<Handle<Component>> frameList_;
     std::vector<Handle<Component>> afterFrameList_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    uint64_t lastRoutineId_ = 0;
     std::vector<std::unique_ptr<InvokeEntry>> invokes_;
     std::vector<DelayedDestroy> delayedDestroys_;
 };

@@ -27,6 +27,7 @@ public:
 
     int GetInt(std::string_view key) override { return inner_->GetInt(key); }
     void SetInt(std::string_view key, int value) override;
+    bool Contains(std::string_view key) override { return inner_->Contains(key); }
     std::vector<std::pair<std::string, int>> All() override { return inner_->All(); }
     void AtSafePoint() override { inner_->AtSafePoint(); }
 

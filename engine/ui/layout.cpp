@@ -47,11 +47,13 @@ Placed Place(const Widget& w, const ScreenLayout& screen) {
     return {{mn.x, mn.y, mn.x + size.x, mn.y + size.y}, touch};
 }
 
-// Root-to-widget object ids, then the widget's place among its object's components: sorting
-// by it puts parents before children and siblings in creation order.
+// The layer (0 the scene, 1 the overlay), the root-to-widget object ids, then the widget's
+// place among its object's components: sorting by it puts the overlay above the scene, parents
+// before children and siblings in creation order.
 std::vector<uint64_t> OrderKey(const Widget& w) {
     std::vector<uint64_t> key;
     for (const GameObject* o = &w.gameObject(); o; o = o->parent()) key.push_back(o->id());
+    key.push_back(InOverlay(w.gameObject()) ? 1 : 0);
     std::reverse(key.begin(), key.end());
     const auto& comps = w.gameObject().components();
     for (size_t i = 0; i < comps.size(); ++i)
@@ -61,6 +63,34 @@ std::vector<uint64_t> OrderKey(const Widget& w) {
 }  // namespace
 
 void TouchSized::Bind(Binder<TouchSized>&) {}
+
+void Overlay::Bind(Binder<Overlay>& b) { b.field("modal", &Overlay::modal); }
+
+// Widgets already on the object sort again, now in the overlay layer.
+void Overlay::OnCreate() {
+    world().System<OverlayList>().overlays.push_back(this);
+    if (WidgetList* list = world().FindSystem<WidgetList>()) list->Reorder();
+}
+
+void Overlay::OnEnd() {
+    if (OverlayList* list = world().FindSystem<OverlayList>()) std::erase(list->overlays, this);
+}
+
+bool InOverlay(const GameObject& o) {
+    const GameObject* root = &o;
+    while (root->parent()) root = root->parent();
+    return root->GetComponent<Overlay>() != nullptr;
+}
+
+bool ModalOverlayUp(const World& world) {
+    const OverlayList* list = world.FindSystem<OverlayList>();
+    if (!list) return false;
+    for (const Overlay* o : list->overlays)
+        if (o->modal && !o->destroyPending() && o->gameObject().activeInHierarchy() &&
+            !o->gameObject().destroyPending())
+            return true;
+    return false;
+}
 
 float ScreenLayout::Scale() const {
     const float s = std::min(pixels.x / kRefWidth, pixels.y / kRefHeight);

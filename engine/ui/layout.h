@@ -50,6 +50,29 @@ public:
     static void Bind(Binder<TouchSized>& b);
 };
 
+// Put on a top-level object: it and everything below it form the overlay layer, drawn above
+// every scene object and hit by pointers before any of them, whenever either was created (an
+// ad shown before a scene load stays above the scene that loads behind it). While a shown
+// object of the layer is `modal`, keys press only the overlay's own shortcuts; pointers need no
+// such rule, since a modal overlay covers the screen with a backdrop that takes them all.
+class Overlay : public Component {
+public:
+    static void Bind(Binder<Overlay>& b);
+    void OnCreate() override;
+    void OnEnd() override;
+    bool modal = true;
+};
+// A world's overlay components, so that asking whether one is up looks at them alone.
+class OverlayList : public WorldSystem {
+public:
+    explicit OverlayList(World&) {}
+    std::vector<Overlay*> overlays;
+};
+// Whether the widget's object belongs to the overlay layer.
+bool InOverlay(const GameObject& o);
+// Whether a shown modal overlay is up in the world.
+bool ModalOverlayUp(const World& world);
+
 // The widget's rectangle in layout units.
 Rect WidgetRect(const Widget& w, const ScreenLayout& screen);
 // Same, in pixels.
@@ -57,7 +80,8 @@ Rect WidgetPixelRect(const Widget& w, const ScreenLayout& screen);
 // Pixels per unit of the widget's own numbers (sizes, corner radii, font sizes): the touch scale
 // for touch targets, else the layout scale.
 float WidgetScale(const Widget& w, const ScreenLayout& screen);
-// Every shown widget in drawing order (parents before children, siblings in creation order).
+// Every shown widget in drawing order (the scene's, then the overlay's; parents before
+// children, siblings in creation order).
 void CollectWidgets(const World& world, std::vector<Widget*>& out);
 // The topmost shown widget taking pointers at `pixel`, or nullptr.
 Widget* HitTest(const World& world, const ScreenLayout& screen, Vec2 pixel);

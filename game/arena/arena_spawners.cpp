@@ -3,7 +3,7 @@
 #include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
 #include "game/arena/arena_modes.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 
 namespace glint {
 

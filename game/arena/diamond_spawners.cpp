@@ -11,14 +11,13 @@ namespace glint {
 
 namespace {
 constexpr const char* kDiamondLocation = "DiamondLocation";
-constexpr const char* kSpawnDiamonds = "SpawnDiamonds";
 }  // namespace
 
 // ---- Spawners on the diamond locations -----------------------------------------------------
 
 void LocationDiamondSpawner::OnFirstFrame() {
     RefreshDestinationList();
-    InvokeRepeating(kSpawnDiamonds, 0.0f, period_);
+    InvokeRepeating(&LocationDiamondSpawner::SpawnDiamonds, 0.0f, period_);
 }
 
 void LocationDiamondSpawner::RefreshDestinationList() {
@@ -32,13 +31,15 @@ void LocationDiamondSpawner::SpawnDiamonds() {
         world().Instantiate(diamondTemplate, at->transform().position());
 }
 
-void LocationDiamondSpawner::StopSpawningTimer() { CancelInvoke(kSpawnDiamonds); }
+void LocationDiamondSpawner::StopSpawningTimer() {
+    CancelInvoke(&LocationDiamondSpawner::SpawnDiamonds);
+}
 
 // As on the first frame: a diamond at once, then one a period. Restarting a running spawner
 // restarts its period rather than running two.
 void LocationDiamondSpawner::ResumeSpawningTimer() {
-    CancelInvoke(kSpawnDiamonds);
-    InvokeRepeating(kSpawnDiamonds, 0.0f, period_);
+    CancelInvoke(&LocationDiamondSpawner::SpawnDiamonds);
+    InvokeRepeating(&LocationDiamondSpawner::SpawnDiamonds, 0.0f, period_);
 }
 
 // ---- The rain ------------------------------------------------------------------------------
@@ -52,9 +53,11 @@ void RainDiamondsSpawner::Bind(Binder<RainDiamondsSpawner>& b) {
     b.operation("ResumeSpawning", &RainDiamondsSpawner::ResumeSpawning);
 }
 
-void RainDiamondsSpawner::OnCreate() { ClaimInstance(Instance, this); }
+void RainDiamondsSpawner::OnCreate() { ClaimInstance(this); }
 
-void RainDiamondsSpawner::OnFirstFrame() { InvokeRepeating(kSpawnDiamonds, 0.0f, kPeriod); }
+void RainDiamondsSpawner::OnFirstFrame() {
+    InvokeRepeating(&RainDiamondsSpawner::SpawnDiamonds, 0.0f, kPeriod);
+}
 
 // The rectangle is centred on the world origin, not on the spawner; only its height is the
 // spawner's. x is drawn before z.
@@ -67,11 +70,11 @@ void RainDiamondsSpawner::SpawnDiamonds() {
     falling_.push_back({d, world().time() + kDropSeconds});
 }
 
-void RainDiamondsSpawner::StopSpawning() { CancelInvoke(kSpawnDiamonds); }
+void RainDiamondsSpawner::StopSpawning() { CancelInvoke(&RainDiamondsSpawner::SpawnDiamonds); }
 
 void RainDiamondsSpawner::ResumeSpawning() {
-    CancelInvoke(kSpawnDiamonds);
-    InvokeRepeating(kSpawnDiamonds, 0.0f, kPeriod);
+    CancelInvoke(&RainDiamondsSpawner::SpawnDiamonds);
+    InvokeRepeating(&RainDiamondsSpawner::SpawnDiamonds, 0.0f, kPeriod);
 }
 
 // Rain diamonds stay where they land until someone takes them, so the rain must not pile up

@@ -65,7 +65,7 @@ void JumpyDiamond::Bind(Binder<JumpyDiamond>& b) {
 void JumpyDiamond::OnFirstFrame() { StartJumpBehavior(); }
 
 void JumpyDiamond::StartJumpBehavior() {
-    if (!StopJumpingBehavior) StartRoutine("JumpyBehavior");
+    if (!StopJumpingBehavior) StartRoutine(&JumpyDiamond::JumpyBehavior);
 }
 
 void JumpyDiamond::StopJumping() { StopJumpingBehavior = true; }

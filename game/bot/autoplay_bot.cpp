@@ -8,7 +8,8 @@
 #include "engine/nav/nav_query.h"
 #include "engine/scene/world.h"
 #include "game/bot/route_plan.h"
-#include "game/player/mode_index.h"
+#include "game/common/mode_index.h"
+#include "game/player/play_session.h"
 #include "game/player/player_controller.h"
 
 namespace glint {
@@ -50,6 +51,9 @@ float TurnBetween(float from, float to) {
 
 void AutoplayBot::Bind(Binder<AutoplayBot>&) {}
 
+AutoplayBot::AutoplayBot() = default;
+AutoplayBot::~AutoplayBot() = default;
+
 AutoplayBot& StartAutoplay(World& world) {
     GameObject* o = world.CreateObject("Autoplay");
     world.KeepAcrossLoads(o);
@@ -61,7 +65,11 @@ void AutoplayBot::OnEnd() { ReleaseAll(); }
 void AutoplayBot::Reset() {
     // A new scene: the input router let go of every pointer when the old one ended.
     held_.fill(false);
+    planner_.reset();
+    planned_.clear();
+    nearestFirst_ = false;
     order_.clear();
+    passedOver_.clear();
     target_.reset();
     route_.clear();
     nextChoice_ = nextRoute_ = 0.0;
@@ -69,17 +77,22 @@ void AutoplayBot::Reset() {
 }
 
 void AutoplayBot::OnFrame() {
-    PlayerController* player = PlayerController::instance.get();
+    PlayerController* player = PlayerController::instance(world());
     if (player_.get() != player) {
         Reset();
         player_ = player;
         if (player) Plan(*player);
     }
     if (!player) return;
-    // The steering buttons are the bot's only way to play; while they are off the screen it
-    // waits with nothing held.
+    if (Planning()) {
+        ReleaseAll();  // it stands still until it knows where to go
+        return;
+    }
+    // The steering buttons are the bot's only way to play; while the play session takes no
+    // steering (the end panels, the offer) or the buttons are off the screen, it waits with
+    // nothing held.
     GameObject* up = world().FindByName(kButtons[kForward]);
-    if (!up || !up->activeInHierarchy()) {
+    if (!SteeringAllowed(world()) || !up || !up->activeInHierarchy()) {
         ReleaseAll();
         return;
     }
@@ -97,13 +110,26 @@ void AutoplayBot::Plan(PlayerController& player) {
     const std::vector<GameObject*> diamonds = world().FindAllWithTag("Diamond");
     std::vector<Vec3> at;
     at.reserve(diamonds.size());
-    for (GameObject* d : diamonds) at.push_back(d->transform().position());
-    const RoutePlan plan = PlanRoute(world(), player.transform().position(), at);
-    for (int i : plan.order) order_.emplace_back(diamonds[static_cast<size_t>(i)]);
+    for (GameObject* d : diamonds) {
+        at.push_back(d->transform().position());
+        planned_.emplace_back(d);
+    }
+    planner_ = std::make_unique<RoutePlanner>(player.transform().position(), at);
+    nearestFirst_ = !planner_->Plans();
+}
+
+// Goes on with the plan for this frame's share; true while it is not ready.
+bool AutoplayBot::Planning() {
+    if (!planner_) return false;
+    if (!planner_->Step(world(), kPlanBudgetPerFrame)) return true;
+    for (int i : planner_->Plan().order) order_.push_back(planned_[static_cast<size_t>(i)]);
+    planner_.reset();
+    planned_.clear();
+    return false;
 }
 
 GameObject* AutoplayBot::ChooseTarget(PlayerController& player) {
-    if (classic_) {
+    if (classic_ && !nearestFirst_) {
         // The next diamond of the order still there (one picked up on the way is passed over).
         while (!order_.empty() && !order_.front()) order_.erase(order_.begin());
         GameObject* next = order_.empty() ? nullptr : order_.front().get();
@@ -116,21 +142,38 @@ GameObject* AutoplayBot::ChooseTarget(PlayerController& player) {
     const double now = world().time();
     if (target_ && now < nextChoice_) return target_.get();
     nextChoice_ = now + kChoicePeriod;
-    const Vec3 here = player.transform().position();
-    GameObject* nearest = nullptr;
-    float best = std::numeric_limits<float>::max();
-    for (GameObject* d : world().FindAllWithTag("Diamond")) {
-        const float dist = glm::distance(here, d->transform().position());
-        if (dist < best) {
-            best = dist;
-            nearest = d;
-        }
-    }
+    GameObject* nearest = Nearest(player);
     if (nearest != target_.get()) {
         target_ = nearest;
         nextRoute_ = 0.0;
     }
     return nearest;
+}
+
+// The nearest diamond as the crow flies, leaving out those it got stuck on while there are
+// others.
+GameObject* AutoplayBot::Nearest(PlayerController& player) {
+    const Vec3 here = player.transform().position();
+    std::erase_if(passedOver_, [](const Handle<GameObject>& h) { return !h; });
+    const auto passed = [&](GameObject* d) {
+        return std::any_of(passedOver_.begin(), passedOver_.end(),
+                           [d](const Handle<GameObject>& h) { return h.get() == d; });
+    };
+    for (int round = 0; round < 2; ++round) {
+        GameObject* nearest = nullptr;
+        float best = std::numeric_limits<float>::max();
+        for (GameObject* d : world().FindAllWithTag("Diamond")) {
+            if (round == 0 && passed(d)) continue;
+            const float dist = glm::distance(here, d->transform().position());
+            if (dist < best) {
+                best = dist;
+                nearest = d;
+            }
+        }
+        if (nearest || passedOver_.empty()) return nearest;
+        passedOver_.clear();  // every one left was passed over: try them all again
+    }
+    return nullptr;
 }
 
 void AutoplayBot::Steer(PlayerController& player, GameObject& target) {
@@ -149,6 +192,12 @@ void AutoplayBot::Steer(PlayerController& player, GameObject& target) {
         nextRoute_ = 0.0;
         if (++stuck_ >= kStuckReplans && classic_ && order_.size() > 1) {
             std::rotate(order_.begin(), order_.begin() + 1, order_.end());
+            stuck_ = 0;
+            return;
+        }
+        if (stuck_ >= kStuckReplans && classic_ && nearestFirst_) {
+            passedOver_.emplace_back(&target);
+            nextChoice_ = 0.0;
             stuck_ = 0;
             return;
         }

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 
 namespace glint {
 
@@ -18,14 +17,6 @@ constexpr const char* kChooserScene = "Level Choose";
 constexpr const char* kShopScene = "Shop";
 constexpr const char* kSkinsScene = "Skins";
 }  // namespace
-
-std::string FormatAsFloat(int value) {
-    const float f = static_cast<float>(value);
-    char text[48];
-    // Every int converts to a whole float; print it in full rather than with an exponent.
-    const int n = std::snprintf(text, sizeof text, "%.0f", static_cast<double>(f));
-    return std::string(text, static_cast<size_t>(std::max(n, 0)));
-}
 
 std::optional<Unlocks> UnlocksForLevel(int expLevel) {
     // The thresholds, stepped through in ascending order: the last one reached wins.
@@ -52,7 +43,7 @@ void MainMenuManager::Bind(Binder<MainMenuManager>& b) {
     b.operation("MuteButton", &MainMenuManager::MuteButton);
 }
 
-void MainMenuManager::OnCreate() { ClaimInstance(instance, this); }
+void MainMenuManager::OnCreate() { ClaimInstance(this); }
 
 void MainMenuManager::OnFirstFrame() {
     SettingsStore& store = world().store();
@@ -96,7 +87,9 @@ void MainMenuManager::UpdateEXPContainer() {
     const int required = store.GetInt(keys::kRequiredEXP);
     if (EXPLevelText) EXPLevelText->SetText("Level " + std::to_string(level));
     if (ProgressText)
-        ProgressText->SetText(FormatAsFloat(current) + " / " + FormatAsFloat(required));
+        // Whole numbers, printed exactly: through a float (2^24 and above) 2147483647 would
+        // read 2147483648.
+        ProgressText->SetText(std::to_string(current) + " / " + std::to_string(required));
     if (ProgressBar) {
         // A damaged record may hold no requirement or negative points: the bar stays within
         // empty and full instead of dividing by zero.

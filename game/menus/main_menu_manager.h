@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/instances.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
@@ -14,7 +15,9 @@ namespace glint {
 class MainMenuManager : public Component {
 public:
     static void Bind(Binder<MainMenuManager>& b);
-    static inline Handle<MainMenuManager> instance;
+    static MainMenuManager* instance(const World& world) {
+        return FindInstance<MainMenuManager>(world);
+    }
 
     Handle<GameObject> MuteBTN;            // the sound button: its picture shows the switch
     std::vector<std::string> MuteVisuals;  // [sound off, sound on], indexed by "Mute"
@@ -45,10 +48,6 @@ public:
 
     std::vector<Handle<GameObject>> Characters;
 };
-
-// An integer shown as the float it converts to: whole numbers without a decimal point ("13",
-// "2147483648"), as the experience display prints its points.
-std::string FormatAsFloat(int value);
 
 // What the unlock rule writes for an experience level: nothing at level 1 (or below), else the
 // unlocked skins and modes of the highest threshold reached.

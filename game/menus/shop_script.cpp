@@ -4,7 +4,7 @@
 #include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
 #include "game/ads/rewarded_ad_power_up.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 
 namespace glint {
 
@@ -24,7 +24,10 @@ void ShopScript::Bind(Binder<ShopScript>& b) {
     b.operation("FailedRewardedPWRUP", &ShopScript::FailedRewardedPWRUP);
 }
 
-void ShopScript::OnCreate() { ClaimInstance(Instance, this); }
+void ShopScript::OnCreate() {
+    ClaimInstance(this);
+    ClaimInstanceAs<PowerUpAdScreen>(this);
+}
 
 void ShopScript::OnFirstFrame() { UpdateShop(); }
 
@@ -69,7 +72,7 @@ void ShopScript::AdButtonTap(std::string PWRUPIndex) {
         return;
     }
     RequestedPWRUP = PWRUPIndex + "Owned";
-    if (RewardedAdPowerUp* ad = RewardedAdPowerUp::instance.get()) ad->ShowVideoAd();
+    if (RewardedAdPowerUp* ad = RewardedAdPowerUp::instance(world())) ad->ShowVideoAd();
 }
 
 void ShopScript::BackBTN() { world().LoadScene("Main Menu"); }

@@ -4,7 +4,7 @@
 #include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
 #include "game/ads/rewarded_ad_unlock_skin.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 
 namespace glint {
 
@@ -32,7 +32,10 @@ void SkinsScript::Bind(Binder<SkinsScript>& b) {
     b.operation("FailedRewardedSkin", &SkinsScript::FailedRewardedSkin);
 }
 
-void SkinsScript::OnCreate() { ClaimInstance(Instance, this); }
+void SkinsScript::OnCreate() {
+    ClaimInstance(this);
+    ClaimInstanceAs<SkinAdScreen>(this);
+}
 
 void SkinsScript::OnFirstFrame() {
     // The locked controls win where the two steps touch the same skin.
@@ -41,8 +44,10 @@ void SkinsScript::OnFirstFrame() {
 }
 
 void SkinsScript::RefreshActiveSkin() {
-    const int skin = world().store().GetInt(keys::kSkinNum);
-    if (skin < 0 || skin >= kSkinCount) return;
+    // A skin number the game never writes reads as skin 0, as it does for the character
+    // everywhere else: the screen marks the skin actually played with, and skin 0 keeps a
+    // control (else every control of skin 0 stayed hidden and it could not be chosen).
+    const int skin = ReadSkinNum(world().store());
     for (int k = 0; k < kSkinCount; ++k) Show(k == skin ? Tick(k) : Use(k), true);
 }
 
@@ -76,7 +81,7 @@ void SkinsScript::ButtonTap(int CharacterIndex) {
         return;
     }
     RequestedCharacter = CharacterIndex;
-    if (RewardedAdUnlockSkin* ad = RewardedAdUnlockSkin::instance.get()) ad->ShowVideoAd();
+    if (RewardedAdUnlockSkin* ad = RewardedAdUnlockSkin::instance(world())) ad->ShowVideoAd();
 }
 
 void SkinsScript::BackBTN() { world().LoadScene("Main Menu"); }

@@ -73,6 +73,7 @@ TEST(Cli, BadInvocationsSayWhatIsWrongAndFail) {
                                                   << '\0';
     const std::string seconds = "expected a number of seconds from 0 to 1000000, not ";
     const std::string seed = "expected a whole number from 0 to 18446744073709551615, not ";
+    const std::string adSeconds = "expected a number of seconds from 0.5 to 600, not ";
     const Case cases[] = {
         {"--headless --bogus", "--bogus"},
         {"--headless --scene 'No Such Scene' --data-dir " + dir.string(),
@@ -80,6 +81,12 @@ TEST(Cli, BadInvocationsSayWhatIsWrongAndFail) {
         {"--headless --network wifi", "--network"},
         {"--headless --ads maybe", "--ads"},
         {"--headless --ad-seconds 0", "--ad-seconds"},
+        {"--headless --ad-seconds nan", adSeconds + "'nan'"},
+        {"--headless --ad-seconds 0x10", adSeconds + "'0x10'"},
+        {"--headless --ad-seconds 5e1", adSeconds + "'5e1'"},
+        {"--headless --ad-seconds inf", adSeconds + "'inf'"},
+        {"--headless --seconds 1e3", seconds + "'1e3'"},
+        {"--headless --seconds +5", seconds + "'+5'"},
         {"--headless --script " + (dir / "missing.txt").string(), "cannot read the script"},
         {"--headless --script " + badScript.string(), "bad.txt:2"},
         {"--headless --script " + nanScript.string(), "nan.txt:2: 'nan' is not a time"},
@@ -102,6 +109,37 @@ TEST(Cli, BadInvocationsSayWhatIsWrongAndFail) {
         EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_LT(r.output.size(), 400u) << c.args << "\n" << r.output;  // one short message
     }
+}
+
+// An output aimed at a file of the stored progress (by its name, a symbolic link or a hard
+// link) would overwrite the record: refused before anything is opened, and the record kept.
+TEST(Cli, OutputsThatNameTheStoresFilesAreRefusedAndTheRecordIsKept) {
+    const fs::path dir = TempDirWithCoins("outputs");
+    fs::create_symlink(dir / "progress.db", dir / "link.json");
+    fs::create_hard_link(dir / "progress.lock", dir / "hard.txt");
+    const std::string data = " --data-dir " + dir.string();
+    const std::string cases[] = {
+        "--dump-state " + (dir / "progress.db").string(),
+        "--dump-state " + (dir / "progress.db-wal").string(),
+        "--store-trace " + (dir / "progress.db-shm").string(),
+        "--store-trace " + (dir / "progress.lock").string(),
+        "--dump-state " + (dir / "progress.db.damaged-20240101-000000").string(),
+        "--dump-state " + (dir / "link.json").string(),
+        "--store-trace " + (dir / "hard.txt").string(),
+        "--dump-state " + (dir / "." / "sub" / ".." / "progress.db").string(),
+    };
+    fs::create_directories(dir / "sub");
+    for (const std::string& c : cases) {
+        const RunResult r = RunGlint("--headless --scene Sandbox --seconds 0.1 " + c + data);
+        EXPECT_EQ(r.status, 2) << c << "\n" << r.output;
+        EXPECT_NE(r.output.find("is a file of the stored progress"), std::string::npos) << c << "\n"
+                                                                                        << r.output;
+    }
+    const fs::path out = dir / "state.json";
+    const RunResult ok =
+        RunGlint("--headless --scene Sandbox --seconds 0.1 --dump-state " + out.string() + data);
+    ASSERT_EQ(ok.status, 0) << ok.output;
+    EXPECT_EQ(ReadJson(out)["store"]["Coins"], 42);
 }
 
 TEST(Cli, HeadlessRunDumpsStateAndTheStoreSurvivesARestart) {
@@ -317,6 +355,24 @@ TEST(Cli, AWindowWithoutADisplayFailsWithOneMessageAndOffscreenIsThereWhenAsked)
                  noDisplay + " SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(fs::exists(shot)) << r.output;
+}
+
+// A script of a thousand clicks on a widget that is not there: the first few are told line by
+// line, the rest in one count.
+TEST(Cli, ManyScriptActionsThatFindNoWidgetAreCountedNotEachTold) {
+    const fs::path dir = TempDir("misses");
+    const fs::path script = dir / "misses.txt";
+    {
+        std::ofstream out(script);
+        for (int i = 0; i < 1000; ++i) out << "0.5 click No Such Button\n";
+    }
+    const RunResult r = RunGlint("--headless --scene Sandbox --seconds 1 --data-dir " +
+                                 dir.string() + " --script " + script.string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(Count(r.output, "no shown widget 'No Such Button'"), 5u) << r.output;
+    EXPECT_EQ(Count(r.output, "995 more actions found no shown widget (the last at line 1000)"), 1u)
+        << r.output;
+    EXPECT_LT(r.output.size(), 1000u);
 }
 
 TEST(Script, ParsesActionsAndRejectsBadLines) {

@@ -15,7 +15,7 @@
 #include "engine/input/input_router.h"
 #include "engine/scene/world.h"
 #include "fuzz/fuzz_targets.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "support/scripted_ad_provider.h"
 
 namespace glint::fuzz {

@@ -111,8 +111,10 @@ int SceneObject(const uint8_t* data, size_t size) {
         std::ofstream out(assets + "/templates/" + kTemplateName + ".json", std::ios::binary);
         out << object;
     }
-    LoadAndRun(assets, std::string("{\"objects\": [{\"name\": \"Fuzzed\", \"template\": \"") +
-                           kTemplateName + "\"}]}");
+    std::string scene = "{\"objects\": [{\"name\": \"Fuzzed\", \"template\": \"";
+    scene += kTemplateName;
+    scene += "\"}]}";
+    LoadAndRun(assets, scene);
     return 0;
 }
 

@@ -15,10 +15,22 @@ order the store got them):
   * every write made more than --bound-ms before the kill is on disk.
 
 The next run starts on the same folder, so every restart opens a killed store. Sessions of
---per-session kills alternate between an empty folder (the first run makes the database and
-writes the first-run record) and a folder prepared with a record holding a million coins (a
-rollback-journal file that the game turns into a write-ahead log); each session ends with a
-run that is not killed, whose state dump must equal the record plus all of its writes.
+--per-session kills take turns among four kinds of folder:
+
+  * empty: the first run makes the database and writes the first-run record;
+  * prepared: a record holding a million coins (a rollback-journal file that the game turns
+    into a write-ahead log);
+  * played first: empty, then one whole run of Level 1 opened directly (`--scene "Level 1"`),
+    which stores coins and the next level before the main menu was ever shown;
+  * damaged: every kill starts from a damaged database whose log holds Coins 777, which the
+    game moves aside; GLINT_STORE_MOVE_PAUSE_MS widens the moment between the renames so that
+    kills land there. After each kill a short run that is not killed must leave the copy moved
+    aside whole (the database and its log as they were) and nothing of it behind.
+
+In every run of the menus on a record without "1stTimeX", the first-run record may write only
+keys the record does not hold, and "1stTimeX" after them. Each session but the damaged kind
+ends with a run that is not killed, whose state dump must equal the record plus all of its
+writes.
 
   tests/reliability/kill_at_write.py --glint build/default/app/glint --kills 200
 """
@@ -140,19 +152,28 @@ class Harness:
         self.writes_made = 0
         self.keys = collections.Counter()
         self.finished_early = 0
+        self.first_runs = 0  # runs on a record without the first-run marker
+        self.aside_kills = 0
+        self.aside_cut = 0  # of them, between the database's rename and its log's
+        self.startup = 0.05  # seconds from the start to the store's open (measured)
 
-    def run(self, folder, trace, kill_after=None, dump=None):
-        """Runs glint once; kills it `kill_after` seconds after the start. Returns
+    def run(self, folder, trace, kill_after=None, dump=None, play=None, env=None):
+        """Runs glint once; kills it `kill_after` seconds after the start. `play` is
+        (scene, seconds) for a run of that scene alone instead of the script. Returns
         (kill_ns or None, stderr text, exit code)."""
         cmd = [self.args.glint, "--headless", "--autoplay", "--data-dir", folder,
-               "--script", self.script,
-               "--seconds", f"{self.seconds:.4f}", "--store-trace", trace, "--seed", "1"]
+               "--store-trace", trace, "--seed", "1"]
+        if play:
+            cmd += ["--scene", play[0], "--seconds", f"{play[1]:.4f}"]
+        else:
+            cmd += ["--script", self.script, "--seconds", f"{self.seconds:.4f}"]
         if dump:
             cmd += ["--dump-state", dump]
         err_path = trace + ".err"
         with open(err_path, "wb") as err:
             start = time.monotonic()
-            proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=err)
+            proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=err,
+                                    env=dict(os.environ, **(env or {})))
             kill_ns = None
             if kill_after is not None:
                 deadline = start + kill_after
@@ -194,6 +215,13 @@ class Harness:
         # --seconds takes at most a million; keep well inside it.
         step = min(step, 5e5 / ACTIONS)
         self.duration = timed(step)
+        # A run that ends at once: the process's start, the store's open and the exit, an
+        # upper bound of when a damaged store is moved aside.
+        folder = tempfile.mkdtemp(dir=self.work)
+        start = time.monotonic()
+        self.run(folder, os.path.join(folder, "startup.trace"), play=("Main Menu", 0.0))
+        self.startup = time.monotonic() - start
+        shutil.rmtree(folder)
         return self.duration
 
     @staticmethod
@@ -209,14 +237,48 @@ class Harness:
         self.failures.append(what)
         print("FAIL:", what, file=sys.stderr)
 
+    def check_first_run(self, where, start, writes):
+        """On a record without the first-run marker, the menu's first writes are the first-run
+        record: only keys the record does not hold, then "1stTimeX"."""
+        if start.get("1stTimeX", 0) != 0:
+            return
+        self.first_runs += 1
+        for _, key, value in writes:
+            if key == "1stTimeX":
+                return
+            if key in start:
+                self.fail(f"{where}: the first-run record wrote {key} {value} over the stored "
+                          f"{start[key]}")
+                return
+
     def session(self, index, kills):
+        kind = KINDS[index % len(KINDS)]
+        if kind == "damaged":
+            self.damaged_session(index, kills)
+            return
         folder = os.path.join(self.work, f"session{index}")
         os.makedirs(folder)
         state = {}
-        if index % 2 == 1:
+        if kind == "prepared":
             self.prepare(folder)
             state = dict(PREPARED)
         scratch = os.path.join(self.work, "scratch")
+        if kind == "played first":
+            # Level 1 opened directly, played to its end, before any menu.
+            trace = os.path.join(folder, "played.trace")
+            _, err, code = self.run(folder, trace, play=("Level 1", 150.0))
+            writes = read_trace(trace)
+            self.writes_made += len(writes)
+            for _, key, value in writes:
+                state[key] = value
+            got, problem = read_record(folder, scratch)
+            if problem or got != state or code != 0:
+                self.fail(f"session {index}: the run of Level 1 alone (exit {code}) left "
+                          f"{got or problem}, not {state}: {err.strip()}")
+                return
+            if "Coins" not in state or state.get("CurrentLevel") != 2:
+                self.fail(f"session {index}: the run of Level 1 alone stored {state}")
+                return
         done = 0
         runs = 0
         while done < kills:
@@ -224,9 +286,13 @@ class Harness:
             trace = os.path.join(folder, f"run{runs}.trace")
             # Evenly over the run: the kill lands in a fresh slice of it each time.
             slot = (done + self.rng.random()) / kills
-            kill_ns, err, _ = self.run(folder, trace, kill_after=slot * self.duration)
+            kill_ns, err, code = self.run(folder, trace, kill_after=slot * self.duration)
             where = f"session {index} run {runs}"
+            if kill_ns is None and code != 0:
+                self.fail(f"{where}: ended before its kill with exit {code}: {err.strip()}")
+                return
             writes = read_trace(trace)
+            self.check_first_run(where, state, writes)
             self.writes_made += len(writes)
             self.keys.update(key for _, key, _ in writes)
             if "damaged" in err or moved_aside(folder):
@@ -262,6 +328,7 @@ class Harness:
         _, err, code = self.run(folder, trace, dump=dump)
         writes = read_trace(trace)
         self.writes_made += len(writes)
+        self.check_first_run(f"session {index} final run", state, writes)
         for _, key, value in writes:
             state[key] = value
         try:
@@ -275,6 +342,94 @@ class Harness:
         if "damaged" in err or moved_aside(folder):
             self.fail(f"session {index} final run: a file was moved aside: {err.strip()}")
         shutil.rmtree(folder)
+
+
+    def damaged_session(self, index, kills):
+        """Kills while a damaged store is moved aside; the copy kept must be whole."""
+        scratch = os.path.join(self.work, f"session{index}-source")
+        main_bytes, log_bytes = damaged_store(scratch)
+        pause_ms = ASIDE_PAUSE_MS
+        for k in range(kills):
+            folder = os.path.join(self.work, f"session{index}-{k}")
+            os.makedirs(folder)
+            db = os.path.join(folder, "progress.db")
+            with open(db, "wb") as f:
+                f.write(main_bytes)
+            with open(db + "-wal", "wb") as f:
+                f.write(log_bytes)
+            # Evenly over the start, the first rename, the pause after it and a little more.
+            slot = (k + self.rng.random()) / kills
+            window = self.startup + 1.5 * pause_ms / 1000.0
+            trace = os.path.join(folder, "killed.trace")
+            kill_ns, _, _ = self.run(folder, trace, kill_after=slot * window,
+                                     play=("Main Menu", 0.1),
+                                     env={"GLINT_STORE_MOVE_PAUSE_MS": str(pause_ms)})
+            if kill_ns is not None:
+                self.kills += 1
+                self.aside_kills += 1
+                left = os.listdir(folder)
+                if os.path.exists(db + "-wal") and any(
+                        ".damaged-" in n and not n.endswith(("-wal", "-shm")) for n in left):
+                    self.aside_cut += 1  # killed between the renames
+            _, err, code = self.run(folder, os.path.join(folder, "after.trace"),
+                                    play=("Main Menu", 0.1))
+            where = f"session {index} kill {k} (damaged store, {slot * 100:.0f}% of the way)"
+            names = sorted(os.listdir(folder))
+            asides = [n for n in names if ".damaged-" in n and not n.endswith(("-wal", "-shm"))]
+            if code != 0 or len(asides) != 1:
+                self.fail(f"{where}: exit {code}, {len(asides)} copies moved aside: {names}: "
+                          f"{err.strip()}")
+                return
+            aside = os.path.join(folder, asides[0])
+            with open(aside, "rb") as f:
+                kept_main = f.read()
+            kept_log = b""
+            if os.path.exists(aside + "-wal"):
+                with open(aside + "-wal", "rb") as f:
+                    kept_log = f.read()
+            if kept_main != main_bytes or kept_log != log_bytes:
+                self.fail(f"{where}: the copy moved aside is not whole (database "
+                          f"{'as found' if kept_main == main_bytes else 'changed'}, log "
+                          f"{len(kept_log)} of {len(log_bytes)} bytes): {names}")
+                return
+            orphans = [n for n in names if ".damaged-" in n and n.endswith(("-wal", "-shm"))
+                       and not n.startswith(asides[0])]
+            if orphans:
+                self.fail(f"{where}: parts of a copy lie apart: {names}")
+                return
+            got, problem = read_record(folder, os.path.join(self.work, "scratch"))
+            if problem or got.get("Coins", 0) == 777:
+                self.fail(f"{where}: the new record is {got or problem}")
+                return
+            shutil.rmtree(folder)
+        shutil.rmtree(scratch)
+
+
+# The kinds of session, in turn.
+KINDS = ["empty", "prepared", "played first", "damaged"]
+# How long a move aside waits between its renames in the damaged sessions.
+ASIDE_PAUSE_MS = 200
+
+
+def damaged_store(scratch):
+    """The bytes of a damaged database (its header overwritten) and of its log, which holds the
+    last writes (Coins 777), as a game killed with an unfolded log leaves them."""
+    os.makedirs(scratch)
+    db = os.path.join(scratch, "progress.db")
+    con = sqlite3.connect(db, isolation_level=None)
+    con.execute("PRAGMA journal_mode=WAL")
+    con.execute("PRAGMA wal_autocheckpoint=0")
+    con.execute("CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER)")
+    con.executemany("INSERT INTO settings VALUES(?, ?)", PREPARED.items())
+    con.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+    con.execute("UPDATE settings SET value = 777 WHERE key = 'Coins'")
+    with open(db, "rb") as f:
+        main_bytes = bytearray(f.read())
+    with open(db + "-wal", "rb") as f:
+        log_bytes = f.read()
+    con.close()
+    main_bytes[0:16] = b"not a database!\0"
+    return bytes(main_bytes), log_bytes
 
 
 def main():
@@ -298,8 +453,10 @@ def main():
               f"({ACTIONS} scripted actions)")
         started = time.monotonic()
         index = 0
+        # Every kind of session gets its turn, however few the kills.
+        per_session = min(args.per_session, -(-args.kills // len(KINDS)))
         while h.kills < args.kills and not h.failures:
-            h.session(index, min(args.per_session, args.kills - h.kills))
+            h.session(index, min(per_session, args.kills - h.kills))
             index += 1
         took = time.monotonic() - started
 
@@ -308,6 +465,8 @@ def main():
     print(f"kill-at-write: {h.kills} kills in {index} sessions ({took:.0f} s), "
           f"{h.writes_made} writes traced, {h.finished_early} runs ended before their kill")
     print("  writes by key: " + ", ".join(f"{k} {n}" for k, n in h.keys.most_common(8)))
+    print(f"  runs on a record without the first-run marker: {h.first_runs}; kills while a "
+          f"damaged store was moved aside: {h.aside_kills} ({h.aside_cut} between its renames)")
     print(f"  kills that lost a write: {lossy}; lost writes per kill: max "
           f"{max(h.lost_counts, default=0)}")
     if w:

@@ -28,6 +28,8 @@ void RegisterAllComponents() {
 
 Harness::Harness(std::string assetsDir, NavSystem* nav) {
     RegisterAllComponents();
+    // A routine or operation name that its class does not bind ends the test at once.
+    SetUnknownNamesFatal(true);
     WorldServices s;
     s.store = &store_;
     s.audio = &audio_;

@@ -31,10 +31,22 @@ const FLAGS = [
   '--autoplay-policy=no-user-gesture-required',
 ];
 
-export async function startSite() {
-  const server = await serve();
+// Serves the built site on a free port. stop() ends every connection too, as a server that
+// has gone away would; start() serves again on the same port.
+export async function startSite(options = {}) {
+  let server = await serve(options);
   const { port } = server.address();
-  return { url: (query = '') => `http://127.0.0.1:${port}/${query}`, close: () => server.close() };
+  const stop = () => new Promise((done) => {
+    server.close(done);
+    server.closeAllConnections();
+  });
+  return {
+    url: (query = '') => `http://127.0.0.1:${port}/${query}`,
+    requests: () => server.requests,
+    stop,
+    start: async () => { server = await serve({ ...options, port }); },
+    close: stop,
+  };
 }
 
 // A temporary browser profile, kept across launches so IndexedDB outlives a browser.
@@ -59,8 +71,10 @@ export async function launch(profile) {
 
 // Opens the page and waits until the game has drawn its first frame or said why it cannot.
 // Returns the page with its console lines collected in page.lines.
-export async function openGame(browser, url) {
+// `prepare(page)`, when given, runs before the page loads.
+export async function openGame(browser, url, prepare = null) {
   const page = await browser.newPage();
+  if (prepare) await prepare(page);
   page.lines = [];
   page.on('console', (m) => page.lines.push(m.text()));
   page.on('pageerror', (e) => page.lines.push('page error: ' + e.message));

@@ -3,7 +3,6 @@
 //   node tests/web/figures.mjs [--query '?scene=Sandbox&seed=7'] [--seconds 10] [--opens 5]
 import { readFile, readdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { gzipSync, brotliCompressSync, constants } from 'node:zlib';
 import { defaultRoot } from './serve.mjs';
 import { dumpState, launch, makeProfile, openGame, startSite } from './browser.mjs';
 
@@ -38,14 +37,15 @@ async function treeCpuSeconds(root) {
   return ticks / 100;  // USER_HZ
 }
 
-// Download size.
+// Download size: each file of the site as it is, and its precompressed copies.
 let total = { raw: 0, gzip: 0, brotli: 0 };
-for (const name of ['index.html', 'index.js', 'index.wasm', 'index.data']) {
-  const body = await readFile(join(defaultRoot, name));
-  const gzip = gzipSync(body, { level: 9 }).length;
-  const brotli = brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
-  total = { raw: total.raw + body.length, gzip: total.gzip + gzip, brotli: total.brotli + brotli };
-  console.log(`size ${name}: ${kb(body.length)}, gzip ${kb(gzip)}, brotli ${kb(brotli)}`);
+const sizeOf = async (path) => (await readFile(path).catch(() => null))?.length;
+for (const name of (await readdir(defaultRoot)).filter((n) => !/\.(br|gz)$/.test(n)).sort()) {
+  const raw = await sizeOf(join(defaultRoot, name));
+  const gzip = (await sizeOf(join(defaultRoot, name + '.gz'))) ?? raw;
+  const brotli = (await sizeOf(join(defaultRoot, name + '.br'))) ?? raw;
+  total = { raw: total.raw + raw, gzip: total.gzip + gzip, brotli: total.brotli + brotli };
+  console.log(`size ${name}: ${kb(raw)}, gzip ${kb(gzip)}, brotli ${kb(brotli)}`);
 }
 console.log(`size total: ${kb(total.raw)}, gzip ${kb(total.gzip)}, brotli ${kb(total.brotli)}`);
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <span>
 #include <utility>
+
+#include "game/common/modes.h"
 
 namespace glint::arena_content {
 
@@ -158,65 +161,18 @@ enum class Source {
     Jumping,  // a hopping diamond on a diamond location every 0.2 s (jumpy diamonds)
 };
 
-struct Mode {
+// A mode's row of the shared mode table, with where its diamonds come from.
+struct Mode : ModeRow {
     Source source;
-    const char* stem;      // the scene-name stem without its trailing space
-    const char* screen;    // the screen class
-    const char* rival;     // the rival component class
-    const char* spawner;   // the rival spawner class
-    bool scored;           // four scores and the live ranking
-    bool jump;             // the super-jump power-up
-    std::vector<int> exp;  // experience for final rank 0 .. 3
-    const char* goal;      // the hint shown beside the ranking
 };
 
 const std::vector<Mode>& Modes() {
     static const std::vector<Mode> modes = {
-        {Source::LaidOut,
-         "Collect Diamonds",
-         "CollectDiamondsCanvas",
-         "CollectDiamondsMode",
-         "CollectDiamondsEnemiesSpawner",
-         true,
-         true,
-         {10, 6, 3, 1},
-         "Take the most diamonds!"},
-        {Source::One,
-         "One Diamond",
-         "OneDiamondCanvas",
-         "OneDiamondMode",
-         "OneDiamondEnemySpawner",
-         false,
-         false,
-         {12, 6, 3, 2},
-         "Be the first to find the diamond!"},
-        {Source::Walking,
-         "Catch",
-         "CatchCanvas",
-         "CatchMode",
-         "CatchEnemySpawner",
-         true,
-         true,
-         {10, 6, 3, 1},
-         "Catch the running diamonds!"},
-        {Source::Rain,
-         "Diamond Rain",
-         "RainDiamondsCanvas",
-         "RainDiamondsMode",
-         "RainDiamondsEnemiesSpawner",
-         true,
-         true,
-         {10, 6, 3, 1},
-         "Grab the falling diamonds!"},
-        {Source::Jumping,
-         "Jumpy Diamonds",
-         "JumpyCanvas",
-         "JumpyMode",
-         "JumpyEnemySpawner",
-         true,
-         true,
-         {10, 6, 3, 1},
-         "Snatch the hopping diamonds!"},
+        {ModeRowOf(mode::kCollectDiamonds), Source::LaidOut},
+        {ModeRowOf(mode::kOneDiamond), Source::One},
+        {ModeRowOf(mode::kCatch), Source::Walking},
+        {ModeRowOf(mode::kDiamondRain), Source::Rain},
+        {ModeRowOf(mode::kJumpy), Source::Jumping},
     };
     return modes;
 }
@@ -408,7 +364,7 @@ J PlayingCanvas(const Mode& m) {
                        "speed", nullptr, m.screen, "SpeedPowerUp", 26);
     children.push_back(Object("Speed Button", J::array({speed, Keys({"space"}), TouchSized()}),
                               J::array({CountBadge("Speed Count")})));
-    if (m.jump) {
+    if (m.hasJump) {
         J jump = ButtonUi(Ui("Button", V2(0, 1), V2(0, 1), V2(170, -200), V2(110, 110)),
                           "#2a9d8fe0", "jump", nullptr, m.screen, "JumpPowerUp", 26);
         children.push_back(Object("Jump Button", J::array({jump, Keys({"enter"}), TouchSized()}),
@@ -532,11 +488,11 @@ J ScreenComponent(const Mode& m) {
         s["CharactersContainers"] = rows;
     }
     s["RankingVisuals"] = {"Rank Badge 1", "Rank Badge 2", "Rank Badge 3", "Rank Badge 4"};
-    s["EXPAccordingToRank"] = m.exp;
+    s["EXPAccordingToRank"] = m.expForRank;
     s["SpeedButton"] = "Speed Button";
-    if (m.jump) s["JumpButton"] = "Jump Button";
+    if (m.hasJump) s["JumpButton"] = "Jump Button";
     s["SpeedText"] = "Speed Count";
-    if (m.jump) s["JumpText"] = "Jump Count";
+    if (m.hasJump) s["JumpText"] = "Jump Count";
     s["DiamondText"] = "Diamonds Left";
     s["FinishExpText"] = "Finish EXP";
     s["NextLevelText"] = "Next Text";
@@ -849,9 +805,10 @@ std::vector<Layout> FlatLayouts() {
     return out;
 }
 
-// The match clock of the mode in this arena: the reward marks give the minimap at 50 (collect
-// diamonds) or 40 (one diamond).
-J MatchClock(int minutes, std::vector<int> marks) {
+// The match clock of the mode in this arena, with the mode's reward marks (among them the one
+// that gives the minimap).
+J MatchClock(int minutes, std::span<const int> rewardMarks) {
+    const std::vector<int> marks(rewardMarks.begin(), rewardMarks.end());
     return Object("Match Clock", J::array({J{{"type", "ModesTime"},
                                              {"TimerText", "Timer Text"},
                                              {"RewardText", "Reward Text"},
@@ -901,13 +858,11 @@ void DiamondSource(const Mode& m, const Layout& a, J& objects) {
 J MatchClockOf(const Mode& m, const Layout& a) {
     switch (m.source) {
         case Source::LaidOut:
-            return MatchClock(a.collectMinutes, {20, 35, 50, 65, 80, 100, 120});
+            return MatchClock(a.collectMinutes, m.rewardMarks);
         case Source::One:
-            return MatchClock(a.oneMinutes, {20, 40, 60, 80, 100});
-        case Source::Jumping:  // the minimap comes at 40
-            return MatchClock(2, {20, 40, 60, 80, 100, 120, 140});
+            return MatchClock(a.oneMinutes, m.rewardMarks);
         default:
-            return MatchClock(2, {20, 35, 50, 65, 80, 100, 120, 140});
+            return MatchClock(2, m.rewardMarks);
     }
 }
 

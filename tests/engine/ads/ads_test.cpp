@@ -190,8 +190,8 @@ TEST(AdSettingsTest, ReadsTheIdentifiersAndListsWhatIsWrongWithAFile) {
 }
 
 TEST(AdSettingsTest, TheShippedFileHasEveryPlacementAndAMissingFileLeavesNoIdentifiers) {
-    const ads::AdSettings shipped =
-        ads::ReadAdSettings(std::string(GLINT_ASSETS_DIR) + "/" + ads::kAdSettingsFile);
+    const ads::AdSettings shipped = ads::ReadAdSettings(
+        (std::filesystem::path(GLINT_ASSETS_DIR) / ads::kAdSettingsFile).string());
     EXPECT_TRUE(shipped.problems.empty());
     EXPECT_FALSE(shipped.appId.empty());
     for (const char* p : {"AfterLevelAdINTER", "INTERAddTime", "INTERDummy",

@@ -1,12 +1,20 @@
 // Scene data errors name the file, the object and the field, and a scene that fails leaves
 // the running scene as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/scene/scene_reader.h"
 #include "probe.h"
 #include "support/harness.h"
+#include "support/temp_dir.h"
 
 namespace glint::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(SceneData, ErrorsNameTheFileObjectAndFieldAndNothingHalfLoadedRuns) {
     RegisterProbes();
@@ -37,6 +45,14 @@ TEST(SceneData, ErrorsNameTheFileObjectAndFieldAndNothingHalfLoadedRuns) {
             {"target": "B", "component": "Button", "operation": "Explode"}]}]}]})",
          {"object 'B'", "field 'onClick'", "no operation 'Explode'"}},
         {R"({"objects": [{"name": "Gem", )", {"Bad", "malformed JSON"}},
+        // JSON leaves a repeated key's meaning open (parsers keep the first or the last).
+        {R"({"objects": [{"name": "Gem", "tag": "Diamond", "name": "Coin"}]})",
+         {"Bad", "the key \"name\" appears twice", "/objects/0"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "x",
+            "label": "y"}]}]})",
+         {"the key \"label\" appears twice", "/objects/0/components/0"}},
+        {R"({"objects": [], "navigation": false, "objects": []})",
+         {"the key \"objects\" appears twice", "the top"}},
         {R"({"navigation": {"cellSize": -1}, "objects": []})", {"Bad", "cellSize"}},
     };
     for (const Case& c : cases) {
@@ -172,6 +188,40 @@ TEST(SceneData, SharedValuesComeFromOneFile) {
         EXPECT_NE(error.find("field 'label'"), std::string::npos) << error;
         EXPECT_NE(error.find(mention), std::string::npos) << error;
     }
+}
+
+// Scene and template files are read only when they are regular files of a sane size: a FIFO
+// would stall the main loop at its load, a folder is no malformed JSON, and a huge file would
+// take gigabytes while it is parsed.
+TEST(SceneData, FilesThatAreNoRegularFilesOrTooLargeAreRefusedWithWhatTheyAre) {
+    RegisterProbes();
+    TempDir assets("glint-odd-scenes");
+    const fs::path scenes = assets.path() / "scenes", templates = assets.path() / "templates";
+    fs::create_directories(scenes);
+    fs::create_directories(templates);
+    ASSERT_EQ(::mkfifo((scenes / "Pipe.json").c_str(), 0644), 0);
+    fs::create_directories(scenes / "Folder.json");
+    std::ofstream(scenes / "Huge.json") << R"({"objects": []})";
+    fs::resize_file(scenes / "Huge.json", kMaxSceneFileBytes + 1);  // sparse: no disk taken
+    ASSERT_EQ(::mkfifo((templates / "Piped.json").c_str(), 0644), 0);
+    Harness h(assets.path().string());
+    h.LoadText(R"({"navigation": false, "objects": [{"name": "Keep"}]})", "Good");
+    const std::pair<std::string, std::string> cases[] = {
+        {"Pipe", "Pipe.json: is a FIFO (named pipe), not a file"},
+        {"Folder", "Folder.json: is a folder, not a file"},
+        {"Huge", "Huge.json: is 16777217 bytes, more than any scene file may be (16777216"},
+    };
+    for (const auto& [scene, mention] : cases) {
+        std::string error;
+        EXPECT_FALSE(h.world().LoadSceneNow(scene, &error));
+        EXPECT_NE(error.find(mention), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(h.world().LoadSceneFromText(
+        "Bad", R"({"navigation": false, "objects": [{"template": "Piped"}]})", &error));
+    EXPECT_NE(error.find("Piped.json: is a FIFO (named pipe), not a file"), std::string::npos)
+        << error;
+    EXPECT_EQ(h.world().activeSceneName(), "Good");
 }
 
 TEST(SceneData, TheSandboxLoads) {

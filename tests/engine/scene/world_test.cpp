@@ -72,7 +72,7 @@ TEST_F(WorldTest, SceneLoadEndsEveryComponentAndInstancesReRegister) {
         {"name": "Music", "components": [{"type": "Probe"}]}]})";
     h.LoadText(scene, "One");
     Single* first = &h.Get<Single>("S");
-    EXPECT_EQ(Single::instance.get(), first);
+    EXPECT_EQ(Single::instance(w()), first);
     w().KeepAcrossLoads(&h.Object("Music"));
     Handle<Probe> kept = &h.Get<Probe>("Music");
     const int endsBefore = *Probe::ends();
@@ -81,11 +81,34 @@ TEST_F(WorldTest, SceneLoadEndsEveryComponentAndInstancesReRegister) {
     EXPECT_EQ(*Probe::ends(), endsBefore + 1);  // S's probe ended, the kept one did not
     EXPECT_TRUE(kept);
     Single* second = &h.Get<Single>("S");
-    EXPECT_EQ(Single::instance.get(), second);  // the old instance reads empty once unloaded
+    EXPECT_EQ(Single::instance(w()), second);  // the old instance reads empty once unloaded
 
     // A load requested during a frame happens at its end.
     w().LoadScene("Three");
     EXPECT_EQ(w().activeSceneName(), "Two");
+}
+
+// Single instances belong to their world: a second world has its own, and a second claimant in
+// one world is refused with a warning that names both objects.
+TEST_F(WorldTest, SingleInstancesArePerWorldAndASecondClaimantIsReported) {
+    const char* scene = R"({"navigation": false, "objects": [
+        {"name": "S1", "components": [{"type": "Single"}]},
+        {"name": "S2", "components": [{"type": "Single"}]}]})";
+    testing::internal::CaptureStderr();
+    h.LoadText(scene, "Pair");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Single::instance(w()), &h.Get<Single>("S1"));
+    EXPECT_FALSE(h.Get<Single>("S2").claimed);
+    EXPECT_NE(log.find("a second Single on 'S2' in scene 'Pair': the one on 'S1'"),
+              std::string::npos)
+        << log;
+
+    Harness other("");
+    EXPECT_EQ(Single::instance(other.world()), nullptr);
+    other.LoadText(R"({"navigation": false, "objects": [
+        {"name": "S3", "components": [{"type": "Single"}]}]})");
+    EXPECT_EQ(Single::instance(other.world()), &other.Get<Single>("S3"));
+    EXPECT_EQ(Single::instance(w()), &h.Get<Single>("S1"));
 }
 
 TEST_F(WorldTest, AKeptObjectKeepsItsWholeTree) {
@@ -280,6 +303,36 @@ TEST_F(WorldTest, AFailedPendingLoadIsKeptWithItsMessage) {
     ASSERT_EQ(w().failedLoads().size(), 1u);
     EXPECT_EQ(w().failedLoads()[0].scene, "No Such Scene");
     EXPECT_NE(w().failedLoads()[0].error.find("No Such Scene"), std::string::npos);
+}
+
+// From C++ a routine is started and stopped by its member: a handle stops exactly its run, the
+// member every run, including those started by the bound name. A name the class does not bind
+// is an error that ends a test build.
+TEST_F(WorldTest, RoutinesAndRepeatingCallsByMemberAndUnknownNames) {
+    h.LoadText(
+        R"({"navigation": false, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+    Probe& p = h.Get<Probe>("A");
+    const RoutineHandle first = p.StartRoutine(&Probe::Forever);
+    p.StartRoutine(&Probe::Forever);
+    p.StartRoutine("Forever");
+    EXPECT_TRUE(first);
+    EXPECT_EQ(p.RunningRoutines(&Probe::Forever), 3);
+    EXPECT_EQ(w().RunningRoutines(p, "Forever"), 3);
+    p.StopRoutine(first);
+    h.Step();
+    EXPECT_EQ(p.RunningRoutines(&Probe::Forever), 2);
+    p.StopRoutine(&Probe::Forever);
+    h.Step();
+    EXPECT_EQ(p.RunningRoutines(&Probe::Forever), 0);
+
+    p.InvokeRepeating(&Probe::Tick, 0.0f, 0.1f);
+    EXPECT_TRUE(p.IsInvoking("Tick"));
+    p.CancelInvoke("Tick");
+    EXPECT_FALSE(p.IsInvoking(&Probe::Tick));
+
+    EXPECT_DEATH(p.StopRoutine("Forevr"), "Probe has no routine 'Forevr'");
+    EXPECT_DEATH(p.CancelInvoke("Tock"), "Probe has no operation .* 'Tock'");
+    EXPECT_DEATH(p.StartRoutine("Seqence"), "Probe has no routine 'Seqence'");
 }
 
 TEST_F(WorldTest, RepeatingCallsRunOnTheGameClockUntilCancelled) {

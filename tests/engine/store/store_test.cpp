@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -694,6 +695,118 @@ TEST(SqliteStore, TwoProcessesOnOneFolderNeverOverwriteEachOther) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     writer.reset();
     EXPECT_EQ(OpenOk(tmp.path())->GetInt("Coins"), kWrites);
+}
+
+// ---- Odd files where the store's files belong, and paths past SQLite's own limit.
+
+// Anything but a regular file is refused before it is opened, with its path and what it is: a
+// FIFO would hold the open for good, and nothing of it is touched.
+TEST(SqliteStore, StoreFilesThatAreNoRegularFilesAreRefusedWithWhatTheyAre) {
+    struct Case {
+        const char* name;
+        bool fifo;        // else a folder
+        bool database;    // a healthy database is in place too
+        bool storeOpens;  // read-only, from the database
+    };
+    const Case cases[] = {
+        {"progress.db", true, false, false},    {"progress.db", false, false, false},
+        {"progress.db-wal", true, true, false}, {"progress.db-shm", false, true, false},
+        {"progress.lock", false, true, true},   {"progress.lock", true, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string kind = c.fifo ? "a FIFO (named pipe)" : "a folder";
+        SCOPED_TRACE(std::string(c.name) + " as " + kind);
+        TempDir tmp;
+        if (c.database) {
+            auto store = OpenOk(tmp.path());
+            store->SetInt("Coins", 7);
+        }
+        const fs::path odd = tmp.path() / c.name;
+        fs::remove(odd);
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(odd.c_str(), 0644), 0);
+        } else {
+            fs::create_directories(odd);
+        }
+        std::string message;
+        auto store = SqliteStore::Open(tmp.path(), &message);
+        EXPECT_EQ(store != nullptr, c.storeOpens) << message;
+        if (store) {
+            EXPECT_EQ(store->GetInt("Coins"), 7);
+        }
+        EXPECT_NE(message.find(odd.string() + " is " + kind + ", not a file"), std::string::npos)
+            << message;
+        EXPECT_EQ(Count(message, "progress will not be saved"), 1u) << message;
+        EXPECT_TRUE(c.fifo ? fs::is_fifo(odd) : fs::is_directory(odd));
+        EXPECT_TRUE(AsideFiles(tmp.path()).empty());
+    }
+}
+
+// A data folder path far past the 512 bytes SQLite names files by (Linux allows 4,096).
+TEST(SqliteStore, ADataFolderPathLongerThanSqliteTakesStillStores) {
+    TempDir tmp;
+    fs::path dir = tmp.path();
+    for (int i = 0; i < 12; ++i) dir /= std::string(200, static_cast<char>('a' + i));
+    ASSERT_GT(dir.string().size(), 2000u);
+    {
+        auto store = OpenOk(dir);
+        ASSERT_TRUE(store);
+        EXPECT_FALSE(store->ReadOnly());
+        store->SetInt("Coins", 31);
+        store->Flush();
+        EXPECT_TRUE(store->Checkpoint());
+    }
+    auto again = OpenOk(dir);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetInt("Coins"), 31);
+    // A damaged file there is moved aside as anywhere else.
+    again.reset();
+    WriteFile(dir / "progress.db", std::string(4096, '#'));
+    std::string message;
+    auto fresh = SqliteStore::Open(dir, &message);
+    ASSERT_TRUE(fresh) << message;
+    EXPECT_EQ(AsideDatabases(dir).size(), 1u);
+}
+
+// The game killed while it moves a damaged store aside, between the database's rename and its
+// log's: the log is left where the database was. The next start puts it with the database
+// moved aside last (an older copy keeps what it had), so the copy kept is whole, instead of
+// opening a new database beside it (which would delete it). A log whose database went some
+// other way, with no copy to go with, is moved aside on its own.
+TEST(SqliteStore, ALogLeftWithoutItsDatabaseIsKeptWithTheCopyMovedAside) {
+    for (const bool interrupted : {true, false}) {
+        SCOPED_TRACE(interrupted ? "a move aside cut short" : "a database removed by hand");
+        TempDir tmp;
+        const fs::path db = tmp.path() / "progress.db";
+        const std::string damaged(4096, '\x5a'), log = "the log that held Coins 777";
+        WriteFile(db, damaged);
+        WriteFile(db.string() + "-wal", log);
+        const fs::path older = db.string() + ".damaged-20200101-000000-9";
+        const fs::path cut = db.string() + ".damaged-20240101-000000-10";
+        if (interrupted) {
+            WriteFile(older, "an older copy, whole");
+            fs::rename(db, cut);
+        } else {
+            fs::remove(db);
+        }
+        std::string message;
+        auto store = SqliteStore::Open(tmp.path(), &message);
+        ASSERT_TRUE(store) << message;
+        EXPECT_TRUE(store->All().empty());
+        EXPECT_NE(message.find("found without the store"), std::string::npos) << message;
+        std::vector<fs::path> holding;
+        for (const auto& p : AsideFiles(tmp.path()))
+            if (ReadFile(p) == log) holding.push_back(p);
+        ASSERT_EQ(holding.size(), 1u);
+        if (interrupted) {
+            EXPECT_EQ(holding[0], cut.string() + "-wal");
+            EXPECT_TRUE(SameBytes(ReadFile(cut), damaged));
+            EXPECT_FALSE(fs::exists(older.string() + "-wal"));
+            EXPECT_EQ(ReadFile(older), "an older copy, whole");
+        }
+        store.reset();
+        EXPECT_EQ(OpenOk(tmp.path())->All().size(), 0u);
+    }
 }
 
 }  // namespace

@@ -121,5 +121,44 @@ TEST(LayoutTest, TheShownWidgetListKeepsDrawingOrderThroughChanges) {
     EXPECT_EQ(HitTest(h.world(), screen, {640, 360}), &h.Get<Panel>("C"));
 }
 
+// The overlay layer draws above every scene widget and is hit first, also above widgets made
+// after it (a scene loaded behind an ad); while a modal overlay is up, keys press only its
+// shortcuts, and once it goes they reach the scene again.
+TEST(LayoutTest, TheOverlayStaysAboveLaterWidgetsAndTakesTheKeysWhileUp) {
+    Harness h;
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "Ad", "components": [{"type": "Overlay"}, {"type": "Panel", "size": [300, 300]},
+                                      {"type": "Button", "size": [50, 50]},
+                                      {"type": "KeyShortcut", "keys": ["escape"]}]}]})");
+    World& w = h.world();
+    GameObject* later = w.CreateObject("Later");
+    later->AddComponent<Button>()->size = {200.0f, 200.0f};
+    later->AddComponent<KeyShortcut>()->keys = {"enter", "escape"};
+    std::vector<Widget*> shown;
+    CollectWidgets(w, shown);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(&shown.front()->gameObject(), later) << "a later scene widget drew over the overlay";
+    ScreenLayout screen;
+    EXPECT_EQ(&HitTest(w, screen, {640, 360})->gameObject(), &h.Object("Ad"));
+
+    EXPECT_TRUE(ModalOverlayUp(w));
+    Button& ad = *h.Object("Ad").GetComponent<Button>();
+    Button& scene = *later->GetComponent<Button>();
+    h.KeyDown("escape");
+    EXPECT_TRUE(ad.pressed());
+    EXPECT_FALSE(scene.pressed());
+    h.KeyUp("escape");
+    h.KeyDown("enter");
+    EXPECT_FALSE(scene.pressed()) << "a key reached the scene behind the overlay";
+    h.KeyUp("enter");
+
+    w.Destroy(&h.Object("Ad"));
+    h.Step();
+    EXPECT_FALSE(ModalOverlayUp(w));
+    h.KeyDown("enter");
+    EXPECT_TRUE(scene.pressed());
+    h.KeyUp("enter");
+}
+
 }  // namespace
 }  // namespace glint::test

@@ -12,7 +12,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/nav/nav_agent.h"
 #include "game/arena/modes_time.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/player/camera_controller.h"
 #include "game/player/player_controller.h"
 #include "match_scene.h"
@@ -74,7 +74,7 @@ protected:
             if (!rival->GetComponent<NavAgent>()->isStopped()) return false;
             if (rival->GetComponent<Animator>()->state() != "Idle") return false;
         }
-        return CameraController::Instance->StopCam &&
+        return CameraController::Instance(h.world())->StopCam &&
                h.Get<Animator>("Player").state() == "Winning";
     }
     Harness h;
@@ -343,6 +343,13 @@ TEST_F(ArenaScreenTest, TimeUpOffersExtraTimeForSixSecondsThenCompletes) {
     EXPECT_EQ(ShownPanels(), (Panels{"Increase Time Canvas"}));
     EXPECT_EQ(Text("Timer Text"), "0 : 00");
     EXPECT_TRUE(ArenaStopped());
+    // The offer ends the steering: a press walks nowhere and its release keeps the pose.
+    EXPECT_EQ(screen().phase(), PlayPhase::Offer);
+    PlayerController& player = h.Get<PlayerController>("Player");
+    player.MoveForward();
+    EXPECT_EQ(player.walkingSpeed(), 0.0f);
+    player.StopForward();
+    EXPECT_EQ(h.Get<Animator>("Player").state(), "Winning");
     // Without network, and with network but no ad ready, the offer's button does nothing.
     h.Click("Add Time Button");
     h.world().SetNetwork(Reachability::ReachableViaLocalAreaNetwork);
@@ -388,7 +395,7 @@ TEST_F(ArenaScreenTest, TheAddTimeAdGrantsOneMoreMinuteAndTheNextTimeUpCompletes
         EXPECT_EQ(rival->GetComponent<Animator>()->state(), "Running");
     }
     EXPECT_TRUE(screen().IsInvoking("UpdateRanking"));
-    EXPECT_FALSE(CameraController::Instance->StopCam);
+    EXPECT_FALSE(CameraController::Instance(h.world())->StopCam);
     EXPECT_EQ(h.Get<Animator>("Player").state(), "Idle");
     // The offer's six seconds did not complete the match behind the extra minute.
     h.StepSeconds(7.0);

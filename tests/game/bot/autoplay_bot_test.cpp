@@ -49,8 +49,11 @@ const std::string kWalledLevel = ClassicLevel(
 TEST_F(AutoplayBotTest, CompletesAClassicLevelRoundAWallWithTheSteeringButtonsAlone) {
     Load(kWalledLevel);
     const double took = Until(
-        [&] { return CanvasScript::Instance->phase() == CanvasScript::Phase::Completed; }, 110);
-    EXPECT_EQ(CanvasScript::Instance->phase(), CanvasScript::Phase::Completed);
+        [&] {
+            return CanvasScript::Instance(h.world())->phase() == CanvasScript::Phase::Completed;
+        },
+        110);
+    EXPECT_EQ(CanvasScript::Instance(h.world())->phase(), CanvasScript::Phase::Completed);
     EXPECT_LT(took, 40.0);
     EXPECT_EQ(h.store().GetInt("CurrentLevel"), 5);
     // On the completion panel the steering buttons are gone and nothing is held.
@@ -82,12 +85,12 @@ TEST_F(AutoplayBotTest, WithTheSteeringButtonsOffTheScreenTheCharacterStandsStil
     h.StepSeconds(1.0);
     EXPECT_TRUE(bot->Holding(AutoplayBot::kForward) || bot->Holding(AutoplayBot::kLeft) ||
                 bot->Holding(AutoplayBot::kRight));
-    CanvasScript::Instance->PauseButton();
+    CanvasScript::Instance(h.world())->PauseButton();
     h.Step();
-    CanvasScript::Instance->ContinueButton();
+    CanvasScript::Instance(h.world())->ContinueButton();
     // The steering group hidden as during the MG walk: the bot lets go and the character stays
     // where it is; it has no other way to move it.
-    CanvasScript::Instance->MGButtonOFF();
+    CanvasScript::Instance(h.world())->MGButtonOFF();
     h.Step();
     const Vec3 at = player();
     const float heading = h.Object("Player").transform().yaw();
@@ -95,7 +98,7 @@ TEST_F(AutoplayBotTest, WithTheSteeringButtonsOffTheScreenTheCharacterStandsStil
     EXPECT_EQ(player(), at);
     EXPECT_EQ(h.Object("Player").transform().yaw(), heading);
     EXPECT_FALSE(bot->Holding(AutoplayBot::kForward));
-    CanvasScript::Instance->MGButtonON();
+    CanvasScript::Instance(h.world())->MGButtonON();
     h.StepSeconds(2.0);
     EXPECT_GT(glm::distance(player(), at), 1.0f);
 }
@@ -108,7 +111,7 @@ TEST_F(AutoplayBotTest, InAnArenaMatchItHeadsForTheNearestDiamondAsTheyChange) {
         arena.size() - 2,
         R"(,{"name": "Arena Screen", "components": [{"type": "RecordingScreen", "mode": 1}]})");
     Load(arena, "Collect Diamonds 1");
-    ASSERT_EQ(PlayerController::instance->ModeIndex, 1);
+    ASSERT_EQ(PlayerController::instance(h.world())->ModeIndex, 1);
     h.StepSeconds(0.5);
     // A diamond appears right beside the character: it is the nearest now.
     h.Object("East").transform().SetPosition(player() + Vec3(-3.0f, 0.8f, 0.0f));
@@ -119,6 +122,81 @@ TEST_F(AutoplayBotTest, InAnArenaMatchItHeadsForTheNearestDiamondAsTheyChange) {
     EXPECT_TRUE(gone("North"));
     EXPECT_EQ(h.Get<RecordingScreen>("Arena Screen").calls,
               (std::vector<std::string>{"AddScore 0", "AddScore 0"}));
+}
+
+// Diamonds on a grid of `columns` x `rows`, `step` apart, from `corner`, named "D0", "D1"...
+std::string Grid(int columns, int rows, float step, Vec3 corner) {
+    std::string out;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            out += Placed(
+                "D" + std::to_string(r * columns + c), "Diamond",
+                corner + Vec3(step * static_cast<float>(c), 0.0f, step * static_cast<float>(r)));
+    return out;
+}
+
+// The plan is a few milliseconds of work a frame: the character stands still for the frames
+// it takes (40 diamonds: 820 path queries), then walks the planned order to the end.
+TEST_F(AutoplayBotTest, SpreadsItsPlanOverTheFirstFramesThenCompletesTheLevel) {
+    Load(ClassicLevel(2, Grid(8, 5, 3.5f, {-12.0f, 0.8f, -4.0f})));
+    const Vec3 start = player();
+    int still = 0;
+    while (!(bot->Holding(AutoplayBot::kForward) || bot->Holding(AutoplayBot::kLeft) ||
+             bot->Holding(AutoplayBot::kRight)) &&
+           still < 100) {
+        h.Step();
+        ++still;
+    }
+    EXPECT_GT(still, 1);
+    EXPECT_LT(still, 10);
+    EXPECT_EQ(player(), start);
+    Until(
+        [&] {
+            return CanvasScript::Instance(h.world())->phase() == CanvasScript::Phase::Completed;
+        },
+        170);
+    EXPECT_EQ(CanvasScript::Instance(h.world())->phase(), CanvasScript::Phase::Completed);
+}
+
+// Past the most it plans for, the bot walks to the nearest diamond next, from the first frame.
+TEST_F(AutoplayBotTest, ALevelOfMoreDiamondsThanItPlansForIsWalkedNearestFirst) {
+    const int side = 11;  // 121 diamonds
+    ASSERT_GT(side * side, RoutePlanner::kMostTargets);
+    Load(ClassicLevel(2, Grid(side, side, 1.2f, {-6.0f, 0.8f, -6.0f}) +
+                             Placed("Far", "Diamond", {15, 0.8f, 15})));
+    h.Step();
+    h.Step();
+    EXPECT_TRUE(bot->Holding(AutoplayBot::kForward) || bot->Holding(AutoplayBot::kLeft) ||
+                bot->Holding(AutoplayBot::kRight));
+    Until(
+        [&] {
+            return CanvasScript::Instance(h.world())->phase() == CanvasScript::Phase::Completed;
+        },
+        170);
+    EXPECT_EQ(CanvasScript::Instance(h.world())->phase(), CanvasScript::Phase::Completed);
+}
+
+// Made one unit of work at a time, over many steps, the plan is the one made in one go.
+TEST_F(AutoplayBotTest, APlanMadeAPieceAtATimeIsThePlanMadeInOneGo) {
+    Load(kWalledLevel);
+    h.Step();
+    std::vector<Vec3> targets;
+    for (const char* name : {"Behind 1", "Before", "Behind 2"})
+        targets.push_back(h.Object(name).transform().position());
+    for (int i = 0; i < 9; ++i)
+        targets.push_back(Vec3(-15.0f + 3.5f * static_cast<float>(i), 0.8f, 15.0f - i % 3));
+    const Vec3 start{0.0f, 0.0f, -10.0f};
+    RoutePlanner planner(start, targets);
+    ASSERT_TRUE(planner.Plans());
+    int steps = 0;
+    while (!planner.Step(h.world(), 1)) ++steps;
+    const RoutePlan whole = PlanRoute(h.world(), start, targets);
+    EXPECT_EQ(planner.Plan().order, whole.order);
+    EXPECT_EQ(planner.Plan().legs, whole.legs);
+    EXPECT_GT(steps, 13 * 12 / 2);  // at least one step for each path query
+    const RoutePlanner many(start, std::vector<Vec3>(RoutePlanner::kMostTargets + 1, start));
+    EXPECT_FALSE(many.Plans());
+    EXPECT_TRUE(many.Done());
 }
 
 TEST(RoutePlanTest, TheWalkThroughAllTargetsIsShortAndMarksTheUnreachable) {

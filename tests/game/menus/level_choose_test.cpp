@@ -4,8 +4,8 @@
 
 #include <set>
 
+#include "game/common/progress_record.h"
 #include "game/menus/level_choose_manager.h"
-#include "game/menus/progress_record.h"
 #include "menu_support.h"
 #include "support/harness.h"
 
@@ -28,7 +28,7 @@ protected:
         h.KeyDown(key);
         h.KeyUp(key);
     }
-    LevelChooseManager& Chooser() { return *LevelChooseManager::instance.get(); }
+    LevelChooseManager& Chooser() { return *LevelChooseManager::instance(h.world()); }
     // Steps past the end-of-frame load and returns the scene that is now running.
     std::string SceneAfterStep() {
         h.Step();
@@ -134,7 +134,8 @@ TEST_F(ChooserTest, AcceptingTheDummyWaitsForTheAdToCloseThenOpensTheMatchWithTh
         EXPECT_EQ(SceneAfterStep(), "Level Choose");
         EXPECT_TRUE(Shown("Dummy Offer"));
         // The dummy interstitial's close, as its handler calls it on this screen.
-        h.world().queue().Post([] { LevelChooseManager::instance->DummyRewardSuccess(); });
+        h.world().queue().Post(
+            [this] { LevelChooseManager::instance(h.world())->DummyRewardSuccess(); });
         const std::string scene = SceneAfterStep();
         EXPECT_EQ(scene.substr(0, scene.size() - 1), kStems[1]);
         EXPECT_EQ(h.store().GetInt("SpawnDummy"), 1);

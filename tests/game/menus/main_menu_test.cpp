@@ -6,8 +6,8 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "game/common/progress_record.h"
 #include "game/menus/main_menu_manager.h"
-#include "game/menus/progress_record.h"
 #include "game/player/audio_manager.h"
 #include "menu_support.h"
 #include "support/harness.h"
@@ -55,8 +55,8 @@ TEST_F(MainMenuTest, AFreshInstallWritesTheDefaultsAndShowsLevelOneSoundOnAndAnE
     // The four characters dance, and the menu music plays.
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(h.Get<Animator>("Menu Character " + std::to_string(k)).state(), "Winning");
-    ASSERT_TRUE(AudioManager::Instance);
-    EXPECT_TRUE(AudioManager::Instance->AudioPlayer->IsPlaying());
+    ASSERT_TRUE(AudioManager::Instance(h.world()));
+    EXPECT_TRUE(AudioManager::Instance(h.world())->AudioPlayer->IsPlaying());
 }
 
 TEST_F(MainMenuTest, AnInitialisedRecordKeepsItsProgressAndTheSoundSwitch) {
@@ -85,7 +85,7 @@ TEST_F(MainMenuTest, TheUnlockRuleWritesTheCountsOfTheHighestThresholdReached) {
     }
 }
 
-TEST_F(MainMenuTest, ProgressPrintsThePointsAsFloatsAndFillsTheBarByTheirRatio) {
+TEST_F(MainMenuTest, ProgressPrintsThePointsAsWholeNumbersAndFillsTheBarByTheirRatio) {
     struct Case {
         int current, required;
         const char* text;
@@ -95,8 +95,8 @@ TEST_F(MainMenuTest, ProgressPrintsThePointsAsFloatsAndFillsTheBarByTheirRatio) 
         {13, 25, "13 / 25", 0.52f},
         {0, 10, "0 / 10", 0.0f},
         {25, 25, "25 / 25", 1.0f},
-        // Past 2^24 the float conversion shows: 16777217 has no float of its own.
-        {16777217, INT_MAX, "16777216 / 2147483648", 16777217.0f / 2147483648.0f},
+        // Past 2^24 a float has no whole number of its own for every count: printed exactly.
+        {16777217, INT_MAX, "16777217 / 2147483647", 16777217.0f / 2147483648.0f},
         // A damaged record: no requirement, negative points. The bar stays empty.
         {5, 0, "5 / 0", 0.0f},
         {-4, 10, "-4 / 10", 0.0f},
@@ -139,12 +139,12 @@ TEST_F(MainMenuTest, TheButtonsLeadToTheOtherMenusAndTheMusicPlaysOnUnbroken) {
         SCOPED_TRACE(c.scene);
         h.Load("Main Menu");
         h.Step();
-        AudioManager* music = AudioManager::Instance.get();
+        AudioManager* music = AudioManager::Instance(h.world());
         const int plays = h.audio().PlayCount();
         h.Click(c.button);
         h.Step(2);
         EXPECT_EQ(h.world().activeSceneName(), c.scene);
-        EXPECT_EQ(AudioManager::Instance.get(), music);
+        EXPECT_EQ(AudioManager::Instance(h.world()), music);
         EXPECT_EQ(h.world().ComponentsOfType<AudioManager>().size(), 1u);
         EXPECT_EQ(h.audio().PlayCount(), plays);
         // Escape is the way back from each of them.
@@ -152,7 +152,7 @@ TEST_F(MainMenuTest, TheButtonsLeadToTheOtherMenusAndTheMusicPlaysOnUnbroken) {
         h.KeyUp("escape");
         h.Step(2);
         EXPECT_EQ(h.world().activeSceneName(), "Main Menu");
-        EXPECT_EQ(AudioManager::Instance.get(), music);
+        EXPECT_EQ(AudioManager::Instance(h.world()), music);
     }
 }
 
@@ -167,13 +167,6 @@ TEST_F(MainMenuTest, EscapeOnTheMainMenuLeavesEverythingAsItWas) {
     EXPECT_EQ(h.world().activeSceneName(), "Main Menu");
     EXPECT_FALSE(h.world().HasPendingLoad());
     EXPECT_EQ(h.store().All(), stored);
-}
-
-TEST(FormatAsFloat, WholeNumbersPrintWithoutADecimalPoint) {
-    EXPECT_EQ(FormatAsFloat(0), "0");
-    EXPECT_EQ(FormatAsFloat(13), "13");
-    EXPECT_EQ(FormatAsFloat(-250), "-250");
-    EXPECT_EQ(FormatAsFloat(INT_MIN), "-2147483648");
 }
 
 }  // namespace

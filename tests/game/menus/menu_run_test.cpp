@@ -55,6 +55,23 @@ TEST(MenuRun, AFreshInstallStartsInTheMainMenuWithTheFirstRunRecord) {
     EXPECT_EQ(state["store"], want);
 }
 
+// A level played before the first visit to the main menu (opened directly) keeps its coins and
+// its next level when the menu then writes the first-run record.
+TEST(MenuRun, TheFirstRunRecordKeepsWhatALevelPlayedBeforeItStored) {
+    const fs::path dir = Scratch("played-first");
+    const auto played = RunGlint(dir, "--scene 'Level 1' --autoplay", 120.0);
+    ASSERT_EQ(played["store"]["CurrentLevel"], 2) << played["store"].dump();
+    const int coins = played["store"]["Coins"];
+    ASSERT_GT(coins, 0);
+    const auto menu = RunGlint(dir, "", 0.5);
+    EXPECT_EQ(menu["scene"], "Main Menu");
+    EXPECT_EQ(menu["store"]["Coins"], coins);
+    EXPECT_EQ(menu["store"]["CurrentLevel"], 2);
+    EXPECT_EQ(menu["store"]["1stTimeX"], 1);
+    EXPECT_EQ(menu["store"]["MGOwned"], 3);
+    EXPECT_EQ(menu["store"].size(), 16u) << menu["store"].dump();
+}
+
 TEST(MenuRun, AScriptGoesFromTheMenuThroughTheChooserIntoLevelOneAndHome) {
     const fs::path dir = Scratch("walk");
     const fs::path assets = dir / "assets";

@@ -15,7 +15,7 @@
 
 #include "engine/platform/main_loop_queue.h"
 #include "engine/scene/world.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "support/harness.h"
 
 namespace glint::test {
@@ -52,8 +52,8 @@ inline const std::string& MenuAssets() {
 // frame.
 inline void OpenOnFreshRecord(Harness& h, const std::string& scene,
                               std::initializer_list<std::pair<const char*, int>> stored) {
-    h.store().SetInt("1stTimeX", 0);
-    WriteFirstRunDefaults(h.store());
+    for (const auto& [key, value] : kFirstRunDefaults) h.store().SetInt(key, value);
+    h.store().SetInt("1stTimeX", 1);
     for (auto& [key, value] : stored) h.store().SetInt(key, value);
     h.Load(scene);
     h.Step();

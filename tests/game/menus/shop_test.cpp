@@ -2,7 +2,7 @@
 // of a purchase, and the rewarded power-up in either order of the ad's two events.
 #include <gtest/gtest.h>
 
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/menus/shop_script.h"
 #include "menu_support.h"
 #include "support/harness.h"
@@ -33,8 +33,9 @@ protected:
     // Both ad events, handled in one frame as the ad layer delivers them, in the given order.
     void AdEvents(bool rewardFirst, bool earned = true) {
         DeliverRewardedAd(
-            h, [] { ShopScript::Instance->RewardPWRUPSuccess(); },
-            [] { ShopScript::Instance->FailedRewardedPWRUP(); }, rewardFirst, earned);
+            h, [this] { ShopScript::Instance(h.world())->RewardPWRUPSuccess(); },
+            [this] { ShopScript::Instance(h.world())->FailedRewardedPWRUP(); }, rewardFirst,
+            earned);
     }
     Harness h{MenuAssets()};
 };
@@ -88,12 +89,12 @@ TEST_F(ShopTest, ThePurchaseWritesTheCoinsBeforeTheCount) {
     ASSERT_TRUE(world.LoadSceneNow("Shop", &error)) << error;
     world.Step(kFrame);
     store.writes.clear();
-    ShopScript::Instance->JumpButton(120);
+    ShopScript::Instance(world)->JumpButton(120);
     EXPECT_EQ(store.writes, (std::vector<std::string>{"Coins", "JumpOwned"}));
     EXPECT_EQ(store.GetInt("Coins"), 380);
     // Negative prices (a scene typo) sell nothing rather than hand out coins.
     store.writes.clear();
-    ShopScript::Instance->MapButton(-10);
+    ShopScript::Instance(world)->MapButton(-10);
     EXPECT_TRUE(store.writes.empty());
 }
 
@@ -103,13 +104,13 @@ TEST_F(ShopTest, AnEarnedRewardGrantsExactlyOnePowerUpWhicheverAdEventComesFirst
             SCOPED_TRACE(std::string(item.id) +
                          (rewardFirst ? ", reward first" : ", closed first"));
             Open(7);
-            ShopScript* screen = ShopScript::Instance.get();
+            ShopScript* screen = ShopScript::Instance(h.world());
             h.Click(std::string("Free ") + item.id);
             AdEvents(rewardFirst);
             EXPECT_EQ(h.store().GetInt(item.key), 4);
             EXPECT_EQ(h.store().GetInt("Coins"), 7);
             // The shop was reloaded and shows the new count.
-            EXPECT_NE(ShopScript::Instance.get(), screen);
+            EXPECT_NE(ShopScript::Instance(h.world()), screen);
             EXPECT_EQ(h.world().activeSceneName(), "Shop");
             EXPECT_EQ(Text(item.label), "4");
         }
@@ -118,10 +119,10 @@ TEST_F(ShopTest, AnEarnedRewardGrantsExactlyOnePowerUpWhicheverAdEventComesFirst
 TEST_F(ShopTest, TheTwoEventsInSeparateFramesStillGrantOnce) {
     Open(0);
     h.Click("Free Jump");
-    h.world().queue().Post([] { ShopScript::Instance->RewardPWRUPSuccess(); });
+    h.world().queue().Post([this] { ShopScript::Instance(h.world())->RewardPWRUPSuccess(); });
     h.Step(2);
     // The reloaded shop hears the close and reloads once more, granting nothing.
-    h.world().queue().Post([] { ShopScript::Instance->FailedRewardedPWRUP(); });
+    h.world().queue().Post([this] { ShopScript::Instance(h.world())->FailedRewardedPWRUP(); });
     h.Step(2);
     EXPECT_EQ(h.store().GetInt("JumpOwned"), 4);
 }
@@ -139,8 +140,8 @@ TEST_F(ShopTest, OnlyTheFourPowerUpsCanBeAskedFor) {
     Open(3);
     const auto before = h.store().All();
     ::testing::internal::CaptureStderr();
-    ShopScript::Instance->AdButtonTap("Coins");
-    ShopScript::Instance->AdButtonTap("speed");
+    ShopScript::Instance(h.world())->AdButtonTap("Coins");
+    ShopScript::Instance(h.world())->AdButtonTap("speed");
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("AdButtonTap got 'Coins'"),
               std::string::npos);
     AdEvents(true);

@@ -7,7 +7,7 @@
 #include "engine/anim/animator.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/widgets.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/menus/skins_script.h"
 #include "game/player/player_controller.h"
 #include "menu_support.h"
@@ -33,8 +33,9 @@ protected:
     }
     void AdEvents(bool rewardFirst, bool earned = true) {
         DeliverRewardedAd(
-            h, [] { SkinsScript::Instance->RewardSkinSuccess(); },
-            [] { SkinsScript::Instance->FailedRewardedSkin(); }, rewardFirst, earned);
+            h, [this] { SkinsScript::Instance(h.world())->RewardSkinSuccess(); },
+            [this] { SkinsScript::Instance(h.world())->FailedRewardedSkin(); }, rewardFirst,
+            earned);
     }
     Harness h{MenuAssets()};
 };
@@ -51,8 +52,10 @@ TEST_F(SkinsTest, TheControlsShowTheSkinInUseAndTheLockedSkins) {
         // After a rewarded switch to a locked skin: its lock wins over its tick.
         {3, 2, {"CH1Use", "CH2Use", "LockedButton3", "LockedButton4"}},
         {1, 3, {"CH1Use", "CH2Tick", "CH3Use", "LockedButton4"}},
-        // Values the game never writes: the steps that cannot read them show nothing.
-        {7, 4, {}},
+        // Values the game never writes: a skin out of range is skin 0, as in play; an unlock
+        // count out of range locks nothing.
+        {7, 4, {"CH1Tick", "CH2Use", "CH3Use", "CH4Use"}},
+        {-1, 1, {"CH1Tick", "LockedButton2", "LockedButton3", "LockedButton4"}},
         {0, 0, {"CH1Tick", "CH2Use", "CH3Use", "CH4Use"}},
     };
     for (const Case& c : cases) {
@@ -66,12 +69,12 @@ TEST_F(SkinsTest, AnEarnedRewardSwitchesTheSkinWhicheverAdEventComesFirst) {
     for (bool rewardFirst : {true, false}) {
         SCOPED_TRACE(rewardFirst ? "reward first" : "closed first");
         Open(0, 1);
-        SkinsScript* screen = SkinsScript::Instance.get();
+        SkinsScript* screen = SkinsScript::Instance(h.world());
         h.Click("LockedButton2");
         AdEvents(rewardFirst);
         EXPECT_EQ(h.store().GetInt("SkinNum"), 1);
         EXPECT_EQ(h.store().GetInt("UnlockedSkins"), 1);
-        EXPECT_NE(SkinsScript::Instance.get(), screen);
+        EXPECT_NE(SkinsScript::Instance(h.world()), screen);
         // Skin 1 is in use but still locked: its lock shows, not its tick.
         EXPECT_EQ(ShownControls(), (std::set<std::string>{"CH1Use", "LockedButton2",
                                                           "LockedButton3", "LockedButton4"}));
@@ -92,7 +95,7 @@ TEST_F(SkinsTest, WithoutAnEarnedRewardOrARequestTheSkinStays) {
     AdEvents(true);
     EXPECT_EQ(h.store().GetInt("SkinNum"), 2);
     // Skins outside 0 to 3 cannot be asked for.
-    SkinsScript::Instance->ButtonTap(4);
+    SkinsScript::Instance(h.world())->ButtonTap(4);
     AdEvents(true);
     EXPECT_EQ(h.store().GetInt("SkinNum"), 2);
 }

@@ -5,9 +5,10 @@
 // Readers of values that index fixed lists (skin models, mute pictures, unlocked modes and
 // levels) never return an index past those lists, whatever a damaged store holds.
 #include <array>
+#include <utility>
 
 #include "engine/core/settings_store.h"
-#include "game/player/mode_index.h"
+#include "game/common/mode_index.h"
 
 namespace glint {
 
@@ -49,9 +50,29 @@ inline constexpr int kRandomModeEntry = 5;
 inline constexpr std::array<int, kListedModeCount> kModeIndexOfListed = {
     mode::kCollectDiamonds, mode::kCatch, mode::kDiamondRain, mode::kOneDiamond, mode::kJumpy};
 
-// On a record that was never initialised ("1stTimeX" reads 0), writes every first-run default,
-// "1stTimeX" last; an initialised record is left alone. The main menu calls it on its first
-// frame.
+// The first-run default of every key but "1stTimeX", in the order they are written.
+inline constexpr std::array<std::pair<const char*, int>, 15> kFirstRunDefaults = {{
+    {keys::kMGOwned, 3},
+    {keys::kSpeedOwned, 3},
+    {keys::kJumpOwned, 3},
+    {keys::kMapOwned, 3},
+    {keys::kCoins, 0},
+    {keys::kCurrentLevel, 1},
+    {keys::kUnlockedSkins, 1},
+    {keys::kSkinNum, 0},
+    {keys::kMute, 1},
+    {keys::kEXPLevel, 1},
+    {keys::kCurrentEXP, 0},
+    {keys::kRequiredEXP, 10},
+    {keys::kSpawnDummy, 0},
+    {keys::kUnlockedModes, 1},
+    {keys::kSingleMode, 0},
+}};
+
+// On a record that was never initialised ("1stTimeX" reads 0), writes the first-run default of
+// every key that was never written, in the first-run order, and "1stTimeX" last; a key already
+// stored (progress made before the first visit to the main menu) and an initialised record are
+// left alone. The main menu calls it on its first frame.
 void WriteFirstRunDefaults(SettingsStore& store);
 
 // Adds `delta` to the stored counter `key` and writes it back at once, saturating at the ends of

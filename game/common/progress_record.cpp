@@ -1,29 +1,19 @@
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace glint {
 
 void WriteFirstRunDefaults(SettingsStore& store) {
     if (store.GetInt(keys::k1stTimeX) != 0) return;
-    store.SetInt(keys::kMGOwned, 3);
-    store.SetInt(keys::kSpeedOwned, 3);
-    store.SetInt(keys::kJumpOwned, 3);
-    store.SetInt(keys::kMapOwned, 3);
-    store.SetInt(keys::kCoins, 0);
-    store.SetInt(keys::kCurrentLevel, 1);
-    store.SetInt(keys::kUnlockedSkins, 1);
-    store.SetInt(keys::kSkinNum, 0);
-    store.SetInt(keys::kMute, 1);
-    store.SetInt(keys::kEXPLevel, 1);
-    store.SetInt(keys::kCurrentEXP, 0);
-    store.SetInt(keys::kRequiredEXP, 10);
-    store.SetInt(keys::kSpawnDummy, 0);
-    store.SetInt(keys::kUnlockedModes, 1);
-    store.SetInt(keys::kSingleMode, 0);
-    // Last, so that a run cut short while writing starts over next time.
+    // Only keys never written get their default: a record that was played before the first
+    // visit to the main menu (a level opened directly) keeps what it holds.
+    for (const auto& [key, value] : kFirstRunDefaults)
+        if (!store.Contains(key)) store.SetInt(key, value);
+    // Last, so that a run cut short while writing fills in the rest next time.
     store.SetInt(keys::k1stTimeX, 1);
 }
 

@@ -1,5 +1,5 @@
 // The stored progress record: first-run defaults and safe readings of damaged values.
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,27 @@ TEST(ProgressRecord, FirstRunWritesEveryDefaultInOrderAndOnlyOnce) {
     odd.writes.clear();
     WriteFirstRunDefaults(odd);
     EXPECT_TRUE(odd.writes.empty());
+}
+
+// A level opened before the first visit to the main menu (a direct --scene, a browser address)
+// stores coins and the next level; the first-run record fills in only what was never written,
+// a 0 included, and sets the marker after them.
+TEST(ProgressRecord, FirstRunKeepsWhatWasStoredBeforeIt) {
+    RecordingStore store;
+    store.SetInt("Coins", 4);
+    store.SetInt("CurrentLevel", 2);
+    store.SetInt("SpeedOwned", 0);
+    store.writes.clear();
+    WriteFirstRunDefaults(store);
+    EXPECT_EQ(store.GetInt("Coins"), 4);
+    EXPECT_EQ(store.GetInt("CurrentLevel"), 2);
+    EXPECT_EQ(store.GetInt("SpeedOwned"), 0);
+    EXPECT_EQ(store.GetInt("MGOwned"), 3);
+    EXPECT_EQ(store.All().size(), 16u);
+    ASSERT_EQ(store.writes.size(), 13u);
+    for (const auto& [key, value] : store.writes)
+        EXPECT_TRUE(key != "Coins" && key != "CurrentLevel" && key != "SpeedOwned") << key;
+    EXPECT_EQ(store.writes.back(), (std::pair<std::string, int>{"1stTimeX", 1}));
 }
 
 TEST(ProgressRecord, ValuesThatIndexListsNeverLeaveTheirRange) {
