@@ -1,8 +1,8 @@
 #include "app/state_dump.h"
 
 #include "engine/anim/animator.h"
+#include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {

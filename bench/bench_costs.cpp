@@ -22,10 +22,10 @@
 #include <string>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/settings_store.h"
 #include "engine/engine.h"
 #include "engine/nav/nav_factory.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/arena/diamond_spawners.h"
 #include "game/common/progress_record.h"
 #include "game/register.h"

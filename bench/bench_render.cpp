@@ -20,6 +20,7 @@
 #include <string>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/settings_store.h"
 #include "engine/engine.h"
 #include "engine/nav/nav_factory.h"
 #include "engine/render/display.h"
@@ -27,7 +28,6 @@
 #include "engine/render/render_components.h"
 #include "engine/scene/binding.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/arena/diamond_spawners.h"
 #include "game/art/art.h"
 #include "game/common/progress_record.h"

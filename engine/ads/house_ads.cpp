@@ -10,6 +10,7 @@
 
 #include "engine/ads/ads.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/main_loop_queue.h"
@@ -397,13 +398,13 @@ void HouseAdOverlay::Bind(Binder<HouseAdOverlay>& b) {
 }
 
 void HouseAdOverlay::Freeze() {
-    world().audio().SetPaused(true);
+    AudioOutput(world()).SetPaused(true);
     world().SetInBackground(true);
 }
 
 void HouseAdOverlay::Unfreeze() {
     world().SetInBackground(false);
-    world().audio().SetPaused(false);
+    AudioOutput(world()).SetPaused(false);
 }
 
 void HouseAdOverlay::ShowCountdown() {

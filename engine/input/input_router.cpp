@@ -6,7 +6,7 @@
 
 namespace glint {
 
-InputRouter& World::input() { return System<InputRouter>(); }
+InputRouter& InputRouter::Of(World& world) { return world.System<InputRouter>(); }
 
 InputRouter::InputRouter(World& world) : world_(world) { screen_.pixels = world.screenSize(); }
 

@@ -18,10 +18,11 @@ class GameObject;
 class PageView;
 class World;
 
-// A world's input router (World::input()).
+// A world's input router (InputRouter::Of(world)).
 class InputRouter : public WorldSystem {
 public:
     explicit InputRouter(World& world);
+    static InputRouter& Of(World& world);
     // A scene change lets go of every pointer.
     void SceneEnded() override { ReleaseAll(); }
     ScreenLayout& screen() { return screen_; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/log.h"
+
 namespace glint {
 
 namespace {
@@ -44,11 +46,12 @@ bool GlBackend::Init(GlFlavour flavour, std::string* error) {
         {&lit_, &kLitInstancedShader}, {&posed_, &kPosedShader}, {&block_, &kBlockShader},
         {&shadow_, &kShadowShader},    {&burst_, &kBurstShader}, {&sky_, &kSkyShader},
         {&marker_, &kMarkerShader},    {&flat_, &kFlatShader},   {&ui_, &kUiShader}};
-    for (auto& entry : programs) {
-        entry.p->id = CompileProgram(*entry.s, flavour_, error);
-        if (!entry.p->id) return false;
-        entry.p->Locate();
-    }
+    for (auto& entry : programs) *entry.p = Program{entry.s};
+    // Every screen draws widgets: that one is compiled now, and a renderer whose shaders do
+    // not compile at all fails here. The others wait for their first draw.
+    ui_.id = CompileProgram(kUiShader, flavour_, error);
+    if (!ui_.id) return false;
+    ui_.Locate();
     // A flat quad of -1..1 on the ground plane: blob shadows and minimap dots.
     MeshData quad;
     for (auto [x, z] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
@@ -212,10 +215,35 @@ void GlBackend::UploadTextures(UiArt& art) {
         pictureVersion_ = art.pictures->version();
         glBindTexture(GL_TEXTURE_2D, pictureTex_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, art.pictures->width(), art.pictures->height(), 0,
-                     GL_RGBA, GL_UNSIGNED_BYTE, art.pictures->pixels().data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);  // cells stay apart to 16 px
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The smaller levels are averaged here, 2 x 2 pixels each (the pixels are premultiplied,
+        // so a plain average is right): the software renderer's own mipmap pass compiles a
+        // shader, which cost more than the whole atlas.
+        constexpr int kLevels = 3;  // cells stay apart down to 16 px
+        int w = art.pictures->width(), h = art.pictures->height();
+        const std::vector<uint8_t>* level = &art.pictures->pixels();
+        std::vector<uint8_t> smaller[2];
+        for (int l = 0; l <= kLevels; ++l) {
+            glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level->data());
+            if (l == kLevels) break;
+            const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+            std::vector<uint8_t>& next = smaller[l % 2];
+            next.resize(static_cast<size_t>(nw) * nh * 4);
+            const uint8_t* src = level->data();
+            for (int y = 0; y < nh; ++y)
+                for (int x = 0; x < nw; ++x) {
+                    const size_t a = (static_cast<size_t>(2 * y) * w + 2 * x) * 4;
+                    const size_t b = a + static_cast<size_t>(w) * 4;
+                    uint8_t* out = &next[(static_cast<size_t>(y) * nw + x) * 4];
+                    for (int c = 0; c < 4; ++c)
+                        out[c] = static_cast<uint8_t>(
+                            (src[a + c] + src[a + 4 + c] + src[b + c] + src[b + 4 + c] + 2) / 4);
+                }
+            level = &next;
+            w = nw;
+            h = nh;
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kLevels);
         TextureParams(GL_LINEAR_MIPMAP_LINEAR);
     }
     GlyphAtlas* glyphs = art.glyphs;
@@ -283,6 +311,7 @@ void GlBackend::DrawSky(Vec4 clear, RenderStats& stats) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    if (!Ready(sky_)) return;
     glUseProgram(sky_.id);
     glUniform3fv(sky_.top, 1, glm::value_ptr(top));
     glUniform3fv(sky_.bottom, 1, glm::value_ptr(bottom));
@@ -292,12 +321,28 @@ void GlBackend::DrawSky(Vec4 clear, RenderStats& stats) {
     glDepthMask(GL_TRUE);
 }
 
-void GlBackend::SetCommon(const Program& p, const CameraView& view, float time) {
+bool GlBackend::Ready(Program& p) {
+    if (p.id) return true;
+    if (p.failed || !p.source) return false;
+    std::string error;
+    p.id = CompileProgram(*p.source, flavour_, &error);
+    if (!p.id) {
+        p.failed = true;
+        LogError("render", error + "; what it draws is left out");
+        return false;
+    }
+    p.Locate();
+    return true;
+}
+
+bool GlBackend::SetCommon(Program& p, const CameraView& view, float time) {
+    if (!Ready(p)) return false;
     glUseProgram(p.id);
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
     if (p.time >= 0) glUniform1f(p.time, time);
     if (p.lightDir >= 0) glUniform3fv(p.lightDir, 1, glm::value_ptr(kLightDir));
     if (p.camPos >= 0) glUniform3fv(p.camPos, 1, glm::value_ptr(view.eye));
+    return true;
 }
 
 void GlBackend::DrawView(const FramePlan& plan, const CameraView& view, bool map,
@@ -341,7 +386,7 @@ void GlBackend::DrawOne(const FramePlan& plan, const CameraView& view, const Dra
     switch (item.kind) {
         case DrawKind::Solid: {
             const Material& m = MeshAt(batches_[b].mesh).material;
-            SetCommon(lit_, view, plan.time);
+            if (!SetCommon(lit_, view, plan.time)) break;
             glUniform3f(lit_.material, m.gloss, m.sharpness, m.glow);
             instanced(batches_[b].vao, Mesh(batches_[b].mesh).indexCount, plan.batchCounts[b]);
             stats.meshInstances += static_cast<int>(plan.batchCounts[b]);
@@ -349,13 +394,13 @@ void GlBackend::DrawOne(const FramePlan& plan, const CameraView& view, const Dra
         }
         case DrawKind::Dots:
             glDisable(GL_CULL_FACE);
-            SetCommon(marker_, view, plan.time);
+            if (!SetCommon(marker_, view, plan.time)) break;
             instanced(batches_[b].dotVao, quad_.indexCount, plan.batchCounts[b]);
             stats.meshInstances += static_cast<int>(plan.batchCounts[b]);
             glEnable(GL_CULL_FACE);
             break;
         case DrawKind::Posed:
-            SetCommon(posed_, view, plan.time);
+            if (!SetCommon(posed_, view, plan.time)) break;
             for (const PosedDraw& p : plan.posed) {
                 if (map && !p.onMap) continue;
                 const Material& m = MeshAt(p.mesh).material;
@@ -371,7 +416,7 @@ void GlBackend::DrawOne(const FramePlan& plan, const CameraView& view, const Dra
             }
             break;
         case DrawKind::Blocks:
-            SetCommon(block_, view, plan.time);
+            if (!SetCommon(block_, view, plan.time)) break;
             instanced(batches_[0].vao, box_.indexCount, plan.blockCount);
             break;
         case DrawKind::Sky:
@@ -379,23 +424,23 @@ void GlBackend::DrawOne(const FramePlan& plan, const CameraView& view, const Dra
             break;
         case DrawKind::Shadows:
             seeThrough();
-            SetCommon(shadow_, view, plan.time);
+            if (!SetCommon(shadow_, view, plan.time)) break;
             instanced(batches_[b].shadowVao, quad_.indexCount, plan.batchCounts[b]);
             break;
         case DrawKind::PosedShadows:
             seeThrough();
-            SetCommon(shadow_, view, plan.time);
+            if (!SetCommon(shadow_, view, plan.time)) break;
             instanced(posedShadows_.vao, quad_.indexCount, plan.posedShadows.size());
             break;
         case DrawKind::Burst:
             seeThrough();
-            SetCommon(burst_, view, plan.time);
+            if (!SetCommon(burst_, view, plan.time)) break;
             instanced(bursts_[b].vao, Mesh(bursts_[b].mesh).indexCount,
                       plan.bursts[b].instances.size());
             break;
         case DrawKind::Nav:
             seeThrough();
-            SetCommon(flat_, view, plan.time);
+            if (!SetCommon(flat_, view, plan.time)) break;
             glBindVertexArray(navVao_);
             if (plan.navTriangleVertices) {
                 glUniform4f(flat_.color, 0.1f, 0.45f, 1.0f, 0.35f);

@@ -45,7 +45,9 @@ private:
 
     void Clear(const CameraView& view, bool withColor);
     void DrawSky(Vec4 clear, RenderStats& stats);
-    void SetCommon(const Program& p, const CameraView& view, float time);
+    // Compiles the program on its first use; false when it cannot be had.
+    bool Ready(Program& p);
+    bool SetCommon(Program& p, const CameraView& view, float time);
     void DrawView(const FramePlan& plan, const CameraView& view, bool map, RenderStats& stats);
     void DrawOne(const FramePlan& plan, const CameraView& view, const DrawItem& item, bool map,
                  RenderStats& stats);

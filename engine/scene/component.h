@@ -57,6 +57,10 @@ public:
     const ClassInfo* classInfo() const { return info_; }
     std::string_view TypeName() const;
     bool destroyPending() const { return destroyPending_; }
+    // OnCreate has run (components of a scene being loaded wait for it).
+    bool created() const { return created_; }
+    // The class does not override OnTriggerEnter (the default hook ran once and said so).
+    bool ignoresTriggers() const { return noTrigger_; }
 
     // Timed routines and repeating calls of this component, from C++ by member: a member the
     // class does not have does not compile. A routine started by name (from scene data) and one
@@ -129,7 +133,6 @@ private:
 
     friend class GameObject;
     friend class World;
-    friend class TriggerSystem;
     GameObject* object_ = nullptr;
     const ClassInfo* info_ = nullptr;
     bool created_ = false;

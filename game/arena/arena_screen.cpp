@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/ads/inter_dummy.h"
 #include "game/ads/rewarded_ad_double_coins.h"
 #include "game/arena/arena_rivals.h"
@@ -60,7 +60,7 @@ void ArenaScreen::OnFirstFrame() {
     UpdateMuteBtnVisual();
     UpdateUIComponents();
     RecountDiamonds();
-    world().audio().SetMasterVolume(static_cast<float>(ReadMute(world().store())));
+    AudioOutput(world()).SetMasterVolume(static_cast<float>(ReadMute(world().store())));
 }
 
 // ---- Scoring -------------------------------------------------------------------------------

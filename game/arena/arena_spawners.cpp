@@ -1,7 +1,7 @@
 #include "game/arena/arena_spawners.h"
 
+#include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/arena/arena_modes.h"
 #include "game/common/progress_record.h"
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_system.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween.h"
@@ -65,7 +66,7 @@ void RainDiamondsSpawner::SpawnDiamonds() {
     const float z = world().random().Range(-Zlimits, Zlimits);
     GameObject* d = world().Instantiate(Diamond, {x, transform().position().y, z});
     if (!d) return;
-    world().tweens().MoveBy(*d, {0.0f, -kDrop, 0.0f}, kDropSeconds, Ease::OutExpo);
+    TweenSystem::Of(world()).MoveBy(*d, {0.0f, -kDrop, 0.0f}, kDropSeconds, Ease::OutExpo);
     falling_.push_back({d, world().time() + kDropSeconds});
 }
 
@@ -87,7 +88,7 @@ void RainDiamondsSpawner::OnFrame() {
 }
 
 void RainDiamondsSpawner::TakeAwayIfOutOfReach(GameObject& diamond) {
-    NavSystem& nav = world().nav();
+    NavSystem& nav = NavBridge::Of(world()).system();
     if (diamond.destroyPending() || !nav.HasMesh()) return;
     const Vec3 p = diamond.transform().position();
     const Vec3 ground = nav.SnapToSurface(p);

@@ -94,7 +94,7 @@ Routine JumpyDiamond::JumpyBehavior() {
         const int RandX2 = random.Range(-kReach, kReach);
         const int riseZ = random.Range(-kReach, kReach);
         const int RandZ2 = random.Range(-kReach, kReach);
-        TweenSystem& tweens = world().tweens();
+        TweenSystem& tweens = TweenSystem::Of(world());
         tweens.MoveBy(gameObject(),
                       Vec3(static_cast<float>(riseX), kRise, static_cast<float>(riseZ)),
                       kRiseSeconds, Ease::OutExpo);

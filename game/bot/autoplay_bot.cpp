@@ -247,7 +247,7 @@ void AutoplayBot::Steer(PlayerController& player, GameObject& target) {
 void AutoplayBot::Press(Key k, bool down) {
     bool& held = held_[static_cast<size_t>(k)];
     if (held == down) return;
-    InputRouter& input = world().input();
+    InputRouter& input = InputRouter::Of(world());
     const int pointer = kPointers[k];
     if (down) {
         held = input.PointerDownOn(kButtons[k], pointer);

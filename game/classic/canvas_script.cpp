@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/settings_store.h"
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/ads/rewarded_ad_double_coins.h"
 #include "game/classic/dia_nav.h"
 #include "game/classic/level_name.h"
@@ -89,7 +89,7 @@ void CanvasScript::OnFirstFrame() {
     TargetedLevelNum = LevelNumberOf(world().activeSceneName()) + 1;
     UpdateMuteBtnVisual();
     SetCount(CoinText, CollectedCoinsInLevel);
-    world().audio().SetMasterVolume(static_cast<float>(ReadMute(world().store())));
+    AudioOutput(world()).SetMasterVolume(static_cast<float>(ReadMute(world().store())));
     SetCount(FinishCoinText1, CollectedCoinsInLevel);
     SetCount(FinishCoinText2, CollectedCoinsInLevel);
 }

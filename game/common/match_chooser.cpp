@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/random.h"
-#include "engine/store/settings_store.h"
+#include "engine/core/settings_store.h"
 #include "game/common/progress_record.h"
 
 namespace glint {

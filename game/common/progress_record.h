@@ -7,7 +7,7 @@
 #include <array>
 #include <utility>
 
-#include "engine/store/settings_store.h"
+#include "engine/core/settings_store.h"
 #include "game/common/mode_index.h"
 
 namespace glint {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/ads/inter_dummy.h"
 #include "game/common/match_chooser.h"
 #include "game/common/progress_record.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "engine/ui/widgets.h"
 #include "game/common/progress_record.h"
 

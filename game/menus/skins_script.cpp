@@ -1,8 +1,8 @@
 #include "game/menus/skins_script.h"
 
 #include "engine/core/log.h"
+#include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/ads/rewarded_ad_unlock_skin.h"
 #include "game/common/progress_record.h"
 

@@ -127,7 +127,7 @@ void PlayerController::ContinuePlaying() {
 }
 
 void PlayerController::HalfTurn(float degrees) {
-    world().tweens().RotateBy(gameObject(), {0.0f, degrees, 0.0f}, kHalfTurnSeconds);
+    TweenSystem::Of(world()).RotateBy(gameObject(), {0.0f, degrees, 0.0f}, kHalfTurnSeconds);
 }
 
 void PlayerController::IncreaseSpeedPowerUp() {
@@ -221,11 +221,11 @@ Routine PlayerController::SuperJumpEffect() {
     }
     IsJumping = true;
     co_await WaitSeconds(0.5f);
-    world().tweens().MoveBy(gameObject(), {0.0f, kJumpHeight, 0.0f}, 4.0f);
+    TweenSystem::Of(world()).MoveBy(gameObject(), {0.0f, kJumpHeight, 0.0f}, 4.0f);
     co_await WaitSeconds(2.0f);
     if (NavAgent* agent = Agent()) agent->SetRadius(kJumpRadius);
     // Cuts the rise short where it stands (about 11.6 up) and falls 12 from there.
-    world().tweens().MoveBy(gameObject(), {0.0f, -kJumpHeight, 0.0f}, 3.0f, Ease::Linear);
+    TweenSystem::Of(world()).MoveBy(gameObject(), {0.0f, -kJumpHeight, 0.0f}, 3.0f, Ease::Linear);
     co_await WaitSeconds(3.0f);
     IsJumping = false;
     IdleAnim();

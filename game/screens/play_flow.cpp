@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/ads/after_level_ad_inter.h"
 #include "game/ads/inter_add_time.h"
 #include "game/common/progress_record.h"
@@ -53,7 +53,7 @@ void PlayFlow::OnAppBackground(bool inBackground) {
 void PlayFlow::MuteButton() {
     SettingsStore& store = world().store();
     store.SetInt(keys::kMute, ReadMute(store) == 1 ? 0 : 1);
-    world().audio().SetMasterVolume(static_cast<float>(ReadMute(store)));
+    AudioOutput(world()).SetMasterVolume(static_cast<float>(ReadMute(store)));
     UpdateMuteBtnVisual();
 }
 

@@ -12,7 +12,7 @@ function(make_tree name)
        "#include \"game/screens/play_flow.h\"\n#include \"game/common/progress_record.h\"\n")
   file(WRITE ${WORK}/${name}/engine/scene/world.cpp
        "#include \"engine/scene/world.h\"\n#include \"engine/core/math.h\"\n#include <vector>\n")
-  file(WRITE ${WORK}/${name}/engine/render/gl.cpp "#include \"engine/nav/nav_system.h\"\n")
+  file(WRITE ${WORK}/${name}/engine/render/gl.cpp "#include \"engine/anim/animator.h\"\n")
   file(WRITE ${WORK}/${name}/game/a.cpp "#include \"engine/render/display.h\"\n")
   file(WRITE ${WORK}/${name}/engine/engine.cpp "#include \"engine/render/display.h\"\n")
 endfunction()
@@ -40,6 +40,11 @@ run(clean TRUE)
 make_tree(upward)
 file(APPEND ${WORK}/upward/engine/scene/world.cpp "#include \"engine/render/display.h\"\n")
 run(upward FALSE "engine/scene/world.cpp" "engine/scene may not use engine/render")
+
+# The renderer draws debug lines from the scene's neutral list, never from the navigation.
+make_tree(render_into_nav)
+file(APPEND ${WORK}/render_into_nav/engine/render/gl.cpp "#include \"engine/nav/nav_system.h\"\n")
+run(render_into_nav FALSE "engine/render/gl.cpp" "engine/render may not use engine/nav")
 
 make_tree(into_game)
 file(WRITE ${WORK}/into_game/engine/core/log.h "#include \"game/register.h\"\n")

@@ -55,7 +55,7 @@ PhoneShape InBrowser(const PhoneShape& phone) {
 void UseShape(Harness& h, const PhoneShape& shape) {
     const ScreenLayout layout = shape.Layout();
     h.world().SetScreenSize(layout.pixels);
-    h.world().input().screen() = layout;
+    InputRouter::Of(h.world()).screen() = layout;
     h.Step();
 }
 

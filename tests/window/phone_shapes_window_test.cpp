@@ -77,7 +77,7 @@ TEST_F(PhoneShapesWindow, ButtonsShowUncoveredAndTextsReadWhereTheLayoutPutsThem
         // A fresh record, as the run's: the power-ups of a level opened directly are none.
         Harness game;
         game.world().SetScreenSize(layout.pixels);
-        game.world().input().screen() = layout;
+        InputRouter::Of(game.world()).screen() = layout;
         game.Load(scene);
         game.Step(2);
         const ScreenContents seen = SeenOn(game.world(), layout);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
+#include "engine/core/settings_store.h"
 #include "engine/nav/nav_agent.h"
-#include "engine/store/settings_store.h"
 #include "game/classic/canvas_script.h"
 #include "game/classic/dia_nav.h"
 #include "game/classic/game_manager.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/random.h"
-#include "engine/store/settings_store.h"
+#include "engine/core/settings_store.h"
 #include "game/common/progress_record.h"
 
 namespace glint::test {
