@@ -15,6 +15,7 @@
 #include "engine/ads/ads.h"
 #include "engine/ads/house_ads.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/deferred_audio.h"
 #include "engine/audio/system_audio.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
@@ -70,6 +71,7 @@ ads::HouseAdOptions HouseAdOptionsOf(const Options& o, uint64_t seed) {
 struct GameApp::Services {
     std::unique_ptr<SettingsStore> store;
     std::unique_ptr<AudioBackend> audio;
+    DeferredAudio* deferredAudio = nullptr;  // the window's, until it has opened
     std::unique_ptr<NavSystem> nav;
     MainLoopQueue queue;
     std::unique_ptr<Display> display;
@@ -160,8 +162,14 @@ bool GameApp::Start() {
         }
         services.screenSize = s_->display->PixelSize();
     }
-    // Sound: real output in a window, silent headless or without a device.
-    if (!o.headless) s_->audio = OpenSystemAudio();
+    // Sound: real output in a window, silent headless or without a device. The device is
+    // opened in the frame after the first one was shown (the music starts then), so a launch
+    // shows the menu without waiting for it.
+    if (!o.headless) {
+        auto deferred = std::make_unique<DeferredAudio>(OpenSystemAudio);
+        s_->deferredAudio = deferred.get();
+        s_->audio = std::move(deferred);
+    }
     if (!s_->audio) s_->audio = std::make_unique<SilentAudio>();
 
 #ifdef __EMSCRIPTEN__
@@ -189,6 +197,7 @@ bool GameApp::Start() {
         status_ = 2;
         return false;
     }
+    SafePointAfterLoads();
     if (o.autoplay) StartAutoplay(*s_->world);
     lastNow_ = seams_.now();
     running_ = true;
@@ -211,15 +220,29 @@ bool GameApp::StepHeadless() {
     clock_ = frames_ * static_cast<double>(kHeadlessFrame);
     s_->script->Due(*s_->world, clock_);
     s_->world->Step(kHeadlessFrame);
+    SafePointAfterLoads();
     ++frames_;
     return true;
+}
+
+// A scene load is the store's safe point (its housekeeping may pause then).
+void GameApp::SafePointAfterLoads() {
+    const uint64_t loads = s_->world->sceneLoads();
+    if (loads == storedLoads_) return;
+    storedLoads_ = loads;
+    s_->store->AtSafePoint();
 }
 
 bool GameApp::StepWindow() {
     World& world = *s_->world;
     Display& display = *s_->display;
+    // The sound device opens in the frame after the first picture was shown.
+    if (s_->deferredAudio && frames_ > 0) {
+        s_->deferredAudio->Open();
+        s_->deferredAudio = nullptr;
+    }
     if (display.PumpEvents(world)) return false;
-    world.input().screen().pixels = display.PixelSize();
+    InputRouter::Of(world).screen().pixels = display.PixelSize();
     world.SetScreenSize(display.PixelSize());
     const double now = seams_.now();
     float dt = static_cast<float>(now - lastNow_);
@@ -245,6 +268,7 @@ bool GameApp::StepWindow() {
     clock_ += dt;
     s_->script->Due(world, clock_);
     world.Step(dt);
+    SafePointAfterLoads();
     ++frames_;
     display.Render(world);
     return !(options_.seconds >= 0 && clock_ >= options_.seconds);

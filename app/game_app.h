@@ -8,6 +8,7 @@
 //   if (!app.Start()) return app.Stop();
 //   while (app.Frame()) { /* wait for the next frame */ }
 //   return app.Stop();
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -69,6 +70,7 @@ private:
     struct Services;
     bool StepHeadless();
     bool StepWindow();
+    void SafePointAfterLoads();
 
     Options options_;
     AppSeams seams_;
@@ -82,6 +84,7 @@ private:
     double clock_ = 0.0;
     long long frames_ = 0;  // frames stepped
     double lastNow_ = 0.0;
+    uint64_t storedLoads_ = 0;  // scene loads the store has had its safe point for
 };
 
 // Runs the game to its end with the desktop's blocking loop. Returns the exit status.

@@ -139,7 +139,7 @@ void ScriptPlayer::TellUntoldMisses() {
 }
 
 void ScriptPlayer::Due(World& world, double now) {
-    InputRouter& input = world.input();
+    InputRouter& input = InputRouter::Of(world);
     while (next_ < actions_.size() && actions_[next_].time <= now + 1e-9) {
         const ScriptAction& a = actions_[next_++];
         bool ok = true;

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/core/settings_store.h"
 #include "engine/input/input_router.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/widgets.h"
 
@@ -25,7 +25,7 @@ const char* WidgetKind(const Widget& w) {
 // pixels from the top-left, whether presses go to it, and what it says.
 nlohmann::json DumpWidgets(World& world) {
     using nlohmann::json;
-    const ScreenLayout& screen = world.input().screen();
+    const ScreenLayout& screen = InputRouter::Of(world).screen();
     std::vector<Widget*> shown;
     CollectWidgets(world, shown);
     json out = json::array();
@@ -81,7 +81,7 @@ nlohmann::json DumpState(World& world) {
     }
     out["objects"] = std::move(objects);
     out["texts"] = std::move(texts);
-    const ScreenLayout& screen = world.input().screen();
+    const ScreenLayout& screen = InputRouter::Of(world).screen();
     out["screen"] = {{"width", screen.pixels.x},
                      {"height", screen.pixels.y},
                      {"safeArea",

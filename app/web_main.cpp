@@ -22,10 +22,10 @@
 #include "app/options.h"
 #include "app/state_dump.h"
 #include "app/url_options.h"
+#include "engine/core/settings_store.h"
 #include "engine/input/input_router.h"
 #include "engine/platform/web_platform.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "engine/store/sqlite_store.h"
 
 extern "C" {
@@ -180,7 +180,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* glint_dump_state() {
 // page's tests). False when no such widget is shown.
 extern "C" EMSCRIPTEN_KEEPALIVE bool glint_click(const char* name) {
     glint::World* world = glint::app ? glint::app->world() : nullptr;
-    return world && world->input().ClickOn(name);
+    return world && glint::InputRouter::Of(*world).ClickOn(name);
 }
 
 // The page's button that takes the progress record over from the tab holding it.

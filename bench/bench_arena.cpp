@@ -8,16 +8,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/settings_store.h"
 #include "engine/engine.h"
 #include "engine/nav/nav_factory.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/arena/collect_diamonds_canvas.h"
 #include "game/arena/diamond_spawners.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/register.h"
 
 namespace glint {
@@ -45,8 +46,16 @@ struct Services {
     }
 };
 
+// This thread's CPU time in seconds: on a loaded machine the wall clock also counts the time
+// other programs had the core.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void WholeMatch(benchmark::State& state) {
-    double gameSeconds = 0.0, wallSeconds = 0.0;
+    double gameSeconds = 0.0, wallSeconds = 0.0, cpuSeconds = 0.0;
     for (auto _ : state) {
         Services services;
         WriteFirstRunDefaults(services.store);
@@ -58,7 +67,8 @@ void WholeMatch(benchmark::State& state) {
             return;
         }
         const auto start = std::chrono::steady_clock::now();
-        const ArenaScreen* screen = CollectDiamondsCanvas::Instance.get();
+        const double cpuStart = CpuSeconds();
+        const ArenaScreen* screen = CollectDiamondsCanvas::Instance(world);
         int frames = 0;
         while (frames < 200 * 60 && screen && !screen->completed()) {
             world.Step(kFrame);
@@ -66,11 +76,13 @@ void WholeMatch(benchmark::State& state) {
         }
         wallSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += CpuSeconds() - cpuStart;
         gameSeconds += frames * static_cast<double>(kFrame);
         state.counters["characters"] = static_cast<double>(
             world.FindAllWithTag("Enemy").size() + world.FindAllWithTag("Friend").size() + 1);
     }
     state.counters["real_time_factor"] = gameSeconds / wallSeconds;
+    state.counters["real_time_factor_cpu"] = gameSeconds / cpuSeconds;
     state.counters["match_seconds"] = gameSeconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(WholeMatch)->Unit(benchmark::kMillisecond);
@@ -109,7 +121,7 @@ void SourcesFrames(benchmark::State& state, const char* scene, int fill, int per
             return;
         }
         world.Step(kFrame);
-        Spawner* spawner = Spawner::Instance.get();
+        Spawner* spawner = Spawner::Instance(world);
         if (!spawner) {
             state.SkipWithError("no diamond spawner in the scene");
             return;

@@ -22,12 +22,12 @@
 #include <string>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/settings_store.h"
 #include "engine/engine.h"
 #include "engine/nav/nav_factory.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/arena/diamond_spawners.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/register.h"
 
 namespace glint {
@@ -136,7 +136,7 @@ void CatchScaling(benchmark::State& state) {
             return;
         }
         world.Step(kFrame);
-        CatchDiamondsSpawner* spawner = CatchDiamondsSpawner::Instance.get();
+        CatchDiamondsSpawner* spawner = CatchDiamondsSpawner::Instance(world);
         if (!spawner) {
             state.SkipWithError("no diamond spawner in the scene");
             return;

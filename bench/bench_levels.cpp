@@ -45,7 +45,8 @@ void BM_LevelPlayedByTheBot(benchmark::State& state) {
         world.Step(kFrame);
         state.ResumeTiming();
         int64_t n = 0;
-        while (CanvasScript::Instance->phase() == CanvasScript::Phase::Playing && n < 60 * 400) {
+        while (CanvasScript::Instance(world)->phase() == CanvasScript::Phase::Playing &&
+               n < 60 * 400) {
             world.Step(kFrame);
             ++n;
         }

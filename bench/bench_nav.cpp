@@ -8,11 +8,11 @@
 #include <random>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/settings_store.h"
 #include "engine/input/input_router.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/recast_nav.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/register.h"
 
 namespace glint {
@@ -94,7 +94,7 @@ void BM_AgentUpdate(benchmark::State& state) {
     std::vector<NavAgentId> ids;
     for (int i = 0; i < count; ++i) {
         const NavAgentId id = w.nav.AddAgent(p, w.Anywhere());
-        if (id < 0) {
+        if (!id.valid()) {
             state.SkipWithError("could not add an agent");
             return;
         }
@@ -221,8 +221,8 @@ void BM_PlayerWalk(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) world.Step(kFrame);
     if (!agent) playerAgent->SetEnabled(false);
     if (walking) {
-        world.input().KeyDown("w");
-        world.input().KeyDown("a");
+        InputRouter::Of(world).KeyDown("w");
+        InputRouter::Of(world).KeyDown("a");
     }
     for (int i = 0; i < 30; ++i) world.Step(kFrame);
     const Vec3 start = player->transform().position();

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/settings_store.h"
 #include "engine/engine.h"
 #include "engine/nav/nav_factory.h"
 #include "engine/render/display.h"
@@ -27,10 +28,9 @@
 #include "engine/render/render_components.h"
 #include "engine/scene/binding.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/arena/diamond_spawners.h"
 #include "game/art/art.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/register.h"
 
 namespace glint {
@@ -375,8 +375,8 @@ private:
         }
         world->Step(1.0f / 60.0f);
         for (int i = 0; i < 150; ++i) {
-            for (int k = 0; k < 20 && CatchDiamondsSpawner::Instance; ++k)
-                CatchDiamondsSpawner::Instance->SpawnDiamonds();
+            for (int k = 0; k < 20 && CatchDiamondsSpawner::Instance(*world); ++k)
+                CatchDiamondsSpawner::Instance(*world)->SpawnDiamonds();
             world->Step(1.0f / 60.0f);
         }
         for (int i = 0; i < 120; ++i) world->Step(1.0f / 60.0f);
@@ -414,8 +414,8 @@ void BM_CatchArenaFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const size_t live = world.FindAllWithTag("Diamond").size();
-        for (size_t i = live; i < 3000 && CatchDiamondsSpawner::Instance; ++i)
-            CatchDiamondsSpawner::Instance->SpawnDiamonds();
+        for (size_t i = live; i < 3000 && CatchDiamondsSpawner::Instance(world); ++i)
+            CatchDiamondsSpawner::Instance(world)->SpawnDiamonds();
         state.ResumeTiming();
         const auto t0 = Clock::now();
         world.Step(1.0f / 60.0f);

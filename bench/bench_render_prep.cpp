@@ -95,6 +95,7 @@ void BM_RendererPrepareNoCamera(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) w.renderer->Render(world, {1280, 720});
     glFinish();
     for (auto _ : state) {
+        w.renderer->Invalidate();  // the same picture every time: drawn all the same
         w.renderer->Render(world, {1280, 720});
         glFinish();
     }

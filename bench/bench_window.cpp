@@ -1,6 +1,7 @@
 // CPU a paced window costs per frame, the whole process counted (the software renderer's
-// threads included): the main menu left alone, where nothing the player sees changes, against
-// a catch match, where everything moves. Frames are paced as the game paces them (the display's
+// threads included): screens where nothing moves (the level chooser, the shop, a paused level:
+// the same picture, so nothing is drawn), the main menu with its dancing characters, and a
+// catch match, where everything moves. Frames are paced as the game paces them (the display's
 // rate, 60 a second when it reports none); each case runs 4 seconds after 1 second to settle.
 //
 // Needs a display: under Xvfb (xvfb-run) it uses X11; with no X server it asks SDL for its
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -33,7 +35,7 @@ double WallSeconds() {
         .count();
 }
 
-void PacedWindowCpu(benchmark::State& state, const char* scene) {
+void PacedWindowCpu(benchmark::State& state, const char* scene, const char* script) {
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     namespace fs = std::filesystem;
@@ -44,6 +46,11 @@ void PacedWindowCpu(benchmark::State& state, const char* scene) {
         Options o;
         o.dataDir = data.string();
         o.scene = scene;
+        if (*script) {
+            const fs::path file = data.string() + ".script";
+            std::ofstream(file) << script << "\n";
+            o.scriptFile = file.string();
+        }
         GameApp app(o);
         if (!app.Start()) {
             state.SkipWithError("the game did not start (no display?)");
@@ -71,12 +78,25 @@ void PacedWindowCpu(benchmark::State& state, const char* scene) {
         app.Stop();
     }
     fs::remove_all(data);
+    fs::remove(data.string() + ".script");
 }
-BENCHMARK_CAPTURE(PacedWindowCpu, IdleMainMenu, "Main Menu")
+BENCHMARK_CAPTURE(PacedWindowCpu, IdleMainMenu, "Main Menu", "")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PacedWindowCpu, CatchMatch, "Catch 1")
+BENCHMARK_CAPTURE(PacedWindowCpu, Chooser, "Level Choose", "")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PacedWindowCpu, Shop, "Shop", "")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PacedWindowCpu, PausedLevel, "Level 1", "0.3 click PauseButton")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PacedWindowCpu, CatchMatch, "Catch 1", "")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

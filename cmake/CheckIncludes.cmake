@@ -1,37 +1,46 @@
-# Checks every include of engine/, game/ and app/ against the layering in engine/modules.cmake:
+# Checks every include of engine/, game/ and app/ against the layering in engine/modules.cmake
+# and game/subsystems.cmake:
 #   cmake -DROOT=<source folder> -P cmake/CheckIncludes.cmake
-# Fails, listing each offending file and include, when a module includes one it may not use,
-# when engine/ includes game/ or app/ (or game/ includes app/), or when the module graph itself
-# has a cycle.
+# Fails, listing each offending file and include, when an engine module or a game subsystem
+# includes one it may not use, when engine/ includes game/ or app/ (or game/ includes app/), or
+# when either graph itself has a cycle.
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "CheckIncludes: set -DROOT=<source folder>")
 endif()
 include(${ROOT}/engine/modules.cmake)
+if(EXISTS ${ROOT}/game/subsystems.cmake)
+  include(${ROOT}/game/subsystems.cmake)
+endif()
 
 set(problems "")
 
-# What each module may include: itself and everything it uses, directly or not.
-foreach(m IN LISTS GLINT_ENGINE_MODULES)
-  set(reach "")
-  set(todo ${GLINT_USES_${m}})
-  while(todo)
-    list(POP_FRONT todo next)
-    if(NOT next IN_LIST GLINT_ENGINE_MODULES)
-      string(APPEND problems "\n  engine/modules.cmake: ${m} uses '${next}', which is no module")
-      continue()
+# What each part of a graph may include: itself and everything it uses, directly or not.
+# `prefix` names its lists (GLINT_USES_<m>, GLINT_GAME_USES_<m>); sets allowed_<layer>_<m>.
+macro(reach_graph layer parts prefix file kind)
+  foreach(m IN LISTS ${parts})
+    set(reach "")
+    set(todo ${${prefix}${m}})
+    while(todo)
+      list(POP_FRONT todo next)
+      if(NOT next IN_LIST ${parts})
+        string(APPEND problems "\n  ${file}: ${m} uses '${next}', which is no ${kind}")
+        continue()
+      endif()
+      if(next IN_LIST reach)
+        continue()
+      endif()
+      list(APPEND reach ${next})
+      list(APPEND todo ${${prefix}${next}})
+    endwhile()
+    if(m IN_LIST reach)
+      string(APPEND problems "\n  ${file}: the ${kind} graph has a cycle through '${m}'")
     endif()
-    if(next IN_LIST reach)
-      continue()
-    endif()
-    list(APPEND reach ${next})
-    list(APPEND todo ${GLINT_USES_${next}})
-  endwhile()
-  if(m IN_LIST reach)
-    string(APPEND problems "\n  engine/modules.cmake: the module graph has a cycle through '${m}'")
-  endif()
-  set(allowed_${m} ${m} ${reach})
-endforeach()
+    set(allowed_${layer}_${m} ${m} ${reach})
+  endforeach()
+endmacro()
+reach_graph(engine GLINT_ENGINE_MODULES GLINT_USES_ engine/modules.cmake module)
+reach_graph(game GLINT_GAME_SUBSYSTEMS GLINT_GAME_USES_ game/subsystems.cmake subsystem)
 
 file(GLOB_RECURSE files RELATIVE ${ROOT}
      ${ROOT}/engine/*.h ${ROOT}/engine/*.cpp ${ROOT}/game/*.h ${ROOT}/game/*.cpp
@@ -46,6 +55,15 @@ foreach(f IN LISTS files)
       continue()
     endif()
   endif()
+  set(subsystem "")
+  if(layer STREQUAL "game" AND DEFINED GLINT_GAME_SUBSYSTEMS AND f MATCHES "^game/([a-z_]+)/")
+    set(subsystem ${CMAKE_MATCH_1})
+    if(NOT subsystem IN_LIST GLINT_GAME_SUBSYSTEMS)
+      string(APPEND problems
+             "\n  ${f}: game/${subsystem} is not a subsystem of game/subsystems.cmake")
+      continue()
+    endif()
+  endif()
   file(STRINGS ${ROOT}/${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" inc "${line}")
@@ -57,6 +75,15 @@ foreach(f IN LISTS files)
       string(APPEND problems "\n  ${f}: includes \"${inc}\": ${layer}/ may not use ${target}/")
       continue()
     endif()
+    if(subsystem AND target STREQUAL "game")
+      if(NOT inc MATCHES "^game/([a-z_]+)/")
+        string(APPEND problems "\n  ${f}: includes \"${inc}\": only the game as a whole may")
+      elseif(NOT CMAKE_MATCH_1 IN_LIST allowed_game_${subsystem})
+        string(APPEND problems
+               "\n  ${f}: includes \"${inc}\": game/${subsystem} may not use game/${CMAKE_MATCH_1}")
+      endif()
+      continue()
+    endif()
     if(NOT module OR NOT target STREQUAL "engine")
       continue()
     endif()
@@ -64,7 +91,7 @@ foreach(f IN LISTS files)
       string(APPEND problems "\n  ${f}: includes \"${inc}\": only the engine as a whole may")
       continue()
     endif()
-    if(NOT CMAKE_MATCH_1 IN_LIST allowed_${module})
+    if(NOT CMAKE_MATCH_1 IN_LIST allowed_engine_${module})
       string(APPEND problems
              "\n  ${f}: includes \"${inc}\": engine/${module} may not use engine/${CMAKE_MATCH_1}")
     endif()
@@ -72,5 +99,7 @@ foreach(f IN LISTS files)
 endforeach()
 
 if(problems)
-  message(FATAL_ERROR "Includes against the layering of engine/modules.cmake:${problems}")
+  message(FATAL_ERROR
+          "Includes against the layering of engine/modules.cmake and game/subsystems.cmake:"
+          "${problems}")
 endif()

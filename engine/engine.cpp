@@ -32,6 +32,7 @@ void RegisterEngineComponents() {
     r.Register<KeyShortcut>("KeyShortcut");
     r.Register<PortraitLayout>("PortraitLayout");
     r.Register<TouchSized>("TouchSized");
+    r.Register<Overlay>("Overlay");
     r.Register<ads::HouseAdOverlay>("HouseAdOverlay");
     r.Register<PageView>("PageView");
     SetSceneReader(&JsonScenes());

@@ -19,6 +19,7 @@
 #include "game/arena/moving_diamonds.h"
 #include "game/arena/one_diamond_canvas.h"
 #include "game/arena/rain_diamonds_canvas.h"
+#include "game/arena/standings.h"
 #include "game/art/art.h"
 #include "game/bot/autoplay_bot.h"
 #include "game/classic/canvas_script.h"
@@ -29,12 +30,14 @@
 #include "game/menus/level_choose_manager.h"
 #include "game/menus/main_menu_manager.h"
 #include "game/menus/menu_panel.h"
+#include "game/menus/refusal.h"
 #include "game/menus/shop_script.h"
 #include "game/menus/skins_script.h"
 #include "game/player/audio_manager.h"
 #include "game/player/camera_controller.h"
 #include "game/player/character_skin_manager.h"
 #include "game/player/mini_map_script.h"
+#include "game/player/play_session.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_pos_randomizer.h"
 #include "game/player/touch_buttons.h"
@@ -50,6 +53,8 @@ void RegisterGameComponents() {
     r.Register<DownPresser>("DownPresser");
     r.Register<LeftPresser>("LeftPresser");
     r.Register<RightPresser>("RightPresser");
+    r.Register<SteeringPad>("SteeringPad");
+    r.Register<PlaySession>("PlaySession");
     r.Register<CameraController>("CameraController");
     r.Register<MiniMapScript>("MiniMapScript");
     r.Register<CharacterSkinManager>("CharacterSkinManager");
@@ -67,6 +72,8 @@ void RegisterGameComponents() {
     (void)checked;
     // Arena modes.
     r.Register<ModesTime>("ModesTime");
+    r.Register<FinalStandings>("FinalStandings");
+    r.Register<PlayerRowMark>("PlayerRowMark");
     r.Register<CollectDiamondsCanvas>("CollectDiamondsCanvas");
     r.Register<OneDiamondCanvas>("OneDiamondCanvas");
     r.Register<CatchCanvas>("CatchCanvas");
@@ -94,6 +101,8 @@ void RegisterGameComponents() {
     r.Register<ShopScript>("ShopScript");
     r.Register<SkinsScript>("SkinsScript");
     r.Register<MenuPanel>("MenuPanel");
+    r.Register<RefusalShake>("RefusalShake");
+    r.Register<PriceTag>("PriceTag");
     // The autoplay bot.
     r.Register<AutoplayBot>("AutoplayBot");
     // Advertising placements.

@@ -37,9 +37,10 @@ targets=("$@")
 all=(scene_file scene_object script options store ad_events)
 [[ ${#targets[@]} -gt 0 ]] || targets=("${all[@]}")
 
-# Inputs a core-minute, per target (measured on the build machine: about a minute each).
-declare -A per_minute=([scene_file]=150000 [scene_object]=150000 [options]=150000
-  [script]=800000 [store]=50000 [ad_events]=1500)
+# Inputs a core-minute, per target: what one core of the build machine ran in a minute from the
+# seeds (a 2-core run of the CI budget, 2026-12-25).
+declare -A per_minute=([scene_file]=37000 [scene_object]=45000 [options]=110000
+  [script]=1000000 [store]=33000 [ad_events]=1400)
 for t in "${targets[@]}"; do
   [[ -n "${per_minute[$t]:-}" ]] || {
     echo "fuzz.sh: unknown target '$t' (targets: ${all[*]})" >&2

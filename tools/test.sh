@@ -8,8 +8,9 @@
 #   tools/test.sh --long   the normal tier, then the long checks: the kill-at-every-write harness,
 #                          the clang build (warnings as errors, the sanitizers, the fuzz targets),
 #                          the fuzz budget, ThreadSanitizer over the code that shares state
-#                          between threads, the soak sample in the sanitizer build, and the
-#                          browser build with its tests in headless chromium. CI runs this.
+#                          between threads, the soak sample in the sanitizer build, the
+#                          browser build with its tests in headless chromium, and the same bot
+#                          run compared between the desktop and the browser build. CI runs this.
 #
 # Budgets follow the cores that `nproc` reports (it honours taskset): the fuzz targets run side
 # by side with a fixed number of inputs a core-minute, the soak sample and the kill count grow
@@ -44,8 +45,48 @@ step() {  # step NAME COMMAND...: runs one step, timed, and stops the script if 
   "$@"
   steps+=("$(printf '%6d s  %s' $((SECONDS - s)) "$name")")
 }
+# bg_step NAME COMMAND...: with 8 cores or more, runs a step beside the steps that follow it,
+# its output kept in build/test-logs/ and printed when wait_bg collects it; with fewer cores it
+# is a plain step. Each runs in a process group of its own, so a failure elsewhere ends it too.
+bg_names=()
+bg_pids=()
+bg_logs=()
+bg_step() {
+  if ((cores < 8)); then
+    step "$@"
+    return
+  fi
+  local name="$1" log
+  shift
+  mkdir -p build/test-logs
+  log="build/test-logs/step-${#bg_pids[@]}.log"
+  echo "== $name (beside the next steps; output in $log)"
+  setsid bash -c 's=$SECONDS; "$@" >"$0" 2>&1; code=$?; echo $((SECONDS - s)) >"$0.seconds"; exit $code' \
+    "$log" "$@" &
+  bg_pids+=($!)
+  bg_names+=("$name")
+  bg_logs+=("$log")
+}
+wait_bg() {
+  local i code status=0
+  for i in "${!bg_pids[@]}"; do
+    code=0
+    wait "${bg_pids[$i]}" || code=$?
+    echo "== ${bg_names[$i]} (ran beside the other steps)"
+    cat "${bg_logs[$i]}"
+    steps+=("$(printf '%6d s  %s (beside the other steps)' \
+      "$(cat "${bg_logs[$i]}.seconds" 2>/dev/null || echo 0)" "${bg_names[$i]}")")
+    if [[ $code -ne 0 ]]; then
+      echo "test.sh: '${bg_names[$i]}' failed (exit $code)"
+      status=1
+    fi
+  done
+  bg_pids=()
+  return $status
+}
 summary() {
   local code=$?
+  for pid in "${bg_pids[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || true; done
   if [[ ${#steps[@]} -gt 0 ]]; then
     echo "== step times ($cores cores, ${GLINT_JOBS} jobs)"
     printf '%s\n' "${steps[@]}"
@@ -72,6 +113,10 @@ step "tests (asan)" run_tests asan
 $long || exit 0
 
 # --- the long tier ----------------------------------------------------------------------------
+# On 8 cores or more the soak sample (four processes, the longest step there) runs beside the
+# rest; on fewer, every step runs alone.
+bg_step "soak sample (asan: the bot through the menus, levels and arenas, every ad mode)" \
+  bash tools/soak.sh --sample
 kills=$((cores * 15))
 ((kills < 100)) && kills=100
 ((kills > 200)) && kills=200
@@ -80,6 +125,6 @@ step "kill at every write ($kills SIGKILLs, restart, check the record)" \
 step "build (clang: warnings as errors, sanitizers, fuzz targets)" bash tools/build.sh clang
 step "fuzz (every target side by side, the CI budget)" bash tools/fuzz.sh --ci
 step "build and tests (tsan: ThreadSanitizer)" bash tools/tsan.sh
-step "soak sample (asan: the bot through the menus, levels and arenas, every ad mode)" \
-  bash tools/soak.sh --sample
 step "web build and browser tests" bash tools/web-test.sh
+step "the same run on the desktop and in the browser" bash tools/same-run.sh
+wait_bg

@@ -10,6 +10,7 @@
 
 #include "engine/ads/ads.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/main_loop_queue.h"
@@ -265,10 +266,13 @@ private:
 
 // ---- The ad on screen ---------------------------------------------------------------------
 
-// Each part is a top-level object kept across scene loads, laid out on the whole screen, in
-// drawing order (later parts draw over earlier ones and take the pointer first).
+// Each part is a top-level object of the overlay layer, kept across scene loads and laid out on
+// the whole screen, in drawing order (later parts draw over earlier ones and take the pointer
+// first). The layer keeps the ad above every scene object, also those of a scene loaded behind
+// it, and while it is up keys reach only the ad.
 GameObject* AddPart(World& world, const char* name, std::vector<Handle<GameObject>>& parts) {
     GameObject* o = world.CreateObject(name);
+    o->AddComponent<Overlay>();
     world.KeepAcrossLoads(o);
     parts.emplace_back(o);
     return o;
@@ -358,14 +362,16 @@ void HouseCore::Present(AdFormat format, std::shared_ptr<AdEventSink> sink) {
     close->anchorMin = close->anchorMax = {1.0f, 0.0f};
     close->pivot = {1.0f, 0.0f};
     close->position = {-28.0f, 28.0f};
-    close->size = {180.0f, 72.0f};
+    close->size = {200.0f, 96.0f};
     close->color = card.accent;
-    close->cornerRadius = 18.0f;
+    close->cornerRadius = 24.0f;
     close->label = "Close";
     if (const ClassInfo* info = Registry().Find<HouseAdOverlay>())
         close->onClick.push_back({Handle<Component>(overlay), info->Operation("Close"), {}});
     else
         LogError("ads", "HouseAdOverlay is not registered: the close button does nothing");
+    // Escape (a phone's back button) closes the ad once its close button is shown.
+    closeObject->AddComponent<KeyShortcut>()->keys = {"escape"};
     closeObject->SetActive(false);  // appears after a few seconds
 
     overlay->format = format;
@@ -392,13 +398,13 @@ void HouseAdOverlay::Bind(Binder<HouseAdOverlay>& b) {
 }
 
 void HouseAdOverlay::Freeze() {
-    world().audio().SetPaused(true);
+    AudioOutput(world()).SetPaused(true);
     world().SetInBackground(true);
 }
 
 void HouseAdOverlay::Unfreeze() {
     world().SetInBackground(false);
-    world().audio().SetPaused(false);
+    AudioOutput(world()).SetPaused(false);
 }
 
 void HouseAdOverlay::ShowCountdown() {

@@ -29,7 +29,7 @@ int NextVoice() {
 }
 }  // namespace
 
-AudioBackend& World::audio() { return System<WorldAudio>().backend(); }
+AudioBackend& AudioOutput(World& world) { return world.System<WorldAudio>().backend(); }
 
 void AudioSource::Bind(Binder<AudioSource>& b) {
     b.field("clip", &AudioSource::clip);
@@ -45,20 +45,22 @@ void AudioSource::Bind(Binder<AudioSource>& b) {
 
 void AudioSource::Play() {
     if (voice_ == 0) voice_ = NextVoice();
-    world().audio().Play(voice_, clip, loop, volume);
+    AudioOutput(world()).Play(voice_, clip, loop, volume);
 }
 
 void AudioSource::Stop() {
-    if (voice_ != 0) world().audio().Stop(voice_);
+    if (voice_ != 0) AudioOutput(world()).Stop(voice_);
 }
 
-bool AudioSource::IsPlaying() const { return voice_ != 0 && world().audio().IsPlaying(voice_); }
+bool AudioSource::IsPlaying() const {
+    return voice_ != 0 && AudioOutput(world()).IsPlaying(voice_);
+}
 
 void AudioSource::OnEnd() { Stop(); }
 
 void SetMasterVolume(World& world, float volume) {
-    world.audio().SetMasterVolume(std::clamp(volume, 0.0f, 1.0f));
+    AudioOutput(world).SetMasterVolume(std::clamp(volume, 0.0f, 1.0f));
 }
-float MasterVolume(World& world) { return world.audio().MasterVolume(); }
+float MasterVolume(World& world) { return AudioOutput(world).MasterVolume(); }
 
 }  // namespace glint

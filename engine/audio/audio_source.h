@@ -6,6 +6,12 @@
 
 namespace glint {
 
+class AudioBackend;
+class World;
+
+// The world's sound output: the back end it was made with (WorldServices::audio), or silence.
+AudioBackend& AudioOutput(World& world);
+
 class AudioSource : public Component {
 public:
     static void Bind(Binder<AudioSource>& b);

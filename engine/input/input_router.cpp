@@ -6,7 +6,7 @@
 
 namespace glint {
 
-InputRouter& World::input() { return System<InputRouter>(); }
+InputRouter& InputRouter::Of(World& world) { return world.System<InputRouter>(); }
 
 InputRouter::InputRouter(World& world) : world_(world) { screen_.pixels = world.screenSize(); }
 
@@ -103,26 +103,45 @@ GameObject* ShownNamed(const World& world, const std::string& name) {
 }
 }  // namespace
 
-bool InputRouter::PointerDownOn(const std::string& name, int pointer) {
+// The centre of the named shown widget, where a finger would press it.
+bool InputRouter::CentreOf(const std::string& name, Vec2& pixel) const {
     GameObject* o = ShownNamed(world_, name);
-    if (!o) return false;
-    Down(*o, pointer, {0.0f, 0.0f});
+    const Widget* w = o ? o->GetComponent<Widget>() : nullptr;
+    if (!w) return false;
+    const Rect r = WidgetPixelRect(*w, screen_);
+    pixel = {(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f};
     return true;
+}
+
+// Scripted presses go through the hit test, as a finger at the widget's centre would: what
+// covers the widget there (an ad, a panel) takes the press instead.
+bool InputRouter::PointerDownOn(const std::string& name, int pointer) {
+    Vec2 centre;
+    if (!CentreOf(name, centre)) return false;
+    PointerDownAt(pointer, centre);
+    auto it = down_.find(pointer);
+    return it != down_.end() && it->second && it->second->name() == name;
 }
 
 bool InputRouter::PointerUpOn(const std::string& name, int pointer) {
     auto it = down_.find(pointer);
     if (it == down_.end()) return false;
-    GameObject* o = it->second.get();
-    Up(pointer, {0.0f, 0.0f}, o && o->name() == name);
-    return true;
+    Vec2 centre;
+    // The widget is gone or hidden: the pointer lifts away from whatever it went down on.
+    if (!CentreOf(name, centre)) {
+        Up(pointer, {-1.0f, -1.0f}, false);
+        return false;
+    }
+    const bool onIt = it->second && it->second->name() == name;
+    PointerUpAt(pointer, centre);
+    return onIt;
 }
 
 bool InputRouter::ClickOn(const std::string& name) {
     const int pointer = 999;
-    if (!PointerDownOn(name, pointer)) return false;
-    PointerUpOn(name, pointer);
-    return true;
+    const bool down = PointerDownOn(name, pointer);
+    const bool up = PointerUpOn(name, pointer);
+    return down && up;
 }
 
 void InputRouter::KeyDown(const std::string& key) {
@@ -130,8 +149,11 @@ void InputRouter::KeyDown(const std::string& key) {
     keysDown_[key];
     // Handles: a pressed widget's handler may destroy others or replace the scene.
     std::vector<Handle<GameObject>> targets;
+    // While an ad (a modal overlay) is up, keys reach only its own widgets.
+    const bool overlayOnly = ModalOverlayUp(world_);
     for (KeyShortcut* k : world_.System<KeyShortcuts>().all()) {
         if (k->destroyPending() || !k->gameObject().activeInHierarchy()) continue;
+        if (overlayOnly && !InOverlay(k->gameObject())) continue;
         for (auto& name : k->keys)
             if (name == key) {
                 targets.emplace_back(&k->gameObject());

@@ -18,10 +18,11 @@ class GameObject;
 class PageView;
 class World;
 
-// A world's input router (World::input()).
+// A world's input router (InputRouter::Of(world)).
 class InputRouter : public WorldSystem {
 public:
     explicit InputRouter(World& world);
+    static InputRouter& Of(World& world);
     // A scene change lets go of every pointer.
     void SceneEnded() override { ReleaseAll(); }
     ScreenLayout& screen() { return screen_; }
@@ -37,11 +38,15 @@ public:
     // the PageView under it, if any, turns its pages.
     void WheelAt(Vec2 pixel, float steps);
     static constexpr float kDragStart = 16.0f;
-    // A pointer on a named widget object (scripted input): false if no shown object has it.
+    // A pointer on a named widget object (scripted input), pressed at the widget's centre
+    // through the same hit test as a finger: whatever covers that point takes the press.
+    // False if no shown widget has the name or something else took the press (or, for the
+    // release, the pointer went down elsewhere).
     bool PointerDownOn(const std::string& objectName, int pointer);
     bool PointerUpOn(const std::string& objectName, int pointer);
     bool ClickOn(const std::string& objectName);
-    // Keys by name, mapped onto widgets through their KeyShortcut components.
+    // Keys by name, mapped onto widgets through their KeyShortcut components; while a modal
+    // overlay is up (an ad), onto the overlay's widgets only.
     void KeyDown(const std::string& key);
     void KeyUp(const std::string& key);
     // Releases every pointer (window lost focus, scene changed).
@@ -58,6 +63,7 @@ private:
         bool dragging = false;
     };
     void Release(int pointer, Vec2 pixel, bool over);
+    bool CentreOf(const std::string& name, Vec2& pixel) const;
 
     World& world_;
     ScreenLayout screen_;

@@ -53,13 +53,13 @@ int SdlInput::PointerForNewFinger() {
 }
 
 void SdlInput::ReleaseEverything(World& world) {
-    world.input().ReleaseAll();
+    InputRouter::Of(world).ReleaseAll();
     fingers_.clear();
     mouseDown_ = false;
 }
 
 WindowRequest SdlInput::Handle(const SDL_Event& e, World& world, Vec2 pixels, Vec2 points) {
-    InputRouter& input = world.input();
+    InputRouter& input = InputRouter::Of(world);
     input.screen().pixels = pixels;
     const Vec2 pointScale{points.x > 0 ? pixels.x / points.x : 1.0f,
                           points.y > 0 ? pixels.y / points.y : 1.0f};
@@ -158,11 +158,16 @@ WindowRequest SdlInput::Handle(const SDL_Event& e, World& world, Vec2 pixels, Ve
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_EXPOSED:
                     hidden_ = false;
+                    exposed_ = true;
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     minimised_ = false;
                     hidden_ = false;
+                    exposed_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    exposed_ = true;
                     break;
                 default:
                     break;

@@ -30,6 +30,9 @@ public:
 
     // False while minimised, hidden or in the background.
     bool visible() const { return !minimised_ && !hidden_ && !background_; }
+    // Whether the window was shown, uncovered or resized since the last call (what was on the
+    // screen must be drawn again).
+    bool TakeExposed() { return std::exchange(exposed_, false); }
     // Fingers now down.
     size_t fingersDown() const { return fingers_.size(); }
 
@@ -49,6 +52,7 @@ private:
     bool mouseDown_ = false;
     bool minimised_ = false;
     bool hidden_ = false;
+    bool exposed_ = true;  // the window has never been drawn
     bool background_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/scene/debug_lines.h"
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
 
@@ -31,18 +32,19 @@ void NavAgent::OnCreate() {
     p.height = height_;
     p.avoidance = avoidance_;
     const Vec3 pos = transform().position();
-    id_ = world().nav().AddAgent(p, pos - Lift());
-    if (id_ < 0) LogWarning("nav", "no room for the agent of '" + gameObject().name() + "'");
+    id_ = NavBridge::Of(world()).system().AddAgent(p, pos - Lift());
+    if (!id_.valid()) LogWarning("nav", "no room for the agent of '" + gameObject().name() + "'");
     TakeParamsInForce();
     syncedPosition_ = pos;
-    world().navBridge().Add(*this);
+    bridge_ = &NavBridge::Of(world());
+    bridge_->Add(*this);
     gameObject().WatchPlacement(this);
     if (!gameObject().activeInHierarchy()) OnShownChanged(false);
 }
 
 void NavAgent::TakeParamsInForce() {
-    if (id_ < 0) return;
-    const NavAgentParams p = world().nav().AgentParams(id_);
+    if (!id_.valid()) return;
+    const NavAgentParams p = NavBridge::Of(world()).system().AgentParams(id_);
     speed_ = p.speed;
     acceleration_ = p.acceleration;
     stoppingDistance_ = p.stoppingDistance;
@@ -52,43 +54,47 @@ void NavAgent::TakeParamsInForce() {
 }
 
 void NavAgent::OnPlacementChanged(GameObject&) {
-    if (dragged_ || id_ < 0) return;
-    NavBridge& bridge = world().navBridge();
-    if (!bridge.writing()) bridge.Dragged(*this);
+    if (!bridge_ || bridge_->writing()) return;
+    facedVelocity_ = Vec3(0.0f);  // turned by other means, perhaps: face the walk afresh
+    if (dragged_ || !id_.valid()) return;
+    bridge_->Dragged(*this);
 }
 
 void NavAgent::OnEnd() {
     gameObject().UnwatchPlacement(this);
-    world().navBridge().Remove(*this);
-    if (id_ >= 0) world().nav().RemoveAgent(id_);
-    id_ = -1;
+    if (bridge_) bridge_->Remove(*this);
+    bridge_ = nullptr;
+    if (id_.valid()) NavBridge::Of(world()).system().RemoveAgent(id_);
+    id_ = {};
 }
 
 void NavAgent::OnShownChanged(bool shown) {
-    if (id_ >= 0) world().nav().SetEnabled(id_, shown && enabled_, transform().position() - Lift());
+    if (id_.valid())
+        NavBridge::Of(world()).system().SetEnabled(id_, shown && enabled_,
+                                                   transform().position() - Lift());
 }
 
 void NavAgent::SetDestination(Vec3 d) {
     destination_ = d;
     hasDestination_ = true;
-    if (id_ >= 0) world().nav().SetDestination(id_, d);
+    if (id_.valid()) NavBridge::Of(world()).system().SetDestination(id_, d);
 }
 
 void NavAgent::SetStopped(bool s) {
     stopped_ = s;
-    if (id_ >= 0) world().nav().SetStopped(id_, s);
+    if (id_.valid()) NavBridge::Of(world()).system().SetStopped(id_, s);
 }
 
 void NavAgent::SetEnabled(bool e) {
     if (e == enabled_) return;
     enabled_ = e;
-    if (id_ < 0) return;
-    NavSystem& nav = world().nav();
+    if (!id_.valid()) return;
+    NavSystem& nav = NavBridge::Of(world()).system();
     nav.SetEnabled(id_, e && gameObject().activeInHierarchy(), transform().position() - Lift());
     if (e) {
         // Back on the mesh where the object stands: settle it onto the surface.
         const Vec3 p = nav.AgentPosition(id_) + Lift();
-        transform().SetPosition(p);
+        transform().SetPosition(p, this);
         syncedPosition_ = p;
     }
 }
@@ -96,8 +102,8 @@ void NavAgent::SetEnabled(bool e) {
 void NavAgent::SetParam(float NavAgent::*field, void (NavSystem::*set)(NavAgentId, float),
                         float value) {
     this->*field = value;
-    if (id_ < 0) return;
-    (world().nav().*set)(id_, value);
+    if (!id_.valid()) return;
+    (NavBridge::Of(world()).system().*set)(id_, value);
     TakeParamsInForce();
 }
 
@@ -111,7 +117,7 @@ void NavAgent::SetStoppingDistance(float d) {
 }
 
 float NavAgent::RemainingDistance() const {
-    return id_ >= 0 ? world().nav().RemainingDistance(id_) : 0.0f;
+    return id_.valid() ? NavBridge::Of(world()).system().RemainingDistance(id_) : 0.0f;
 }
 
 // ---- NavBridge ---------------------------------------------------------------------------
@@ -119,14 +125,15 @@ float NavAgent::RemainingDistance() const {
 void NavBridge::Add(NavAgent& a) {
     a.bridgeSlot_ = agents_.size();
     agents_.push_back(&a);
-    if (a.id_ >= 0) {
-        if (byId_.size() <= static_cast<size_t>(a.id_)) byId_.resize(a.id_ + 1, nullptr);
-        byId_[a.id_] = &a;
+    if (a.id_.valid()) {
+        if (byId_.size() <= a.id_.index) byId_.resize(a.id_.index + 1u, nullptr);
+        byId_[a.id_.index] = &a;
     }
 }
 
 void NavBridge::Remove(NavAgent& a) {
-    if (a.id_ >= 0 && static_cast<size_t>(a.id_) < byId_.size()) byId_[a.id_] = nullptr;
+    if (a.id_.valid() && a.id_.index < byId_.size() && byId_[a.id_.index] == &a)
+        byId_[a.id_.index] = nullptr;
     const size_t slot = a.bridgeSlot_;
     if (slot < agents_.size() && agents_[slot] == &a) {
         agents_[slot] = agents_.back();
@@ -146,6 +153,17 @@ void NavBridge::Dragged(NavAgent& a) {
 }
 
 void NavBridge::Update(float dt) {
+    // The debug view's lines: the mesh and every agent's path, while someone draws them.
+    if (DebugLines* debug = world_.FindSystem<DebugLines>(); debug && debug->wanted) {
+        nav_->DebugTriangles(debug->triangles);
+        nav_->DebugPaths(debugPaths_);
+        debug->lines.clear();
+        for (const auto& path : debugPaths_)
+            for (size_t i = 1; i < path.size(); ++i) {
+                debug->lines.push_back(path[i - 1]);
+                debug->lines.push_back(path[i]);
+            }
+    }
     if (agents_.empty()) return;
     NavSystem& nav = *nav_;
     // 1. Objects moved by other means (the player's own walking, a script) drag their agents:
@@ -156,14 +174,14 @@ void NavBridge::Update(float dt) {
     dragged.swap(dragged_);
     for (NavAgent* a : dragged) {
         a->dragged_ = false;
-        if (a->id_ < 0 || !a->enabled_) continue;
+        if (!a->id_.valid() || !a->enabled_) continue;
         GameObject& o = a->gameObject();
         if (!o.activeInHierarchy()) continue;
         Transform& t = o.transform();
         const Vec3 want = t.position();
         if (want != a->syncedPosition_) {
             const Vec3 got = nav.MoveAgent(a->id_, want - a->Lift()) + a->Lift();
-            if (got != want) t.SetPosition(got);
+            if (got != want) t.SetPosition(got, a);
             a->syncedPosition_ = got;
         }
     }
@@ -177,23 +195,34 @@ void NavBridge::Update(float dt) {
     //    face where they walk, in one placement change each.
     nav.Update(dt);
     for (NavAgentId id : nav.MovedAgents()) {
-        if (id < 0 || static_cast<size_t>(id) >= byId_.size()) continue;
-        NavAgent* a = byId_[id];
-        if (!a || !a->enabled_) continue;
+        if (id.index >= byId_.size()) continue;
+        NavAgent* a = byId_[id.index];
+        if (!a || a->id_ != id || !a->enabled_) continue;
         Transform& t = a->transform();
         const Vec3 p = nav.AgentPosition(id) + a->Lift();
         const Vec3 vel = nav.AgentVelocity(id);
-        // Walking straight on, it keeps its rotation.
-        const Quat now = t.rotation();
-        Quat facing = now;
-        if (vel.x * vel.x + vel.z * vel.z > 0.01f) {
-            const Quat f = FacingRotation(vel);
-            if (std::abs(glm::dot(f, now)) < 1.0f - 1e-5f) facing = f;
+        // Walking straight on (within half a degree of the walk it last faced), it keeps its
+        // rotation; only a turn is worth a new facing.
+        const Vec3 f = a->facedVelocity_;
+        const float speed2 = vel.x * vel.x + vel.z * vel.z;
+        bool turn = false;
+        if (speed2 > 0.01f) {
+            const float cross = vel.x * f.z - vel.z * f.x;
+            const float dot = vel.x * f.x + vel.z * f.z;
+            const float faced2 = f.x * f.x + f.z * f.z;
+            constexpr float kSin2 = 0.0087f * 0.0087f;
+            turn = !(dot > 0.0f && cross * cross <= kSin2 * speed2 * faced2);
         }
-        if (facing == now)
-            t.SetPosition(p);
-        else
-            t.SetPositionAndRotation(p, facing);
+        if (turn) {
+            const Quat facing = FacingRotation(vel);
+            a->facedVelocity_ = vel;
+            if (std::abs(glm::dot(facing, t.rotation())) < 1.0f - 1e-5f)
+                t.SetPositionAndRotation(p, facing, a);
+            else
+                t.SetPosition(p, a);
+        } else {
+            t.SetPosition(p, a);
+        }
         a->syncedPosition_ = p;
     }
     writing_ = false;
@@ -210,71 +239,75 @@ public:
                std::string&) override {
         return true;
     }
-    void Clear() override { agents_.clear(); }
+    void Clear() override {
+        agents_.clear();
+        ids_.FreeAll();
+    }
     bool HasMesh() const override { return false; }
     NavAgentId AddAgent(const NavAgentParams& p, Vec3 pos) override {
-        agents_.push_back({p, pos, pos, Vec3(0.0f), false, false, true, true});
-        return static_cast<NavAgentId>(agents_.size() - 1);
+        const NavAgentId id = ids_.Make();
+        if (agents_.size() <= id.index) agents_.resize(id.index + 1u);
+        agents_[id.index] = {p, pos, pos, Vec3(0.0f), false, false, true, id};
+        return id;
     }
-    void RemoveAgent(NavAgentId id) override {
-        if (Valid(id)) agents_[id].live = false;
-    }
+    void RemoveAgent(NavAgentId id) override { ids_.Free(id); }
     void SetDestination(NavAgentId id, Vec3 d) override {
         if (!Valid(id)) return;
-        agents_[id].dest = d;
-        agents_[id].hasDest = true;
+        agents_[id.index].dest = d;
+        agents_[id.index].hasDest = true;
     }
     void SetStopped(NavAgentId id, bool s) override {
-        if (Valid(id)) agents_[id].stopped = s;
+        if (Valid(id)) agents_[id.index].stopped = s;
     }
     void SetEnabled(NavAgentId id, bool e, Vec3 pos) override {
         if (!Valid(id)) return;
-        agents_[id].enabled = e;
-        if (e) agents_[id].pos = pos;
+        agents_[id.index].enabled = e;
+        if (e) agents_[id.index].pos = pos;
     }
     void SetRadius(NavAgentId id, float r) override {
-        if (Valid(id)) agents_[id].params.radius = r;
+        if (Valid(id)) agents_[id.index].params.radius = r;
     }
     void SetSpeed(NavAgentId id, float s) override {
-        if (Valid(id)) agents_[id].params.speed = s;
+        if (Valid(id)) agents_[id.index].params.speed = s;
     }
     void SetAcceleration(NavAgentId id, float a) override {
-        if (Valid(id)) agents_[id].params.acceleration = a;
+        if (Valid(id)) agents_[id.index].params.acceleration = a;
     }
     void SetStoppingDistance(NavAgentId id, float d) override {
-        if (Valid(id)) agents_[id].params.stoppingDistance = d;
+        if (Valid(id)) agents_[id.index].params.stoppingDistance = d;
     }
     NavAgentParams AgentParams(NavAgentId id) const override {
-        return Valid(id) ? agents_[id].params : NavAgentParams{};
+        return Valid(id) ? agents_[id.index].params : NavAgentParams{};
     }
     void Teleport(NavAgentId id, Vec3 p) override {
-        if (Valid(id)) agents_[id].pos = p;
+        if (Valid(id)) agents_[id.index].pos = p;
     }
     void Update(float dt) override {
         moved_.clear();
         for (size_t i = 0; i < agents_.size(); ++i) {
             Agent& a = agents_[i];
             a.vel = Vec3(0.0f);
-            if (!a.live || !a.enabled || a.stopped || !a.hasDest) continue;
+            if (!ids_.Live(a.id) || !a.enabled || a.stopped || !a.hasDest) continue;
             Vec3 d = a.dest - a.pos;
             const float dist = glm::length(d);
             if (dist <= std::max(a.params.stoppingDistance, 1e-4f)) continue;
             const float step = std::min(dist, a.params.speed * dt);
             a.vel = d / dist * a.params.speed;
             a.pos += d / dist * step;
-            moved_.push_back(static_cast<NavAgentId>(i));
+            moved_.push_back(a.id);
         }
     }
     const std::vector<NavAgentId>& MovedAgents() const override { return moved_; }
     Vec3 AgentPosition(NavAgentId id) const override {
-        return Valid(id) ? agents_[id].pos : Vec3(0.0f);
+        return Valid(id) ? agents_[id.index].pos : Vec3(0.0f);
     }
     Vec3 AgentVelocity(NavAgentId id) const override {
-        return Valid(id) ? agents_[id].vel : Vec3(0.0f);
+        return Valid(id) ? agents_[id.index].vel : Vec3(0.0f);
     }
     float RemainingDistance(NavAgentId id) const override {
-        return Valid(id) && agents_[id].hasDest ? glm::length(agents_[id].dest - agents_[id].pos)
-                                                : 0.0f;
+        return Valid(id) && agents_[id.index].hasDest
+                   ? glm::length(agents_[id.index].dest - agents_[id.index].pos)
+                   : 0.0f;
     }
     Vec3 MoveAlongSurface(Vec3, Vec3 to) override { return to; }
     Vec3 SnapToSurface(Vec3 p) override { return p; }
@@ -285,11 +318,11 @@ private:
     struct Agent {
         NavAgentParams params;
         Vec3 pos, dest, vel;
-        bool hasDest, stopped, enabled, live;
+        bool hasDest, stopped, enabled;
+        NavAgentId id;
     };
-    bool Valid(NavAgentId id) const {
-        return id >= 0 && static_cast<size_t>(id) < agents_.size() && agents_[id].live;
-    }
+    bool Valid(NavAgentId id) const { return ids_.Live(id) && id.index < agents_.size(); }
+    IdSlots<NavAgentKind> ids_;
     std::vector<Agent> agents_;
     std::vector<NavAgentId> moved_;
 };

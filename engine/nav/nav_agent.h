@@ -15,6 +15,8 @@
 
 namespace glint {
 
+class NavBridge;
+
 class NavAgent : public Component, private PlacementWatcher {
 public:
     static void Bind(Binder<NavAgent>& b);
@@ -71,23 +73,26 @@ private:
     float baseOffset_ = 0.0f;
     Vec3 Lift() const { return {0.0f, baseOffset_, 0.0f}; }
 
-    NavAgentId id_ = -1;
+    NavAgentId id_;
     bool stopped_ = false;
     bool enabled_ = true;
     bool hasDestination_ = false;
     Vec3 destination_{0.0f};
     Vec3 syncedPosition_{0.0f};     // where the agent last put its object (or found it)
+    Vec3 facedVelocity_{0.0f};      // the walk the object was last turned to face (0: none)
+    NavBridge* bridge_ = nullptr;   // its world's, from OnCreate to OnEnd
     size_t bridgeSlot_ = SIZE_MAX;  // its place in the bridge's list of agents
     bool dragged_ = false;          // in the bridge's list of agents moved by other means
 };
 
-// A world's navigation (World::navBridge(), World::nav()): the navigation system it was made
+// A world's navigation (NavBridge::Of(world), its system()): the navigation system it was made
 // with (or a straight-line stand-in), the mesh of each scene, prepared before the old scene
 // ends, and the agents kept in step with their objects at the frame's agent step.
 class NavBridge : public WorldSystem {
 public:
     explicit NavBridge(World& world);
     ~NavBridge() override;
+    static NavBridge& Of(World& world);
     NavSystem& system() { return *nav_; }
     void Add(NavAgent& a);
     void Remove(NavAgent& a);
@@ -118,6 +123,7 @@ private:
     std::vector<NavAgent*> agents_;
     std::vector<NavAgent*> dragged_;
     std::vector<NavAgent*> byId_;
+    std::vector<std::vector<Vec3>> debugPaths_;
     bool writing_ = false;
 };
 

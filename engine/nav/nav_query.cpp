@@ -1,5 +1,6 @@
 #include "engine/nav/nav_query.h"
 
+#include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_system.h"
 #include "engine/scene/world.h"
 
@@ -13,7 +14,7 @@ float NavPath::Length() const {
 
 NavPath FindNavPath(World& world, Vec3 from, Vec3 to) {
     NavPath path;
-    path.reaches = world.nav().FindPath(from, to, path.corners);
+    path.reaches = NavBridge::Of(world).system().FindPath(from, to, path.corners);
     return path;
 }
 

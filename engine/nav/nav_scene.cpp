@@ -8,8 +8,7 @@
 
 namespace glint {
 
-NavBridge& World::navBridge() { return System<NavBridge>(); }
-NavSystem& World::nav() { return navBridge().system(); }
+NavBridge& NavBridge::Of(World& world) { return world.System<NavBridge>(); }
 
 NavBridge::NavBridge(World& world)
     : world_(world),

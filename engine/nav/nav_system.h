@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/id.h"
 #include "engine/core/log.h"
 
 namespace glint {
@@ -39,7 +40,11 @@ struct NavAgentParams {
     bool avoidance = true;  // false: cheap path following, no neighbour search
 };
 
-using NavAgentId = int;  // -1 is "no agent"
+struct NavAgentKind;
+// An agent's id: index plus generation, so an id kept after its agent was removed is refused
+// (its calls do nothing, its reads give defaults) even once another agent takes the slot. A
+// default id is "no agent".
+using NavAgentId = Id<NavAgentKind>;
 
 class NavSystem {
 public:

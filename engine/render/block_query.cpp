@@ -11,8 +11,10 @@ bool SegmentHitsBlock(World& world, Vec3 from, Vec3 to, BlockHit* hit) {
     const Vec3 lo = glm::min(from, to), hi = glm::max(from, to);
     float nearest = 2.0f;
     const Block* found = nullptr;
-    for (const RenderScene::BlockBox& box : world.System<RenderScene>().BlockBoxes()) {
-        if (glm::any(glm::lessThan(hi, box.lo)) || glm::any(glm::greaterThan(lo, box.hi))) continue;
+    thread_local std::vector<const RenderScene::BlockBox*> near;
+    world.System<RenderScene>().BlocksNear(lo, hi, near);
+    for (const RenderScene::BlockBox* b : near) {
+        const RenderScene::BlockBox& box = *b;
         // In the block's own unit cube the segment keeps its parameter (the map is affine).
         const Vec3 a(box.toLocal * Vec4(from, 1.0f));
         const Vec3 d = Vec3(box.toLocal * Vec4(to, 1.0f)) - a;

@@ -162,4 +162,10 @@ struct FramePlan {
     bool valid = false;
 };
 
+// Whether `now` draws exactly the picture `shown` drew: nothing uploaded to the batches, moved,
+// posed, written or lit differently, and no clock-driven drawing (spinning meshes, bursts)
+// while the clock moved. A still screen is then left on the screen as it is.
+bool SamePicture(const FramePlan& shown, const FramePlan& now,
+                 const std::vector<InstanceBatch>& batches);
+
 }  // namespace glint

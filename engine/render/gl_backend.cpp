@@ -7,6 +7,8 @@
 
 #include "engine/core/log.h"
 
+#include "engine/core/log.h"
+
 namespace glint {
 
 namespace {
@@ -48,26 +50,20 @@ bool GlBackend::Init(GlFlavour flavour, std::string* error) {
     struct {
         Program* p;
         const ShaderSource* s;
-        std::string defines;
-    } programs[] = {{&lit_, &kLitInstancedShader, ""},
-                    {&posed_, &kPosedShader, ""},
-                    {&block_, &kBlockShader, ""},
-                    {&shadow_, &kShadowShader, ""},
-                    {&burst_, &kBurstShader, ""},
-                    {&sky_, &kSkyShader, ""},
-                    {&marker_, &kMarkerShader, ""},
-                    {&flat_, &kFlatShader, ""},
-                    {&ui_, &kUiShader, ""},
-                    {&styledSky_, &kStyledSkyShader, ""}};
+    } programs[] = {{&lit_, &kLitInstancedShader},  {&posed_, &kPosedShader},
+                    {&block_, &kBlockShader},       {&shadow_, &kShadowShader},
+                    {&burst_, &kBurstShader},       {&sky_, &kSkyShader},
+                    {&marker_, &kMarkerShader},     {&flat_, &kFlatShader},
+                    {&ui_, &kUiShader},             {&styledSky_, &kStyledSkyShader}};
     for (auto& entry : programs) {
-        entry.p->id = CompileProgram(*entry.s, flavour_, error, entry.defines);
-        if (!entry.p->id) return false;
-        entry.p->Locate();
-        glUseProgram(entry.p->id);
-        if (entry.p->shadeMap >= 0) glUniform1i(entry.p->shadeMap, kShadeUnit);
-        if (entry.p->noise >= 0) glUniform1i(entry.p->noise, kNoiseUnit);
+        *entry.p = Program{};
+        entry.p->source = entry.s;
     }
-    glUseProgram(0);
+    // Every screen draws widgets: that one is compiled now, and a renderer whose shaders do
+    // not compile at all fails here. The others wait for their first draw.
+    ui_.id = CompileProgram(kUiShader, flavour_, error);
+    if (!ui_.id) return false;
+    ui_.Locate();
     // A flat quad of -1..1 on the ground plane: blob shadows and minimap dots.
     MeshData quad;
     for (auto [x, z] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
@@ -129,28 +125,17 @@ bool GlBackend::Init(GlFlavour flavour, std::string* error) {
     return true;
 }
 
-const Program& GlBackend::StyledBlock(int pattern, bool land) {
+Program& GlBackend::StyledBlock(int pattern, bool land) {
     const size_t slot = static_cast<size_t>(pattern + (land ? kSurfacePatterns : 0));
     Program& p = styledBlocks_[slot];
-    if (styledFailed_[slot]) return block_;
-    if (!p.id) {
-        std::string error;
-        p.id = CompileProgram(
-            kStyledBlockShader, flavour_, &error,
-            "#define PATTERN " + std::to_string(pattern) + "\n" + (land ? "#define LAND\n" : ""));
-        if (!p.id) {
-            // Not expected (the sources are the same on every driver that drew the plain
-            // ones): the plain block program draws it instead, once said.
-            LogWarning("render", error);
-            styledFailed_[slot] = true;
-            return block_;
-        }
-        p.Locate();
-        glUseProgram(p.id);
-        if (p.shadeMap >= 0) glUniform1i(p.shadeMap, kShadeUnit);
-        if (p.noise >= 0) glUniform1i(p.noise, kNoiseUnit);
+    if (!p.source) {
+        p.source = &kStyledBlockShader;
+        p.defines =
+            "#define PATTERN " + std::to_string(pattern) + "\n" + (land ? "#define LAND\n" : "");
     }
-    return p;
+    // Not expected to fail (the sources are the same on every driver that drew the plain
+    // ones): the plain block program draws it then, once said.
+    return Ready(p) ? p : block_;
 }
 
 // A tiling noise texture for the surfaces' grain and the clouds: smooth value noise with its
@@ -349,10 +334,35 @@ void GlBackend::UploadTextures(UiArt& art) {
         pictureVersion_ = art.pictures->version();
         glBindTexture(GL_TEXTURE_2D, pictureTex_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, art.pictures->width(), art.pictures->height(), 0,
-                     GL_RGBA, GL_UNSIGNED_BYTE, art.pictures->pixels().data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);  // cells stay apart to 16 px
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The smaller levels are averaged here, 2 x 2 pixels each (the pixels are premultiplied,
+        // so a plain average is right): the software renderer's own mipmap pass compiles a
+        // shader, which cost more than the whole atlas.
+        constexpr int kLevels = 3;  // cells stay apart down to 16 px
+        int w = art.pictures->width(), h = art.pictures->height();
+        const std::vector<uint8_t>* level = &art.pictures->pixels();
+        std::vector<uint8_t> smaller[2];
+        for (int l = 0; l <= kLevels; ++l) {
+            glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level->data());
+            if (l == kLevels) break;
+            const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+            std::vector<uint8_t>& next = smaller[l % 2];
+            next.resize(static_cast<size_t>(nw) * nh * 4);
+            const uint8_t* src = level->data();
+            for (int y = 0; y < nh; ++y)
+                for (int x = 0; x < nw; ++x) {
+                    const size_t a = (static_cast<size_t>(2 * y) * w + 2 * x) * 4;
+                    const size_t b = a + static_cast<size_t>(w) * 4;
+                    uint8_t* out = &next[(static_cast<size_t>(y) * nw + x) * 4];
+                    for (int c = 0; c < 4; ++c)
+                        out[c] = static_cast<uint8_t>(
+                            (src[a + c] + src[a + 4 + c] + src[b + c] + src[b + 4 + c] + 2) / 4);
+                }
+            level = &next;
+            w = nw;
+            h = nh;
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kLevels);
         TextureParams(GL_LINEAR_MIPMAP_LINEAR);
     }
     GlyphAtlas* glyphs = art.glyphs;
@@ -429,7 +439,7 @@ void GlBackend::DrawSky(const FramePlan& plan, const CameraView* view, Vec4 clea
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     if (styled) {
-        SetCommon(styledSky_, plan, *view, false);
+        if (!SetCommon(styledSky_, plan, *view, false)) return;
         glUniform3fv(styledSky_.top, 1, glm::value_ptr(top));
         glBindVertexArray(domeVao_);
         glDrawElements(GL_TRIANGLES, dome_.indexCount, GL_UNSIGNED_SHORT, nullptr);
@@ -437,6 +447,7 @@ void GlBackend::DrawSky(const FramePlan& plan, const CameraView* view, Vec4 clea
         glDepthMask(GL_TRUE);
         return;
     }
+    if (!Ready(sky_)) return;
     glUseProgram(sky_.id);
     glUniform3fv(sky_.top, 1, glm::value_ptr(top));
     glUniform3fv(sky_.bottom, 1, glm::value_ptr(bottom));
@@ -446,8 +457,25 @@ void GlBackend::DrawSky(const FramePlan& plan, const CameraView* view, Vec4 clea
     glDepthMask(GL_TRUE);
 }
 
-void GlBackend::SetCommon(const Program& p, const FramePlan& plan, const CameraView& view,
-                          bool map) {
+bool GlBackend::Ready(Program& p) {
+    if (p.id) return true;
+    if (p.failed || !p.source) return false;
+    std::string error;
+    p.id = CompileProgram(*p.source, flavour_, &error, p.defines);
+    if (!p.id) {
+        p.failed = true;
+        LogError("render", error + "; what it draws is left out");
+        return false;
+    }
+    p.Locate();
+    glUseProgram(p.id);
+    if (p.shadeMap >= 0) glUniform1i(p.shadeMap, kShadeUnit);
+    if (p.noise >= 0) glUniform1i(p.noise, kNoiseUnit);
+    return true;
+}
+
+bool GlBackend::SetCommon(Program& p, const FramePlan& plan, const CameraView& view, bool map) {
+    if (!Ready(p)) return false;
     const LookUniforms& l = plan.look;
     glUseProgram(p.id);
     if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
@@ -463,7 +491,6 @@ void GlBackend::SetCommon(const Program& p, const FramePlan& plan, const CameraV
                     map ? 0.0f : l.hazeScale);
     if (p.hazeStart >= 0) glUniform1f(p.hazeStart, l.hazeStart);
     if (p.clouds >= 0) glUniform1f(p.clouds, l.clouds);
-
     if (p.shadeRect >= 0) glUniform4fv(p.shadeRect, 1, glm::value_ptr(l.shadeRect));
     if (p.shadeAmount >= 0) glUniform2f(p.shadeAmount, l.shadowStrength, l.contactShade);
     if (p.surfColor >= 0)
@@ -472,6 +499,7 @@ void GlBackend::SetCommon(const Program& p, const FramePlan& plan, const CameraV
         glUniform4fv(p.surfAccent, kMaxSurfaces, glm::value_ptr(l.surfaceAccent[0]));
     if (p.surfTrim >= 0) glUniform4fv(p.surfTrim, kMaxSurfaces, glm::value_ptr(l.surfaceTrim[0]));
     if (p.surfMix >= 0) glUniform4fv(p.surfMix, kMaxSurfaces, glm::value_ptr(l.surfaceMix[0]));
+    return true;
 }
 
 void GlBackend::DrawView(const FramePlan& plan, const CameraView& view, bool map,
@@ -515,7 +543,7 @@ void GlBackend::DrawOne(const FramePlan& plan, const CameraView& view, const Dra
     switch (item.kind) {
         case DrawKind::Solid: {
             const Material& m = MeshAt(batches_[b].mesh).material;
-            SetCommon(lit_, plan, view, map);
+            if (!SetCommon(lit_, plan, view, map)) break;
             glUniform3f(lit_.material, m.gloss, m.sharpness, m.glow);
             instanced(batches_[b].vao, Mesh(batches_[b].mesh).indexCount, plan.batchCounts[b]);
             stats.meshInstances += static_cast<int>(plan.batchCounts[b]);
@@ -523,13 +551,13 @@ void GlBackend::DrawOne(const FramePlan& plan, const CameraView& view, const Dra
         }
         case DrawKind::Dots:
             glDisable(GL_CULL_FACE);
-            SetCommon(marker_, plan, view, map);
+            if (!SetCommon(marker_, plan, view, map)) break;
             instanced(batches_[b].dotVao, quad_.indexCount, plan.batchCounts[b]);
             stats.meshInstances += static_cast<int>(plan.batchCounts[b]);
             glEnable(GL_CULL_FACE);
             break;
         case DrawKind::Posed:
-            SetCommon(posed_, plan, view, map);
+            if (!SetCommon(posed_, plan, view, map)) break;
             for (const PosedDraw& p : plan.posed) {
                 if (map && !p.onMap) continue;
                 const Material& m = MeshAt(p.mesh).material;
@@ -546,23 +574,23 @@ void GlBackend::DrawOne(const FramePlan& plan, const CameraView& view, const Dra
             break;
         case DrawKind::Blocks:
             if (!plan.look.styled) {
-                SetCommon(block_, plan, view, map);
+                if (!SetCommon(block_, plan, view, map)) break;
                 instanced(batches_[0].vao, box_.indexCount, plan.blockCount);
                 break;
             }
             // One pass a pattern: each draws the blocks of its pattern and folds the rest away.
             for (int pattern = 0; pattern < kSurfacePatterns; ++pattern) {
                 if (!(plan.look.blockPatterns & (1u << pattern))) continue;
-                const Program& p = StyledBlock(pattern, false);
-                SetCommon(p, plan, view, map);
+                Program& p = StyledBlock(pattern, false);
+                if (!SetCommon(p, plan, view, map)) continue;
                 glUniform1i(p.pattern, pattern);
                 instanced(batches_[0].vao, box_.indexCount, plan.blockCount);
             }
             break;
         case DrawKind::Ground: {
             const int pattern = std::clamp(plan.look.groundPattern, 0, kSurfacePatterns - 1);
-            const Program& p = StyledBlock(pattern, true);
-            SetCommon(p, plan, view, map);
+            Program& p = StyledBlock(pattern, true);
+            if (!SetCommon(p, plan, view, map)) break;
             glUniform1i(p.pattern, static_cast<int>(pattern));
             instanced(ground_.vao, box_.indexCount, 1);
             break;
@@ -572,23 +600,23 @@ void GlBackend::DrawOne(const FramePlan& plan, const CameraView& view, const Dra
             break;
         case DrawKind::Shadows:
             seeThrough();
-            SetCommon(shadow_, plan, view, map);
+            if (!SetCommon(shadow_, plan, view, map)) break;
             instanced(batches_[b].shadowVao, quad_.indexCount, plan.batchCounts[b]);
             break;
         case DrawKind::PosedShadows:
             seeThrough();
-            SetCommon(shadow_, plan, view, map);
+            if (!SetCommon(shadow_, plan, view, map)) break;
             instanced(posedShadows_.vao, quad_.indexCount, plan.posedShadows.size());
             break;
         case DrawKind::Burst:
             seeThrough();
-            SetCommon(burst_, plan, view, map);
+            if (!SetCommon(burst_, plan, view, map)) break;
             instanced(bursts_[b].vao, Mesh(bursts_[b].mesh).indexCount,
                       plan.bursts[b].instances.size());
             break;
         case DrawKind::Nav:
             seeThrough();
-            SetCommon(flat_, plan, view, map);
+            if (!SetCommon(flat_, plan, view, map)) break;
             glBindVertexArray(navVao_);
             if (plan.navTriangleVertices) {
                 glUniform4f(flat_.color, 0.1f, 0.45f, 1.0f, 0.35f);

@@ -45,7 +45,9 @@ private:
 
     void Clear(const CameraView& view, bool withColor);
     void DrawSky(const FramePlan& plan, const CameraView* view, Vec4 clear, RenderStats& stats);
-    void SetCommon(const Program& p, const FramePlan& plan, const CameraView& view, bool map);
+    // Compiles the program on its first use; false when it cannot be had.
+    bool Ready(Program& p);
+    bool SetCommon(Program& p, const FramePlan& plan, const CameraView& view, bool map);
     void UploadShade(const ShadeMap* shade);
     void MakeNoise();
     void DrawView(const FramePlan& plan, const CameraView& view, bool map, RenderStats& stats);
@@ -57,10 +59,9 @@ private:
     Program lit_, posed_, block_, shadow_, burst_, sky_, marker_, flat_, ui_;
     // The look's programs: the sky, and the blocks' by pattern, on the arena and on the land
     // (made when first needed).
-    const Program& StyledBlock(int pattern, bool land);
+    Program& StyledBlock(int pattern, bool land);
     Program styledSky_;
     std::array<Program, 12> styledBlocks_;
-    std::array<bool, 12> styledFailed_{};
     GpuMesh dome_;
     GLuint domeVao_ = 0;
     GpuMesh box_, quad_;

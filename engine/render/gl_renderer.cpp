@@ -16,6 +16,7 @@ struct GlRenderer::Impl {
     PictureAtlas pictures;
     UiArt art;
     FramePlan plan;
+    FramePlan shown;  // the plan of the picture last drawn
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -33,8 +34,8 @@ bool GlRenderer::Init(GlFlavour flavour, std::string* error) {
     return true;
 }
 
-void GlRenderer::Render(World& world, Vec2 pixels) {
-    if (pixels.x < 1.0f || pixels.y < 1.0f) return;
+bool GlRenderer::Render(World& world, Vec2 pixels) {
+    if (pixels.x < 1.0f || pixels.y < 1.0f) return false;
     Impl& m = *impl_;
     // Pictures registered since the last frame join the atlas before widgets look them up.
     if (m.pictures.Stale()) m.pictures.Build();
@@ -44,8 +45,13 @@ void GlRenderer::Render(World& world, Vec2 pixels) {
     in.navDebug = navDebug_;
     in.art = &m.art;
     scene.Prepare(in, m.plan, stats_);
-    m.backend.Upload(m.plan, scene.batches(), m.art);
+    const bool same = shownValid_ && SamePicture(m.shown, m.plan, scene.batches());
+    m.backend.Upload(m.plan, scene.batches(), m.art);  // nothing to send when it is the same
+    if (same) return false;
     m.backend.Execute(m.plan, stats_);
+    m.shown = m.plan;
+    shownValid_ = true;
+    return true;
 }
 
 void GlRenderer::Redraw() { impl_->backend.Execute(impl_->plan, stats_); }

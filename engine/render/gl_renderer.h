@@ -27,8 +27,14 @@ public:
 
     // Needs a current OpenGL context. Compiles the shaders and loads the fonts.
     bool Init(GlFlavour flavour, std::string* error);
-    // Prepares and draws one frame of `world` into the default framebuffer of `pixels` size.
-    void Render(World& world, Vec2 pixels);
+    // Prepares one frame of `world` for the default framebuffer of `pixels` size and draws it,
+    // unless it would show exactly the picture drawn last (a still screen: a menu nobody
+    // touches, a paused level), which is left on the screen as it is. Returns whether it drew
+    // (whether the caller has a new picture to show).
+    bool Render(World& world, Vec2 pixels);
+    // The picture on the screen was lost (the window was uncovered, resized or shown again):
+    // the next Render draws whatever it plans.
+    void Invalidate() { shownValid_ = false; }
     // Draws the last prepared frame again (nothing from the world is read).
     void Redraw();
     void SetNavDebug(bool on) { navDebug_ = on; }
@@ -39,6 +45,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool navDebug_ = false;
+    bool shownValid_ = false;  // the picture on the screen is the last one drawn
     RenderStats stats_;
 };
 

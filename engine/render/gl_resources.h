@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/render/mesh_builder.h"
@@ -31,7 +32,14 @@ bool EnsureCapacity(GLuint vbo, size_t& capacity, size_t bytes);
 // Replaces bytes [offset, offset + size) of a buffer.
 void SubData(GLuint vbo, size_t offset, size_t size, const void* data);
 
+struct ShaderSource;
+
+// A shader program, compiled when it is first drawn with (a screen compiles only what it
+// draws; the software renderer spends most of a launch compiling).
 struct Program {
+    const ShaderSource* source = nullptr;
+    bool failed = false;  // compiling it failed (said once): its draws are skipped
+    std::string defines;  // lines such as "#define PATTERN 2\n" put before the source
     GLuint id = 0;
     GLint viewProj = -1, time = -1, lightDir = -1, camPos = -1, material = -1;
     GLint model = -1, parts = -1, tint = -1;

@@ -237,6 +237,45 @@ void RenderScene::RebuildGrounds() {
     }
 }
 
+namespace {
+constexpr float kBoxCell = 4.0f;      // metres a side
+constexpr int64_t kMaxBoxCells = 64;  // boxes over more cells are looked at by every query
+int BoxCell(float v) {
+    const float c = std::floor(v / kBoxCell);
+    return c < -1e6f ? -1000000 : c > 1e6f ? 1000000 : static_cast<int>(c);
+}
+uint64_t BoxCellKey(int x, int z) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+}
+}  // namespace
+
+void RenderScene::BlocksNear(Vec3 lo, Vec3 hi, std::vector<const BlockBox*>& out) {
+    out.clear();
+    const std::vector<BlockBox>& boxes = BlockBoxes();
+    if (++boxVisit_ == 0) {  // the marks came round: start them afresh
+        std::fill(boxSeen_.begin(), boxSeen_.end(), 0);
+        boxVisit_ = 1;
+    }
+    auto take = [&](uint32_t i) {
+        if (boxSeen_[i] == boxVisit_) return;
+        boxSeen_[i] = boxVisit_;
+        const BlockBox& b = boxes[i];
+        if (glm::any(glm::lessThan(hi, b.lo)) || glm::any(glm::greaterThan(lo, b.hi))) return;
+        out.push_back(&b);
+    };
+    for (uint32_t i : bigBoxes_) take(i);
+    const int x0 = BoxCell(lo.x), x1 = BoxCell(hi.x), z0 = BoxCell(lo.z), z1 = BoxCell(hi.z);
+    if ((int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1) > kMaxBoxCells) {
+        for (uint32_t i = 0; i < boxes.size(); ++i) take(i);
+        return;
+    }
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z)
+            if (auto it = boxGrid_.find(BoxCellKey(x, z)); it != boxGrid_.end())
+                for (uint32_t i : it->second) take(i);
+    std::sort(out.begin(), out.end());  // the blocks' own order, as a walk of every block has
+}
+
 const std::vector<RenderScene::BlockBox>& RenderScene::BlockBoxes() {
     if (!boxesDirty_) return boxes_;
     boxesDirty_ = false;
@@ -259,6 +298,22 @@ const std::vector<RenderScene::BlockBox>& RenderScene::BlockBoxes() {
         }
         if (std::isfinite(box.lo.x + box.lo.y + box.lo.z + box.hi.x + box.hi.y + box.hi.z))
             boxes_.push_back(box);
+    }
+    // The grid of boxes on the ground plane.
+    boxGrid_.clear();
+    bigBoxes_.clear();
+    boxSeen_.assign(boxes_.size(), 0);
+    boxVisit_ = 0;
+    for (uint32_t i = 0; i < boxes_.size(); ++i) {
+        const BlockBox& b = boxes_[i];
+        const int x0 = BoxCell(b.lo.x), x1 = BoxCell(b.hi.x), z0 = BoxCell(b.lo.z),
+                  z1 = BoxCell(b.hi.z);
+        if ((int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1) > kMaxBoxCells) {
+            bigBoxes_.push_back(i);
+            continue;
+        }
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z) boxGrid_[BoxCellKey(x, z)].push_back(i);
     }
     return boxes_;
 }
@@ -627,7 +682,7 @@ void RenderScene::Prepare(const Inputs& in, FramePlan& plan, RenderStats& stats)
     PlanPosedAndBursts(plan);
     navDebug_ = in.navDebug;
     PlanNav(plan);
-    const ScreenLayout& screen = world_.input().screen();
+    const ScreenLayout& screen = InputRouter::Of(world_).screen();
     PlanViews(screen, plan);
     plan.uiVertices.clear();
     plan.ui.clear();

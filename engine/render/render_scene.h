@@ -12,6 +12,7 @@
 // each object.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -46,6 +47,10 @@ public:
     };
     // The shown blocks' boxes, brought up to date.
     const std::vector<BlockBox>& BlockBoxes();
+    // The boxes that may meet the world-space box [lo, hi], each once (found through a grid
+    // on the ground plane: a camera's many segment tests a frame look at the blocks near
+    // them, not at every block of a large level).
+    void BlocksNear(Vec3 lo, Vec3 hi, std::vector<const BlockBox*>& out);
 
     // ---- One frame -----------------------------------------------------------------------
     struct Inputs {
@@ -133,6 +138,10 @@ private:
     uint64_t groundSignature_ = 0;
     bool groundsDirty_ = true;
     std::vector<BlockBox> boxes_;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> boxGrid_;  // box indices by cell
+    std::vector<uint32_t> bigBoxes_;                               // those over many cells
+    std::vector<uint32_t> boxSeen_;                                // BlocksNear's marks
+    uint32_t boxVisit_ = 0;
     bool boxesDirty_ = true;
     SceneLook look_;
     bool lookPending_ = true;
@@ -145,8 +154,6 @@ private:
     UiBuilder ui_;
     std::vector<Widget*> widgets_;
     std::vector<std::pair<const Widget*, int>> maps_;
-    std::vector<Vec3> navTriangles_;
-    std::vector<std::vector<Vec3>> navPaths_;
 };
 
 }  // namespace glint

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/nav/nav_system.h"
 #include "engine/render/render_scene.h"
+#include "engine/scene/debug_lines.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
@@ -156,20 +156,17 @@ void RenderScene::PlanViews(const ScreenLayout& screen, FramePlan& plan) {
 void RenderScene::PlanNav(FramePlan& plan) {
     plan.navVertices.clear();
     plan.navTriangleVertices = 0;
+    DebugLines& debug = world_.System<DebugLines>();
+    debug.wanted = navDebug_;
     if (!navDebug_) return;
-    navTriangles_.clear();
-    world_.nav().DebugTriangles(navTriangles_);
-    navPaths_.clear();
-    world_.nav().DebugPaths(navPaths_);
     std::vector<Vec3>& v = plan.navVertices;
-    for (const Vec3& p : navTriangles_) v.push_back(p + Vec3(0, 0.04f, 0));
+    for (const Vec3& p : debug.triangles) v.push_back(p + Vec3(0, 0.04f, 0));
     plan.navTriangleVertices = v.size() - v.size() % 3;
     v.resize(plan.navTriangleVertices);
-    for (const auto& path : navPaths_)
-        for (size_t i = 1; i < path.size(); ++i) {
-            v.push_back(path[i - 1] + Vec3(0, 0.12f, 0));
-            v.push_back(path[i] + Vec3(0, 0.12f, 0));
-        }
+    for (size_t i = 0; i + 1 < debug.lines.size(); i += 2) {
+        v.push_back(debug.lines[i] + Vec3(0, 0.12f, 0));
+        v.push_back(debug.lines[i + 1] + Vec3(0, 0.12f, 0));
+    }
 }
 
 }  // namespace glint

@@ -68,7 +68,7 @@ public:
     bool PumpEvents(World& world) override {
         bool quit = false;
         // Touch targets keep a thumb's width where the display tells its density.
-        world.input().screen().dpi = PixelDensity();
+        InputRouter::Of(world).screen().dpi = PixelDensity();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (input_.Handle(e, world, PixelSize(), PointSize())) {
@@ -94,9 +94,10 @@ public:
         if (!Visible()) return;
         const Vec2 size = PixelSize();
         if (size.x < 1 || size.y < 1) return;
-        renderer_->Render(world, size);
+        // A still screen is left as it is: the same picture is neither drawn nor swapped in.
+        if (input_.TakeExposed() || size != drawn_) renderer_->Invalidate();
         drawn_ = size;
-        SDL_GL_SwapWindow(window_);
+        if (renderer_->Render(world, size)) SDL_GL_SwapWindow(window_);
     }
 
     bool Visible() const override { return input_.visible(); }
@@ -137,12 +138,16 @@ private:
     // Pixels per inch of the drawable (points scaled to pixels on high-density screens), or 0
     // when the display does not say.
     float PixelDensity() const {
+#ifdef __EMSCRIPTEN__
+        constexpr bool browser = true;
+#else
+        constexpr bool browser = false;
+#endif
         float dpi = 0.0f;
         const int display = SDL_GetWindowDisplayIndex(window_);
         if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || !(dpi > 0.0f))
-            return 0.0f;
-        const Vec2 points = PointSize(), pixels = PixelSize();
-        return points.x > 0.0f ? dpi * pixels.x / points.x : dpi;
+            dpi = 0.0f;
+        return DrawableDensity(dpi, PixelSize(), PointSize(), browser);
     }
 
     Vec2 PointSize() const {

@@ -20,32 +20,42 @@ void PictureAtlas::Build() {
     const auto& names = PictureNames();
     const int cells = static_cast<int>(names.size()) + 1;  // and the placeholder
     rows_ = (cells + kColumns - 1) / kColumns;
-    const int w = width(), h = height();
-    pixels_.assign(static_cast<size_t>(w) * h * 4, 0);
+    pixels_.assign(static_cast<size_t>(width()) * height() * 4, 0);
     index_.clear();
-    for (int i = 0; i < cells; ++i) {
-        const int cx = (i % kColumns) * kCell;
-        const int cy = (i / kColumns) * kCell;
-        uint8_t* at = pixels_.data() + (static_cast<size_t>(cy) * w + cx) * 4;
-        if (i < static_cast<int>(names.size())) {
-            RasterisePicture(names[static_cast<size_t>(i)], kCell, at, w * 4);
-            index_[names[static_cast<size_t>(i)]] = i;
-        } else {
-            RasterisePicture("", kCell, at, w * 4);
-            placeholder_ = i;
-        }
-    }
+    names_.assign(names.begin(), names.end());
+    names_.emplace_back();  // the placeholder
+    painted_.assign(static_cast<size_t>(cells), false);
+    for (int i = 0; i + 1 < cells; ++i) index_[names_[static_cast<size_t>(i)]] = i;
+    placeholder_ = cells - 1;
     built_ = names.size();
     ++version_;
+}
+
+void PictureAtlas::Paint(int cell) {
+    if (painted_[static_cast<size_t>(cell)]) return;
+    painted_[static_cast<size_t>(cell)] = true;
+    const int w = width();
+    const int cx = (cell % kColumns) * kCell, cy = (cell / kColumns) * kCell;
+    uint8_t* at = pixels_.data() + (static_cast<size_t>(cy) * w + cx) * 4;
+    RasterisePicture(names_[static_cast<size_t>(cell)], kCell, at, w * 4);
+    ++version_;
+}
+
+void PictureAtlas::PaintAll() {
+    for (int i = 0; i < static_cast<int>(painted_.size()); ++i) Paint(i);
 }
 
 bool PictureAtlas::Stale() const { return version_ == 0 || PictureNames().size() != built_; }
 
 int PictureAtlas::CellOf(const std::string& name) {
     auto it = index_.find(name);
-    if (it != index_.end()) return it->second;
+    if (it != index_.end()) {
+        Paint(it->second);
+        return it->second;
+    }
     if (warned_.insert(name).second)
         LogWarning("render", "unknown picture '" + name + "': drawn as a placeholder");
+    Paint(placeholder_);
     return placeholder_;
 }
 
@@ -214,12 +224,7 @@ void UiBuilder::DrawWidget(const Widget& w, const ScreenLayout& screen) {
 }
 
 void UiBuilder::DrawButton(const Button& b, Rect r, float radius, float scale) {
-    Vec4 face = b.color;
-    if (!b.interactable) {
-        const float l = Luminance(face);
-        const Vec3 grey(0.35f + 0.45f * l);
-        face = Vec4(glm::mix(Vec3(face), grey, 0.85f), face.w * 0.75f);
-    }
+    Vec4 face = ButtonFace(b);
     const bool pressed = b.pressed() && b.interactable;
     const float lip = std::clamp(r.height() * 0.06f, 2.0f, 8.0f * std::max(scale, 0.5f));
     if (pressed) {
@@ -251,12 +256,8 @@ void UiBuilder::DrawButton(const Button& b, Rect r, float radius, float scale) {
             textBox.x0 = x0 + side;
         }
     }
-    if (!b.label.empty()) {
-        Vec4 ink =
-            face.w > 0.1f && Luminance(face) > 0.62f ? Vec4(0.13f, 0.16f, 0.24f, 1.0f) : Vec4(1.0f);
-        if (!b.interactable) ink.w = 0.7f;
-        Text(b.label, b.fontSize * scale, textBox, TextAlign::Center, true, ink);
-    }
+    if (!b.label.empty())
+        Text(b.label, b.fontSize * scale, textBox, TextAlign::Center, true, ButtonInk(b));
 }
 
 }  // namespace glint

@@ -24,12 +24,16 @@ class PictureAtlas {
 public:
     static constexpr int kCell = 128;
     static constexpr int kColumns = 8;
-    // Rasterises the pictures registered so far (and the placeholder).
+    // Lays out a cell for each picture registered so far (and the placeholder). Cells are
+    // painted when first asked for: a screen paints only the pictures it shows.
     void Build();
     // Whether it was never built or pictures were registered since.
     bool Stale() const;
-    // The atlas cell of a picture; unknown names (warned about once) get the placeholder's.
+    // The atlas cell of a picture, painted now if it is its first use (the version grows);
+    // unknown names (warned about once) get the placeholder's.
     int CellOf(const std::string& name);
+    // Paints every cell not painted yet (tests and tools that read the whole atlas).
+    void PaintAll();
     // The cell's texture rectangle: u0, v0, u1, v1.
     void Uv(int cell, float out[4]) const;
     uint32_t version() const { return version_; }  // grows with every Build
@@ -41,10 +45,13 @@ private:
     std::unordered_map<std::string, int> index_;
     std::unordered_set<std::string> warned_;
     std::vector<uint8_t> pixels_;
+    std::vector<std::string> names_;  // by cell; the placeholder's is empty
+    std::vector<bool> painted_;       // by cell
     size_t built_ = 0;
     uint32_t version_ = 0;
     int placeholder_ = 0;
     int rows_ = 1;
+    void Paint(int cell);
 };
 
 // The art that widgets draw with, owned by the renderer.

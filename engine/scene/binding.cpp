@@ -1,5 +1,8 @@
 #include "engine/scene/binding.h"
 
+#include <cstdlib>
+
+#include "engine/core/log.h"
 #include "engine/scene/component.h"
 
 namespace glint {
@@ -9,6 +12,21 @@ const FieldInfo* ClassInfo::Field(std::string_view n) const {
         if (f.name == n) return &f;
     return nullptr;
 }
+namespace {
+bool& UnknownNamesFatal() {
+    static bool fatal = false;
+    return fatal;
+}
+}  // namespace
+
+void SetUnknownNamesFatal(bool fatal) { UnknownNamesFatal() = fatal; }
+
+void UnknownName(std::string_view type, std::string_view what, std::string_view name) {
+    LogError("scene",
+             std::string(type) + " has no " + std::string(what) + " '" + std::string(name) + "'");
+    if (UnknownNamesFatal()) std::abort();
+}
+
 const OperationInfo* ClassInfo::Operation(std::string_view n) const {
     for (auto& o : operations)
         if (o.name == n) return &o;

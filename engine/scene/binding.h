@@ -16,7 +16,9 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/time/routine.h"
@@ -28,6 +30,13 @@ class GameObject;
 class LoadContext;
 
 enum class ArgKind { None, Int, Float, Text };
+
+// Whether a routine or operation name that the class does not bind (stopped, cancelled or
+// started by name) ends the process after its error message, as the test builds ask; otherwise
+// the error is logged and nothing happens.
+void SetUnknownNamesFatal(bool fatal);
+// Logs "`type` has no `what` 'name'" and, when fatal, aborts.
+void UnknownName(std::string_view type, std::string_view what, std::string_view name);
 
 // The argument of an operation reached by name (a button binding's optional argument).
 struct OpArg {
@@ -42,10 +51,21 @@ struct FieldInfo {
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> set;
 };
 
+// The identity of a member function, by its bytes: what was started by a member (a routine, a
+// repeating call), by name or from C++, is found again by this key. Keys are compared only
+// among one component's routines or calls, where the bytes tell its members apart, whichever
+// class in its hierarchy named the member (a base's member bound on a derived class keeps its
+// bytes).
+template <class F>
+std::string MemberKey(F fn) {
+    return std::string(reinterpret_cast<const char*>(&fn), sizeof fn);
+}
+
 struct OperationInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     std::function<void(Component&, const OpArg&)> call;
+    std::string key;  // MemberKey of the member, for operations without arguments
 };
 
 // A rule over a component's values, checked by the loader once every field is set: returns
@@ -58,6 +78,7 @@ struct CheckInfo {
 struct RoutineInfo {
     std::string name;
     std::function<Routine(Component&)> start;
+    std::string key;  // MemberKey of the member
 };
 
 struct ClassInfo {
@@ -100,24 +121,24 @@ public:
              }});
     }
     void operation(const char* name, void (T::*fn)()) {
-        info_.operations.push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) {
-                                        (static_cast<T&>(c).*fn)();
-                                    }});
+        info_.operations.push_back(
+            {name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); },
+             MemberKey(fn)});
     }
     void operation(const char* name, void (T::*fn)(int)) {
-        info_.operations.push_back({name, ArgKind::Int, [fn](Component& c, const OpArg& a) {
-                                        (static_cast<T&>(c).*fn)(a.i);
-                                    }});
+        info_.operations.push_back(
+            {name, ArgKind::Int,
+             [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.i); }, ""});
     }
     void operation(const char* name, void (T::*fn)(float)) {
-        info_.operations.push_back({name, ArgKind::Float, [fn](Component& c, const OpArg& a) {
-                                        (static_cast<T&>(c).*fn)(a.f);
-                                    }});
+        info_.operations.push_back(
+            {name, ArgKind::Float,
+             [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.f); }, ""});
     }
     void operation(const char* name, void (T::*fn)(std::string)) {
-        info_.operations.push_back({name, ArgKind::Text, [fn](Component& c, const OpArg& a) {
-                                        (static_cast<T&>(c).*fn)(a.text);
-                                    }});
+        info_.operations.push_back(
+            {name, ArgKind::Text,
+             [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.text); }, ""});
     }
     // A rule the scene data must keep, checked after every field of the component is set
     // (defaults included); `problem` returns what is wrong, or "" when nothing is.
@@ -134,7 +155,8 @@ public:
     // Narrows OnTriggerEnter to objects with these tags (see ClassInfo::triggerTags).
     void triggerTags(std::vector<std::string> tags) { info_.triggerTags = std::move(tags); }
     void routine(const char* name, Routine (T::*fn)()) {
-        info_.routines.push_back({name, [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
+        info_.routines.push_back(
+            {name, [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }, MemberKey(fn)});
     }
     // Adds the bindings of a base class.
     template <class Base>

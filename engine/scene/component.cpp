@@ -10,6 +10,23 @@ Transform& Component::transform() const { return object_->transform(); }
 World& Component::world() const { return object_->world(); }
 std::string_view Component::TypeName() const { return info_ ? std::string_view(info_->name) : "?"; }
 
+RoutineHandle Component::StartRoutineBy(std::string key, std::function<Routine(Component&)> start) {
+    return {world().StartRoutine(*this, std::move(key), {}, start)};
+}
+void Component::StopRoutineBy(const std::string& key) { world().StopRoutineKeyed(*this, key); }
+void Component::StopRoutine(RoutineHandle run) { world().StopRoutineRun(run.id); }
+int Component::RunningRoutinesBy(const std::string& key) const {
+    return world().RunningRoutinesKeyed(*this, key);
+}
+void Component::InvokeBy(std::string key, std::function<void(Component&)> call, float delay,
+                         float period) {
+    world().InvokeRepeating(*this, std::move(key), {}, std::move(call), delay, period);
+}
+void Component::CancelInvokeBy(const std::string& key) { world().CancelInvokeKeyed(*this, key); }
+bool Component::IsInvokingBy(const std::string& key) const {
+    return world().IsInvokingKeyed(*this, key);
+}
+
 void Component::StartRoutine(std::string_view name) { world().StartRoutine(*this, name); }
 void Component::StopRoutine(std::string_view name) { world().StopRoutine(*this, name); }
 void Component::StopAllRoutines() { world().StopAllRoutines(*this); }

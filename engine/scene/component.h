@@ -18,6 +18,8 @@
 // each component hears each change of shown state and of background state once, in order.
 // A hidden object's components get no per-frame callbacks, no trigger and no pointer events;
 // their routines, repeating calls and tweens run on.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -32,6 +34,12 @@ class GameObject;
 class Transform;
 class World;
 struct ClassInfo;
+
+// One run of a routine started from C++, to stop exactly that run.
+struct RoutineHandle {
+    uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+};
 
 struct PointerEvent {
     int pointer = 0;         // one id per finger, mouse or mapped key
@@ -49,8 +57,45 @@ public:
     const ClassInfo* classInfo() const { return info_; }
     std::string_view TypeName() const;
     bool destroyPending() const { return destroyPending_; }
+    // OnCreate has run (components of a scene being loaded wait for it).
+    bool created() const { return created_; }
+    // The class does not override OnTriggerEnter (the default hook ran once and said so).
+    bool ignoresTriggers() const { return noTrigger_; }
 
-    // Timed routines and repeating calls of this component, reached by their bound names.
+    // Timed routines and repeating calls of this component, from C++ by member: a member the
+    // class does not have does not compile. A routine started by name (from scene data) and one
+    // started by its member are the same routine: either way stops both.
+    template <class T>
+    RoutineHandle StartRoutine(Routine (T::*fn)()) {
+        return StartRoutineBy(MemberKey(fn),
+                              [fn](Component& c) { return (static_cast<T&>(c).*fn)(); });
+    }
+    template <class T>
+    void StopRoutine(Routine (T::*fn)()) {
+        StopRoutineBy(MemberKey(fn));
+    }
+    void StopRoutine(RoutineHandle run);
+    template <class T>
+    int RunningRoutines(Routine (T::*fn)()) const {
+        return RunningRoutinesBy(MemberKey(fn));
+    }
+    template <class T>
+    void InvokeRepeating(void (T::*fn)(), float delay, float period) {
+        InvokeBy(
+            MemberKey(fn), [fn](Component& c) { (static_cast<T&>(c).*fn)(); }, delay,
+            period < 0.0f ? 0.0f : period);
+    }
+    template <class T>
+    void CancelInvoke(void (T::*fn)()) {
+        CancelInvokeBy(MemberKey(fn));
+    }
+    template <class T>
+    bool IsInvoking(void (T::*fn)()) const {
+        return IsInvokingBy(MemberKey(fn));
+    }
+
+    // The same by their bound names, for what scene data names. A name the class does not
+    // bind is an error (fatal in the test builds, see SetUnknownNamesFatal).
     void StartRoutine(std::string_view name);
     void StopRoutine(std::string_view name);
     void StopAllRoutines();
@@ -79,9 +124,15 @@ public:
     virtual void OnTagChanged() {}
 
 private:
+    RoutineHandle StartRoutineBy(std::string key, std::function<Routine(Component&)> start);
+    void StopRoutineBy(const std::string& key);
+    int RunningRoutinesBy(const std::string& key) const;
+    void InvokeBy(std::string key, std::function<void(Component&)> call, float delay, float period);
+    void CancelInvokeBy(const std::string& key);
+    bool IsInvokingBy(const std::string& key) const;
+
     friend class GameObject;
     friend class World;
-    friend class TriggerSystem;
     GameObject* object_ = nullptr;
     const ClassInfo* info_ = nullptr;
     bool created_ = false;

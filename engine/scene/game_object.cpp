@@ -18,7 +18,7 @@ uint32_t NextPlacementVersion() {
 }
 }  // namespace
 
-void Transform::Changed() { owner_.PlacementChanged(); }
+void Transform::Changed(const PlacementWatcher* mover) { owner_.PlacementChanged(mover); }
 
 void Transform::RefreshOne() const {
     // Translation x rotation x scale, composed directly.
@@ -56,11 +56,11 @@ Vec3 Transform::position() const {
     Refresh();
     return Vec3(world_[3]);
 }
-void Transform::SetPosition(Vec3 world) {
+void Transform::SetPosition(Vec3 world, const PlacementWatcher* mover) {
     GameObject* p = owner_.parent();
     localPosition_ =
         p ? Vec3(glm::inverse(p->transform().LocalToWorld()) * Vec4(world, 1.0f)) : world;
-    Changed();
+    Changed(mover);
 }
 Quat Transform::rotation() const {
     if (!owner_.parent()) return localRotation_;
@@ -72,7 +72,7 @@ void Transform::SetRotation(Quat world) {
     localRotation_ = p ? glm::inverse(p->transform().rotation()) * world : world;
     Changed();
 }
-void Transform::SetPositionAndRotation(Vec3 world, Quat rotation) {
+void Transform::SetPositionAndRotation(Vec3 world, Quat rotation, const PlacementWatcher* mover) {
     if (GameObject* p = owner_.parent()) {
         localPosition_ = Vec3(glm::inverse(p->transform().LocalToWorld()) * Vec4(world, 1.0f));
         localRotation_ = glm::inverse(p->transform().rotation()) * rotation;
@@ -80,7 +80,7 @@ void Transform::SetPositionAndRotation(Vec3 world, Quat rotation) {
         localPosition_ = world;
         localRotation_ = rotation;
     }
-    Changed();
+    Changed(mover);
 }
 void Transform::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
@@ -145,6 +145,7 @@ void GameObject::UpdateActiveInHierarchy() {
         const bool now = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
         if (now == o->activeInHierarchy_) continue;
         o->activeInHierarchy_ = now;
+        if (now && o->registered_) world_.OnObjectShown();
         changed.push_back(o);
         stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
     }
@@ -187,11 +188,11 @@ void GameObject::UnwatchPlacement(PlacementWatcher* watcher) {
     std::erase(placementWatchers_, watcher);
 }
 
-void GameObject::PlacementChanged() {
-    auto mark = [](GameObject& o) {
+void GameObject::PlacementChanged(const PlacementWatcher* mover) {
+    auto mark = [mover](GameObject& o) {
         o.transform_.stale_ = true;
         for (size_t i = 0; i < o.placementWatchers_.size(); ++i)
-            o.placementWatchers_[i]->OnPlacementChanged(o);
+            if (PlacementWatcher* w = o.placementWatchers_[i]; w != mover) w->OnPlacementChanged(o);
     };
     mark(*this);
     if (children_.empty()) return;  // the common case: nothing below
@@ -223,7 +224,7 @@ void GameObject::SetParent(GameObject* parent) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    transform_.Changed();
+    transform_.Changed(nullptr);
     transform_.SetPosition(pos);
     transform_.SetRotation(rot);
     UpdateActiveInHierarchy();

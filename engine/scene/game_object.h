@@ -33,12 +33,14 @@ class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
+    // A watcher that moves its own object names itself as the `mover`: it is not told of its
+    // own move (the other watchers are).
     Vec3 position() const;
-    void SetPosition(Vec3 world);
+    void SetPosition(Vec3 world, const PlacementWatcher* mover = nullptr);
     Quat rotation() const;
     void SetRotation(Quat world);
     // Both at once: watchers hear of one change.
-    void SetPositionAndRotation(Vec3 world, Quat rotation);
+    void SetPositionAndRotation(Vec3 world, Quat rotation, const PlacementWatcher* mover = nullptr);
     Vec3 eulerAngles() const { return QuatToEuler(rotation()); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(EulerToQuat(degrees)); }
 
@@ -68,19 +70,20 @@ public:
 private:
     friend class GameObject;
     // This placement changed: it and its tree are stale, and their watchers hear of it.
-    void Changed();
+    void Changed(const PlacementWatcher* mover = nullptr);
     void Refresh() const;
     void RefreshOne() const;  // from a fresh parent
 
+    // What a move touches comes first, so it shares the object's first cache lines.
     GameObject& owner_;
+    mutable uint32_t version_ = 0;
+    mutable bool stale_ = true;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     // The cache. A stale object's whole tree is stale too; a fresh one is up to date.
     mutable glm::mat4 world_{1.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable uint32_t version_ = 0;
-    mutable bool stale_ = true;
 };
 
 class GameObject : public Tracked {
@@ -159,23 +162,26 @@ private:
     void CreateComponent(Component& c);
     void UpdateActiveInHierarchy();
     // Marks this object's placement and every one below it stale, and tells their watchers.
-    void PlacementChanged();
+    void PlacementChanged(const PlacementWatcher* mover);
 
+    // What every move reads (the tree, the watchers, the placement) comes first, close
+    // together: thousands of walkers move every frame.
     World& world_;
-    uint64_t id_ = 0;
-    std::string name_;
-    std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     bool keepAcrossLoads_ = false;
     bool registered_ = false;  // in the world's lists (false while a scene is being staged)
-    size_t slot_ = 0;          // its place in the world's list of objects, once registered
-    Transform transform_{*this};
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
     std::vector<PlacementWatcher*> placementWatchers_;
+    Transform transform_{*this};
+    uint64_t id_ = 0;
+    size_t slot_ = 0;  // its place in the world's list of objects, once registered
+    size_t tagPlace_ = 0, namePlace_ = 0;  // its places in the world's lists by tag and name
+    std::string name_;
+    std::string tag_ = "Untagged";
+    std::vector<std::unique_ptr<Component>> components_;
 };
 
 }  // namespace glint

@@ -42,5 +42,7 @@ public:
 // The reader every world uses (process-wide; set before the first scene loads).
 void SetSceneReader(SceneReader* reader);
 SceneReader* InstalledSceneReader();
+// The same, or nullptr with `error` saying that none is installed.
+SceneReader* InstalledSceneReader(std::string& error);
 
 }  // namespace glint

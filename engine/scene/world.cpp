@@ -2,44 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
-#include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/settings_store.h"
 #include "engine/platform/main_loop_queue.h"
 #include "engine/scene/scene_reader.h"
-#include "engine/store/settings_store.h"
+#include "engine/scene/scheduler_entries.h"
 
 namespace glint {
 
 namespace {
-// Waits and repeating calls are due when the clock has reached them within this margin, so
-// that float frame times summing to a round number do not cost a frame.
-constexpr double kTimeEpsilon = 1e-6;
 // Rounds of destroys within one flush (OnEnd handlers that destroy more start another).
 constexpr int kDestroyPasses = 8;
 }  // namespace
-
-struct World::RoutineEntry {
-    Handle<Component> owner;
-    const Component* ownerRaw;
-    std::string name;
-    Routine routine;
-    double wakeAt = 0.0;
-    uint64_t suspendedFrame = 0;
-    bool cancelled = false;
-    bool resuming = false;  // inside Resume: its frame may not be destroyed until it returns
-};
-
-struct World::InvokeEntry {
-    Handle<Component> owner;
-    const Component* ownerRaw;
-    std::string name;
-    const OperationInfo* op;
-    double next;
-    float period;  // < 0: call once
-    bool cancelled = false;
-};
 
 World::World(WorldServices s)
     : services_(s),
@@ -130,14 +105,19 @@ void World::Step(float unscaledDt) {
 }
 
 void World::RunFirstFrames() {
-    if (pendingFirstFrame_.empty()) return;
+    // Components of hidden objects wait in a list of their own, looked at again only in a
+    // frame after something was shown: a screen's many hidden panels cost nothing a frame.
+    if (pendingFirstFrame_.empty() && !(shownSinceFirstFrames_ && !waitingForShow_.empty())) return;
     std::vector<Handle<Component>> batch;
-    batch.swap(pendingFirstFrame_);
+    if (shownSinceFirstFrames_) batch.swap(waitingForShow_);
+    shownSinceFirstFrames_ = false;
+    batch.insert(batch.end(), pendingFirstFrame_.begin(), pendingFirstFrame_.end());
+    pendingFirstFrame_.clear();
     for (auto& h : batch) {
         Component* c = h.get();
         if (!c || c->destroyPending_) continue;
         if (!c->gameObject().activeInHierarchy()) {
-            pendingFirstFrame_.push_back(h);  // waits until its object is first shown
+            waitingForShow_.push_back(h);  // waits until its object is first shown
             continue;
         }
         c->started_ = true;
@@ -193,136 +173,6 @@ void World::SetInBackground(bool inBackground) {
     }
 }
 
-// ---- Routines and repeating calls -------------------------------------------------------
-
-void World::StartRoutine(Component& owner, std::string_view name) {
-    if (owner.ended_) return;  // an ended component starts nothing (an OnEnd elsewhere asking)
-    const RoutineInfo* info = owner.classInfo() ? owner.classInfo()->FindRoutine(name) : nullptr;
-    if (!info) {
-        LogError("time",
-                 std::string(owner.TypeName()) + " has no routine '" + std::string(name) + "'");
-        return;
-    }
-    auto entry = std::make_unique<RoutineEntry>();
-    entry->owner = &owner;
-    entry->ownerRaw = &owner;
-    entry->name = std::string(name);
-    entry->routine = info->start(owner);
-    RoutineEntry* e = entry.get();
-    routines_.push_back(std::move(entry));
-    // A routine runs at once up to its first wait.
-    ResumeRoutine(*e);
-}
-
-void World::ResumeRoutine(RoutineEntry& e) {
-    e.resuming = true;
-    const float wait = e.routine.Resume();
-    e.resuming = false;
-    if (e.cancelled || e.routine.Done()) {
-        // Stopped from inside itself, or finished: its frame goes now that it is suspended.
-        DropRoutine(e);
-        return;
-    }
-    e.wakeAt = gameTime_ + wait;
-    e.suspendedFrame = frameCount_;
-}
-
-void World::DropRoutine(RoutineEntry& e) {
-    e.cancelled = true;
-    // A frame is never destroyed under its own feet: one stopped while it runs goes when it
-    // suspends (ResumeRoutine). The entry itself is erased at the next routine step.
-    if (!e.resuming) {
-        Routine gone = std::move(e.routine);
-    }
-}
-
-void World::StopRoutine(Component& owner, std::string_view name) {
-    // By index: a frame's destructor may start or stop routines.
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        RoutineEntry& e = *routines_[i];
-        if (e.ownerRaw == &owner && e.name == name && !e.cancelled) DropRoutine(e);
-    }
-}
-
-void World::StopAllRoutines(Component& owner) {
-    for (size_t i = 0; i < routines_.size(); ++i) {
-        RoutineEntry& e = *routines_[i];
-        if (e.ownerRaw == &owner && !e.cancelled) DropRoutine(e);
-    }
-}
-
-int World::RunningRoutines(const Component& owner, std::string_view name) const {
-    int n = 0;
-    for (auto& e : routines_)
-        if (e->ownerRaw == &owner && e->name == name && !e->cancelled && e->owner) ++n;
-    return n;
-}
-
-void World::InvokeRepeating(Component& owner, std::string_view name, float delay, float period) {
-    if (owner.ended_) return;
-    const OperationInfo* op = owner.classInfo() ? owner.classInfo()->Operation(name) : nullptr;
-    if (!op || op->arg != ArgKind::None) {
-        LogError("time", std::string(owner.TypeName()) + " has no operation '" + std::string(name) +
-                             "' without arguments to call repeatedly");
-        return;
-    }
-    auto e = std::make_unique<InvokeEntry>();
-    e->owner = &owner;
-    e->ownerRaw = &owner;
-    e->name = std::string(name);
-    e->op = op;
-    e->next = gameTime_ + std::max(0.0f, delay);
-    e->period = period;
-    invokes_.push_back(std::move(e));
-}
-
-void World::CancelInvoke(Component& owner, std::string_view name) {
-    for (auto& e : invokes_)
-        if (e->ownerRaw == &owner && (name.empty() || e->name == name)) e->cancelled = true;
-}
-
-bool World::IsInvoking(const Component& owner, std::string_view name) const {
-    for (auto& e : invokes_)
-        if (e->ownerRaw == &owner && !e->cancelled && e->owner && (name.empty() || e->name == name))
-            return true;
-    return false;
-}
-
-void World::RunRoutinesAndInvokes() {
-    // Repeating calls first, then routines, each in the order they were started. Calls and
-    // routines started during this step wait for their time in a later frame.
-    const size_t ni = invokes_.size();
-    for (size_t i = 0; i < ni; ++i) {
-        InvokeEntry* e = invokes_[i].get();
-        for (int guard = 0; guard < 1000; ++guard) {
-            Component* c = e->owner.get();
-            if (e->cancelled || !c || c->destroyPending_) break;
-            if (gameTime_ + kTimeEpsilon < e->next) break;
-            if (e->period < 0.0f) e->cancelled = true;
-            e->next += e->period > 0.0f ? e->period : 0.0;
-            e->op->call(*c, {});
-            if (e->period == 0.0f) {
-                e->next = gameTime_ + kTimeEpsilon * 2;  // once per frame
-                break;
-            }
-        }
-    }
-    std::erase_if(invokes_,
-                  [](const std::unique_ptr<InvokeEntry>& e) { return e->cancelled || !e->owner; });
-
-    const size_t nr = routines_.size();
-    for (size_t i = 0; i < nr; ++i) {
-        RoutineEntry* e = routines_[i].get();
-        Component* c = e->owner.get();
-        if (e->cancelled || !c || c->destroyPending_) continue;
-        if (e->suspendedFrame == frameCount_) continue;
-        if (gameTime_ + kTimeEpsilon < e->wakeAt) continue;
-        ResumeRoutine(*e);
-    }
-    std::erase_if(routines_,
-                  [](const std::unique_ptr<RoutineEntry>& e) { return e->cancelled || !e->owner; });
-}
-
 // ---- Objects -----------------------------------------------------------------------------
 
 GameObject* World::CreateObject(const std::string& name) {
@@ -336,40 +186,49 @@ GameObject* World::CreateObject(const std::string& name) {
 
 void World::Register(GameObject& o) {
     o.registered_ = true;
-    byTag_[o.tag()].push_back(&o);
-    byName_[o.name()].push_back(&o);
+    AddListed(byTag_[o.tag()], o, &GameObject::tagPlace_);
+    AddListed(byName_[o.name()], o, &GameObject::namePlace_);
 }
 
-namespace {
-// Takes an object out of one of the lists by tag or name. The lists are in creation order,
-// which is almost always the order of ids: found by halving first, by looking at each when
-// that misses.
-void EraseListed(std::vector<GameObject*>& list, GameObject* o) {
-    auto it = std::lower_bound(list.begin(), list.end(), o,
-                               [](GameObject* a, GameObject* b) { return a->id() < b->id(); });
-    if (it == list.end() || *it != o) it = std::find(list.begin(), list.end(), o);
-    if (it != list.end()) list.erase(it);
+void World::AddListed(Listed& list, GameObject& o, ListedPlace place) {
+    o.*place = list.items.size();
+    list.items.push_back(&o);
 }
-}  // namespace
+
+// A renamed or retagged object joins its new list in creation order (rare: the places after
+// it are numbered again).
+void World::InsertListed(Listed& list, GameObject& o, ListedPlace place) {
+    size_t at = list.items.size();
+    while (at > 0 && (!list.items[at - 1] || list.items[at - 1]->id() > o.id())) --at;
+    list.items.insert(list.items.begin() + static_cast<std::ptrdiff_t>(at), &o);
+    for (size_t i = at; i < list.items.size(); ++i)
+        if (GameObject* p = list.items[i]) p->*place = i;
+}
+
+void World::EraseListed(Listed& list, GameObject& o, ListedPlace place) {
+    const size_t at = o.*place;
+    if (at >= list.items.size() || list.items[at] != &o) return;
+    list.items[at] = nullptr;
+    ++list.holes;
+    if (list.holes > 16 && list.holes > list.live()) {
+        std::erase(list.items, nullptr);
+        list.holes = 0;
+        for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->*place = i;
+    }
+}
 
 void World::OnNameChanged(GameObject& o, const std::string& oldName) {
     if (auto it = byName_.find(oldName); it != byName_.end()) {
-        EraseListed(it->second, &o);
-        if (it->second.empty()) byName_.erase(it);
+        EraseListed(it->second, o, &GameObject::namePlace_);
+        if (it->second.live() == 0) byName_.erase(it);
     }
-    auto& now = byName_[o.name()];
-    now.insert(std::upper_bound(now.begin(), now.end(), &o,
-                                [](GameObject* a, GameObject* b) { return a->id() < b->id(); }),
-               &o);
+    InsertListed(byName_[o.name()], o, &GameObject::namePlace_);
 }
 
 void World::OnTagChanged(GameObject& o, const std::string& oldTag) {
-    EraseListed(byTag_[oldTag], &o);
-    auto& now = byTag_[o.tag()];
-    // Keep creation order within a tag.
-    now.insert(std::upper_bound(now.begin(), now.end(), &o,
-                                [](GameObject* a, GameObject* b) { return a->id() < b->id(); }),
-               &o);
+    if (auto it = byTag_.find(oldTag); it != byTag_.end())
+        EraseListed(it->second, o, &GameObject::tagPlace_);
+    InsertListed(byTag_[o.tag()], o, &GameObject::tagPlace_);
     // Components that care (trigger volumes file objects by tag) hear of it.
     const size_t n = o.components_.size();
     for (size_t i = 0; i < n && i < o.components_.size(); ++i)
@@ -412,14 +271,6 @@ void World::CommitStaged(std::vector<std::unique_ptr<GameObject>> staged) {
     }
 }
 
-namespace {
-SceneReader* Reader(std::string& error) {
-    SceneReader* r = InstalledSceneReader();
-    if (!r) error = "no scene reader is installed (RegisterEngineComponents() installs it)";
-    return r;
-}
-}  // namespace
-
 GameObject* World::Instantiate(const ObjectTemplate* tmpl, Vec3 position) {
     if (!tmpl) {
         LogError("scene", "Instantiate without a template");
@@ -427,7 +278,7 @@ GameObject* World::Instantiate(const ObjectTemplate* tmpl, Vec3 position) {
     }
     std::string error;
     std::vector<std::unique_ptr<GameObject>> staged;
-    SceneReader* reader = Reader(error);
+    SceneReader* reader = InstalledSceneReader(error);
     if (!reader || !reader->ReadTemplate(*this, *tmpl, staged, error) || staged.empty()) {
         LogError("scene", error);
         return nullptr;
@@ -478,8 +329,8 @@ void World::KeepAcrossLoads(GameObject* o) {
 GameObject* World::FindWithTag(const std::string& tag) const {
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return nullptr;
-    for (GameObject* o : it->second)
-        if (o->activeInHierarchy()) return o;
+    for (GameObject* o : it->second.items)
+        if (o && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
@@ -487,30 +338,31 @@ std::vector<GameObject*> World::FindAllWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return out;
-    for (GameObject* o : it->second)
-        if (o->activeInHierarchy()) out.push_back(o);
+    out.reserve(it->second.live());
+    for (GameObject* o : it->second.items)
+        if (o && o->activeInHierarchy()) out.push_back(o);
     return out;
 }
 
 GameObject* World::FindByName(const std::string& name) const {
     auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
-    for (GameObject* o : it->second)
-        if (!o->destroyPending_) return o;
+    for (GameObject* o : it->second.items)
+        if (o && !o->destroyPending_) return o;
     return nullptr;
 }
 
 GameObject* World::FindShownByName(const std::string& name) const {
     auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
-    for (GameObject* o : it->second)
-        if (!o->destroyPending_ && o->activeInHierarchy()) return o;
+    for (GameObject* o : it->second.items)
+        if (o && !o->destroyPending_ && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
 const ObjectTemplate* World::FindTemplate(const std::string& name, std::string* error) {
     std::string err;
-    SceneReader* reader = Reader(err);
+    SceneReader* reader = InstalledSceneReader(err);
     const ObjectTemplate* t = reader ? reader->FindTemplate(*this, name, err) : nullptr;
     if (!t && error) *error = err;
     return t;
@@ -586,10 +438,11 @@ void World::FlushDestroys() {
 
 void World::RemoveDestroyed(std::vector<GameObject*>& dying) {
     for (GameObject* o : dying) {
-        if (auto it = byTag_.find(o->tag()); it != byTag_.end()) EraseListed(it->second, o);
+        if (auto it = byTag_.find(o->tag()); it != byTag_.end())
+            EraseListed(it->second, *o, &GameObject::tagPlace_);
         if (auto it = byName_.find(o->name()); it != byName_.end()) {
-            EraseListed(it->second, o);
-            if (it->second.empty()) byName_.erase(it);
+            EraseListed(it->second, *o, &GameObject::namePlace_);
+            if (it->second.live() == 0) byName_.erase(it);
         }
         if (o->parent_ && !o->parent_->destroyPending_) {
             auto& sib = o->parent_->children_;
@@ -613,9 +466,7 @@ void World::RemoveDestroyed(std::vector<GameObject*>& dying) {
     }
 }
 
-// ---- Scenes ------------------------------------------------------------------------------
-
-void World::LoadScene(const std::string& name) { pendingScene_ = name; }
+// ---- Scenes (their loads are in scene_load.cpp) -------------------------------------------
 
 void World::UnloadScene() {
     // Objects that the ending scene's OnEnd handlers create belong to it too.
@@ -632,88 +483,8 @@ void World::UnloadScene() {
         FlushDestroys();
     }
     delayedDestroys_.clear();
+    shownSinceFirstFrames_ = true;  // the next frame drops the ended scene's waiting components
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->SceneEnded();
 }
-
-namespace {
-bool ReadFile(const std::string& path, std::string& text, std::string* error) {
-    std::string why;
-    if (ReadRegularFile(path, kMaxSceneFileBytes, "scene file", &text, &why)) return true;
-    if (error) *error = why;
-    return false;
-}
-}  // namespace
-
-bool World::LoadSceneNow(const std::string& name, std::string* error) {
-    const std::string path = assetsDir_ + "/scenes/" + name + ".json";
-    if (!std::filesystem::exists(path)) {
-        if (error) *error = "unknown scene '" + name + "' (no file " + path + ")";
-        return false;
-    }
-    std::string text;
-    return ReadFile(path, text, error) && LoadParsed(name, path, text, error);
-}
-
-bool World::LoadSceneFromFile(const std::string& path, std::string* error) {
-    std::string text;
-    return ReadFile(path, text, error) &&
-           LoadParsed(std::filesystem::path(path).stem().string(), path, text, error);
-}
-
-bool World::LoadSceneFromText(const std::string& sceneName, const std::string& text,
-                              std::string* error) {
-    return LoadParsed(sceneName, "<scene " + sceneName + ">", text, error);
-}
-
-bool World::LoadParsed(const std::string& sceneName, const std::string& file,
-                       const std::string& text, std::string* error) {
-    std::string err;
-    StagedScene staged;
-    SceneReader* reader = Reader(err);
-    if (!reader || !reader->ReadScene(*this, file, text, staged, err)) {
-        if (error) *error = err;
-        return false;
-    }
-    return ApplyLoadedScene(sceneName, std::move(staged.objects), staged.settings, error);
-}
-
-bool World::ApplyLoadedScene(const std::string& name,
-                             std::vector<std::unique_ptr<GameObject>> staged,
-                             const SceneSettings& settings, std::string* error) {
-    // Everything of the new scene that can fail is made before the old scene ends, so a
-    // failure leaves the running scene as it was: the systems prepare (the navigation mesh
-    // from the new scene's blocks, before any agent is created), then the old scene ends.
-    for (auto& make : SceneSystemMakers()) make(*this);
-    std::vector<GameObject*> raw;
-    for (auto& o : staged) raw.push_back(o.get());
-    const SceneSetup setup{name, settings, raw};
-    std::string err;
-    for (size_t i = 0; i < systems_.size(); ++i) {
-        if (systems_[i].second->PrepareScene(setup, err)) continue;
-        for (size_t k = 0; k < i; ++k) systems_[k].second->DiscardScene();
-        if (error) *error = err;
-        return false;
-    }
-    UnloadScene();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->CommitScene();
-    sceneName_ = name;
-    pendingScene_.clear();
-    clearColor_ = settings.clearColor;
-    CommitStaged(std::move(staged));
-    store_->AtSafePoint();
-    return true;
-}
-
-// ---- The installed scene reader ----------------------------------------------------------
-
-namespace {
-SceneReader*& TheReader() {
-    static SceneReader* reader = nullptr;
-    return reader;
-}
-}  // namespace
-
-void SetSceneReader(SceneReader* reader) { TheReader() = reader; }
-SceneReader* InstalledSceneReader() { return TheReader(); }
 
 }  // namespace glint

@@ -5,9 +5,9 @@
 // harness; Step() documents the order in which a frame runs its callbacks.
 //
 // The world knows the engine's modules only as WorldSystems (world_system.h): it steps them at
-// their place in the frame and asks them to prepare, commit or discard a scene load. The
-// accessors of module systems below (tweens(), nav(), input(), ...) are each defined by their
-// module, so the scene module includes none of them.
+// their place in the frame and asks them to prepare, commit or discard a scene load. Each module
+// reaches its own state through the world's system lookup (System<T>(), behind an `Of(world)`
+// of the module's own), so the scene module includes none of them.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,10 +29,6 @@ class AudioBackend;
 class NavSystem;
 class SettingsStore;
 class MainLoopQueue;
-class TriggerSystem;
-class TweenSystem;
-class InputRouter;
-class NavBridge;
 
 // The services a world runs on. Null members get silent or in-memory defaults (the audio and
 // navigation modules make theirs).
@@ -88,6 +84,9 @@ public:
     // The active scene's background colour (its file's "clearColor"), for views without a camera.
     Vec4 clearColor() const { return clearColor_; }
     bool HasPendingLoad() const { return !pendingScene_.empty(); }
+    // Scenes loaded so far. A load is a moment when a longer pause is harmless: the main loop
+    // gives the store its safe point then (SettingsStore::AtSafePoint).
+    uint64_t sceneLoads() const { return sceneLoads_; }
     // Loads asked for with LoadScene that failed (the scene that was running went on), oldest
     // first, each with its message.
     struct FailedLoad {
@@ -175,14 +174,6 @@ public:
     MainLoopQueue& queue() { return *queue_; }
     // What the world was made with (modules read their services from here).
     const WorldServices& services() const { return services_; }
-    // Module systems, each defined by its module: audio (engine/audio), nav and navBridge
-    // (engine/nav), tweens (engine/tween), triggers (engine/physics), input (engine/input).
-    AudioBackend& audio();
-    NavSystem& nav();
-    TweenSystem& tweens();
-    TriggerSystem& triggers();
-    InputRouter& input();
-    NavBridge& navBridge();
     Reachability network() const { return network_; }
     void SetNetwork(Reachability r) { network_ = r; }
     const std::string& assetsDir() const { return assetsDir_; }
@@ -220,6 +211,7 @@ public:
     }
 
     // ---- Routines and repeating calls (used through Component) --------------------------
+    // By bound name (scene data): a name the class does not bind is an error (UnknownName).
     void StartRoutine(Component& owner, std::string_view name);
     void StopRoutine(Component& owner, std::string_view name);
     void StopAllRoutines(Component& owner);
@@ -227,12 +219,24 @@ public:
     void InvokeRepeating(Component& owner, std::string_view op, float delay, float period);
     void CancelInvoke(Component& owner, std::string_view op);  // empty op: all
     bool IsInvoking(const Component& owner, std::string_view op) const;
+    // By key (the member's MemberKey, which a bound name resolves to): what Component's typed
+    // calls use. StartRoutine returns the run's id (0 if nothing started).
+    uint64_t StartRoutine(Component& owner, std::string key, std::string name,
+                          const std::function<Routine(Component&)>& start);
+    void StopRoutineKeyed(Component& owner, std::string_view key);
+    void StopRoutineRun(uint64_t id);
+    int RunningRoutinesKeyed(const Component& owner, std::string_view key) const;
+    void InvokeRepeating(Component& owner, std::string key, std::string name,
+                         std::function<void(Component&)> call, float delay, float period);
+    void CancelInvokeKeyed(Component& owner, std::string_view key);
+    bool IsInvokingKeyed(const Component& owner, std::string_view key) const;
 
     // Internal: object and component bookkeeping used by GameObject and the loader.
     void Register(GameObject& o);
     void OnTagChanged(GameObject& o, const std::string& oldTag);
     void OnNameChanged(GameObject& o, const std::string& oldName);
     void OnComponentCreated(Component& c);
+    void OnObjectShown() { shownSinceFirstFrames_ = true; }
     void CommitStaged(std::vector<std::unique_ptr<GameObject>> staged);
     uint64_t NextObjectId() { return ++lastObjectId_; }
 
@@ -289,6 +293,7 @@ private:
     // Scene.
     std::string sceneName_;
     std::string pendingScene_;
+    uint64_t sceneLoads_ = 0;
     std::vector<FailedLoad> failedLoads_;
     Vec4 clearColor_{0.55f, 0.78f, 0.95f, 1.0f};
     // Objects in creation order; a destroyed object's place stays empty until the list is
@@ -296,8 +301,20 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     size_t liveObjects_ = 0;
     size_t emptySlots_ = 0;
-    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
-    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+    // Objects by tag and by name, each list in creation order. A removed object leaves its
+    // place empty (it knows its place), and a list is compacted once its empty places
+    // outnumber its objects, so removing one of thousands of diamonds shifts nothing.
+    struct Listed {
+        std::vector<GameObject*> items;
+        size_t holes = 0;
+        size_t live() const { return items.size() - holes; }
+    };
+    using ListedPlace = size_t GameObject::*;
+    static void AddListed(Listed& list, GameObject& o, ListedPlace place);
+    static void InsertListed(Listed& list, GameObject& o, ListedPlace place);
+    static void EraseListed(Listed& list, GameObject& o, ListedPlace place);
+    std::unordered_map<std::string, Listed> byTag_;
+    std::unordered_map<std::string, Listed> byName_;
     uint64_t lastObjectId_ = 0;
     // What Destroy marked and the destroy step has not removed yet: the step walks these, not
     // every object.
@@ -307,9 +324,12 @@ private:
 
     // Callback lists (components in creation order).
     std::vector<Handle<Component>> pendingFirstFrame_;
+    std::vector<Handle<Component>> waitingForShow_;  // created on hidden objects
+    bool shownSinceFirstFrames_ = false;
     std::vector<Handle<Component>> frameList_;
     std::vector<Handle<Component>> afterFrameList_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    uint64_t lastRoutineId_ = 0;
     std::vector<std::unique_ptr<InvokeEntry>> invokes_;
     std::vector<DelayedDestroy> delayedDestroys_;
 };

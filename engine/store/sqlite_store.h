@@ -80,7 +80,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/store/settings_store.h"
+#include "engine/core/settings_store.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/store/settings_store.h"
+#include "engine/core/settings_store.h"
 
 namespace glint {
 

@@ -27,7 +27,7 @@ float EaseValue(Ease ease, float elapsed, float duration) {
     return t;
 }
 
-TweenSystem& World::tweens() { return System<TweenSystem>(); }
+TweenSystem& TweenSystem::Of(World& world) { return world.System<TweenSystem>(); }
 
 TweenSystem::TweenSystem(World& world) { world.StepAt(FrameStep::Tweens, *this); }
 

@@ -30,6 +30,7 @@ class TweenSystem : public WorldSystem {
 public:
     TweenSystem() = default;
     explicit TweenSystem(World& world);
+    static TweenSystem& Of(World& world);
     void Step(FrameStep, float dt) override { Update(dt); }
     void MoveBy(GameObject& object, Vec3 localOffset, float duration, Ease ease = Ease::OutExpo);
     void RotateBy(GameObject& object, Vec3 eulerDegrees, float duration, Ease ease = Ease::OutExpo);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ui/portrait_layout.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
@@ -47,11 +48,13 @@ Placed Place(const Widget& w, const ScreenLayout& screen) {
     return {{mn.x, mn.y, mn.x + size.x, mn.y + size.y}, touch};
 }
 
-// Root-to-widget object ids, then the widget's place among its object's components: sorting
-// by it puts parents before children and siblings in creation order.
+// The layer (0 the scene, 1 the overlay), the root-to-widget object ids, then the widget's
+// place among its object's components: sorting by it puts the overlay above the scene, parents
+// before children and siblings in creation order.
 std::vector<uint64_t> OrderKey(const Widget& w) {
     std::vector<uint64_t> key;
     for (const GameObject* o = &w.gameObject(); o; o = o->parent()) key.push_back(o->id());
+    key.push_back(InOverlay(w.gameObject()) ? 1 : 0);
     std::reverse(key.begin(), key.end());
     const auto& comps = w.gameObject().components();
     for (size_t i = 0; i < comps.size(); ++i)
@@ -62,6 +65,34 @@ std::vector<uint64_t> OrderKey(const Widget& w) {
 
 void TouchSized::Bind(Binder<TouchSized>&) {}
 
+void Overlay::Bind(Binder<Overlay>& b) { b.field("modal", &Overlay::modal); }
+
+// Widgets already on the object sort again, now in the overlay layer.
+void Overlay::OnCreate() {
+    world().System<OverlayList>().overlays.push_back(this);
+    if (WidgetList* list = world().FindSystem<WidgetList>()) list->Reorder();
+}
+
+void Overlay::OnEnd() {
+    if (OverlayList* list = world().FindSystem<OverlayList>()) std::erase(list->overlays, this);
+}
+
+bool InOverlay(const GameObject& o) {
+    const GameObject* root = &o;
+    while (root->parent()) root = root->parent();
+    return root->GetComponent<Overlay>() != nullptr;
+}
+
+bool ModalOverlayUp(const World& world) {
+    const OverlayList* list = world.FindSystem<OverlayList>();
+    if (!list) return false;
+    for (const Overlay* o : list->overlays)
+        if (o->modal && !o->destroyPending() && o->gameObject().activeInHierarchy() &&
+            !o->gameObject().destroyPending())
+            return true;
+    return false;
+}
+
 float ScreenLayout::Scale() const {
     const float s = std::min(pixels.x / kRefWidth, pixels.y / kRefHeight);
     return s > 0.0f ? s : 1.0f;
@@ -69,8 +100,17 @@ float ScreenLayout::Scale() const {
 
 float ScreenLayout::TouchScale() const {
     float s = std::min(pixels.x, pixels.y) / kRefHeight;
+    // A screen that takes the landscape layouts (a tablet upright among them) lays its touch
+    // targets out with the rest of them: no larger than the layout's own units.
+    if (!IsUpright(pixels)) s = std::min(s, Scale());
     if (dpi > 0.0f) s = std::max(s, kMinTouchButtonMm / 25.4f * dpi / kTouchButtonUnits);
     return s > 0.0f ? s : 1.0f;
+}
+
+float DrawableDensity(float reportedDpi, Vec2 pixels, Vec2 points, bool browser) {
+    if (!(points.x > 0.0f) || !(pixels.x > 0.0f)) return browser ? 0.0f : reportedDpi;
+    if (browser) return kDpPerInch * pixels.x / points.x;
+    return reportedDpi > 0.0f ? reportedDpi * pixels.x / points.x : 0.0f;
 }
 
 Rect ScreenLayout::Root() const {

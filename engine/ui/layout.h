@@ -36,12 +36,22 @@ struct ScreenLayout {
     float dpi = 0.0f;  // pixels per inch when the display reports it, else 0
     // Pixels per layout unit: the 1280 x 720 reference shrunk or grown to fit the screen.
     float Scale() const;
-    // Pixels per touch unit: the shorter side spans 720, and where the density is known a
-    // 130-unit button is at least 9 mm wide.
+    // Pixels per touch unit: the shorter side spans 720 (on a screen that takes the landscape
+    // layouts, such as a tablet upright, no more than a layout unit), and where the density is
+    // known a 130-unit button is at least 9 mm wide.
     float TouchScale() const;
     // The safe area in layout units.
     Rect Root() const;
 };
+
+// Pixels per inch of a window's drawable, from the density its display reports (0: unknown)
+// and the window's size in drawable pixels and in points. A desktop display reports pixels per
+// inch of points, so the drawable has its pixels per point times that. In a browser the points
+// are the page's CSS pixels, which phones make about 1/160 inch (a dp); there the report (96 per
+// inch times the device's pixel ratio) is not used, as it counts the ratio a second time against
+// the drawable, whose pixels per CSS pixel the page caps.
+float DrawableDensity(float reportedDpi, Vec2 pixels, Vec2 points, bool browser);
+inline constexpr float kDpPerInch = 160.0f;
 
 // Put on a widget's object: that widget and every widget below it are touch targets, sized and
 // placed (size and position) in touch units. Anchors still pick points of the parent.
@@ -50,6 +60,29 @@ public:
     static void Bind(Binder<TouchSized>& b);
 };
 
+// Put on a top-level object: it and everything below it form the overlay layer, drawn above
+// every scene object and hit by pointers before any of them, whenever either was created (an
+// ad shown before a scene load stays above the scene that loads behind it). While a shown
+// object of the layer is `modal`, keys press only the overlay's own shortcuts; pointers need no
+// such rule, since a modal overlay covers the screen with a backdrop that takes them all.
+class Overlay : public Component {
+public:
+    static void Bind(Binder<Overlay>& b);
+    void OnCreate() override;
+    void OnEnd() override;
+    bool modal = true;
+};
+// A world's overlay components, so that asking whether one is up looks at them alone.
+class OverlayList : public WorldSystem {
+public:
+    explicit OverlayList(World&) {}
+    std::vector<Overlay*> overlays;
+};
+// Whether the widget's object belongs to the overlay layer.
+bool InOverlay(const GameObject& o);
+// Whether a shown modal overlay is up in the world.
+bool ModalOverlayUp(const World& world);
+
 // The widget's rectangle in layout units.
 Rect WidgetRect(const Widget& w, const ScreenLayout& screen);
 // Same, in pixels.
@@ -57,7 +90,8 @@ Rect WidgetPixelRect(const Widget& w, const ScreenLayout& screen);
 // Pixels per unit of the widget's own numbers (sizes, corner radii, font sizes): the touch scale
 // for touch targets, else the layout scale.
 float WidgetScale(const Widget& w, const ScreenLayout& screen);
-// Every shown widget in drawing order (parents before children, siblings in creation order).
+// Every shown widget in drawing order (the scene's, then the overlay's; parents before
+// children, siblings in creation order).
 void CollectWidgets(const World& world, std::vector<Widget*>& out);
 // The topmost shown widget taking pointers at `pixel`, or nullptr.
 Widget* HitTest(const World& world, const ScreenLayout& screen, Vec2 pixel);

@@ -67,7 +67,7 @@ void PortraitLayout::OnShownChanged(bool shown) {
 
 void PortraitLayout::Follow() {
     const Vec2 screen = world().screenSize();
-    const bool portrait = screen.y > screen.x;
+    const bool portrait = IsUpright(screen);
     if (portrait == portrait_) return;
     portrait_ = portrait;
     Apply(portrait);

@@ -10,7 +10,8 @@
 // size and corner radius, as if the part of the screen were drawn larger.
 //
 // The layout follows the screen: it is checked every frame the object is shown and applied when
-// the screen turns.
+// the screen turns. Upright means a phone's shape, at least 1.5 times as tall as wide; a tablet
+// held upright (3:4, 10:16) keeps the landscape layout, which its screen holds whole.
 #include <cmath>
 #include <vector>
 
@@ -20,6 +21,10 @@
 namespace glint {
 
 class Widget;
+
+inline constexpr float kUprightAspect = 1.5f;
+// Whether a screen of `pixels` takes the upright layouts.
+inline bool IsUpright(Vec2 pixels) { return pixels.y >= kUprightAspect * pixels.x; }
 
 class PortraitLayout : public Component {
 public:

@@ -1,6 +1,7 @@
 #include "engine/ui/widgets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -8,6 +9,45 @@
 #include "engine/ui/layout.h"
 
 namespace glint {
+
+namespace {
+float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+// The label ink on a light face.
+constexpr Vec4 kDarkInk{0.13f, 0.16f, 0.24f, 1.0f};
+}  // namespace
+
+float RelativeLuminance(Vec4 c) {
+    return 0.2126f * Linear(c.x) + 0.7152f * Linear(c.y) + 0.0722f * Linear(c.z);
+}
+
+Vec4 Over(Vec4 top, Vec4 under) {
+    const float a = std::clamp(top.w, 0.0f, 1.0f);
+    return Vec4(Vec3(top) * a + Vec3(under) * (1.0f - a), 1.0f);
+}
+
+float ContrastRatio(Vec4 a, Vec4 b) {
+    const float la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+Vec4 ButtonFace(const Button& b) {
+    Vec4 face = b.color;
+    if (!b.interactable) {
+        const float l = 0.299f * face.x + 0.587f * face.y + 0.114f * face.z;
+        const Vec3 grey(0.35f + 0.45f * l);
+        face = Vec4(glm::mix(Vec3(face), grey, 0.85f), face.w * 0.75f);
+    }
+    return face;
+}
+
+Vec4 ButtonInk(const Button& b) {
+    const Vec4 face = ButtonFace(b);
+    Vec4 ink(1.0f);
+    // A face that is mostly see-through shows what lies behind: white ink with its shadow.
+    if (face.w > 0.1f && ContrastRatio(kDarkInk, face) > ContrastRatio(ink, face)) ink = kDarkInk;
+    if (!b.interactable) ink.w = 0.7f;
+    return ink;
+}
 
 void Widget::Bind(Binder<Widget>& b) {
     b.field("anchorMin", &Widget::anchorMin);

@@ -105,6 +105,17 @@ private:
     int pressedBy_ = -1;
 };
 
+// What a button draws: its face (greyed and fainter while it takes no clicks) and the ink of
+// its label, dark or white, whichever stands out more against the face.
+Vec4 ButtonFace(const Button& b);
+Vec4 ButtonInk(const Button& b);
+
+// Colours as a reader sees them: the relative luminance of an sRGB colour (0 black, 1 white)
+// and the contrast ratio of two (1 to 21); translucent colours are laid over `under` first.
+float RelativeLuminance(Vec4 color);
+Vec4 Over(Vec4 top, Vec4 under);
+float ContrastRatio(Vec4 a, Vec4 b);
+
 // Keys that press this widget as a pointer would: key-down is a pointer-down on it and key-up
 // a pointer-up, so a keyboard drives the on-screen buttons through their own events.
 // Key names: "w", "a", "s", "d", "up", "down", "left", "right", "escape", "space", "enter".

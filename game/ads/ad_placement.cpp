@@ -8,19 +8,15 @@
 
 namespace glint {
 
-PlayerController* LivePlayer() {
-    PlayerController* player = PlayerController::instance.get();
+PlayerController* LivePlayer(const World& world) {
+    PlayerController* player = PlayerController::instance(world);
     return player && !player->destroyPending() && !player->gameObject().destroyPending() ? player
                                                                                          : nullptr;
 }
 
-PlayScreen* ScreenOfLivePlayer() {
-    PlayerController* player = LivePlayer();
-    return player ? ScreenForMode(player->ModeIndex) : nullptr;
-}
-
-void CallIfAlive(Component* screen, std::string_view operation) {
-    if (screen && !screen->destroyPending()) screen->CallOperation(operation);
+PlayScreen* ScreenOfLivePlayer(const World& world) {
+    PlayerController* player = LivePlayer(world);
+    return player ? ScreenForMode(world, player->ModeIndex) : nullptr;
 }
 
 namespace {

@@ -14,20 +14,26 @@
 
 #include "engine/ads/ads.h"
 #include "engine/scene/component.h"
+#include "engine/scene/instances.h"
 
 namespace glint {
 
 class PlayerController;
 class PlayScreen;
 
-// The player character if one is alive in the running scene (not one of an ended scene, not one
-// being destroyed).
-PlayerController* LivePlayer();
+// The player character if one is alive in the world's running scene (not one of an ended scene,
+// not one being destroyed).
+PlayerController* LivePlayer(const World& world);
 // The screen of the live player's ModeIndex, or nullptr (no player, or no screen of that mode).
-PlayScreen* ScreenOfLivePlayer();
-// Calls the bound operation `operation` of `screen` if it is alive. The menu screens are reached
-// through their bound operations, the table they publish to their buttons.
-void CallIfAlive(Component* screen, std::string_view operation);
+PlayScreen* ScreenOfLivePlayer(const World& world);
+// The world's screen that implements the interface I (the menu screens a placement reports
+// to), unless it is on its way out with its scene.
+template <class I>
+I* ScreenFor(const World& world) {
+    I* screen = FindInstance<I>(world);
+    const Component* c = dynamic_cast<const Component*>(screen);
+    return c && !c->destroyPending() ? screen : nullptr;
+}
 
 // An interstitial placement: loaded once per scene, shown at most once, never reloaded.
 class InterstitialPlacement : public Component {

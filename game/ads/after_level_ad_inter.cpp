@@ -7,7 +7,7 @@ void AfterLevelAdINTER::Bind(Binder<AfterLevelAdINTER>& b) {
 }
 
 void AfterLevelAdINTER::OnCreate() {
-    ClaimInstance(instance, this);
+    ClaimInstance(this);
     ReadAdUnitId("AfterLevelAdINTER");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The after-level interstitial: shown when a level or match ends and when the player restarts or
 // leaves from the pause menu; it grants nothing.
+#include "engine/scene/instances.h"
 #include "game/ads/ad_placement.h"
 
 namespace glint {
@@ -8,7 +9,9 @@ namespace glint {
 class AfterLevelAdINTER : public InterstitialPlacement {
 public:
     static void Bind(Binder<AfterLevelAdINTER>& b);
-    static inline Handle<AfterLevelAdINTER> instance;
+    static AfterLevelAdINTER* instance(const World& world) {
+        return FindInstance<AfterLevelAdINTER>(world);
+    }
 
     void OnCreate() override;
 

@@ -11,7 +11,7 @@ void INTERAddTime::Bind(Binder<INTERAddTime>& b) {
 }
 
 void INTERAddTime::OnCreate() {
-    ClaimInstance(instance, this);
+    ClaimInstance(this);
     ReadAdUnitId("INTERAddTime");
 }
 
@@ -41,7 +41,7 @@ void INTERAddTime::OnFrame() {
 
 void INTERAddTime::EndOffer(bool granted) {
     if (!std::exchange(waiting_, false)) return;  // ended already (a late close grants nothing)
-    PlayScreen* screen = ScreenOfLivePlayer();
+    PlayScreen* screen = ScreenOfLivePlayer(world());
     if (!screen) return;
     if (granted)
         screen->RewardTime();

@@ -7,6 +7,7 @@
 // ad could be shown, or when the game has been back in the foreground for kCloseWaitSeconds
 // without the ad reporting its close. Time behind a full-screen ad does not count, so however
 // long an ad plays, only a close that went missing ends the offer.
+#include "engine/scene/instances.h"
 #include "game/ads/ad_placement.h"
 
 namespace glint {
@@ -14,7 +15,7 @@ namespace glint {
 class INTERAddTime : public InterstitialPlacement {
 public:
     static void Bind(Binder<INTERAddTime>& b);
-    static inline Handle<INTERAddTime> instance;
+    static INTERAddTime* instance(const World& world) { return FindInstance<INTERAddTime>(world); }
 
     // How long (unscaled seconds in the foreground) an ad that was asked for may take to report
     // closing.

@@ -1,6 +1,5 @@
 #include "game/ads/inter_dummy.h"
 
-#include "game/menus/level_choose_manager.h"
 #include "game/player/play_screen.h"
 
 namespace glint {
@@ -10,7 +9,7 @@ void INTERDummy::Bind(Binder<INTERDummy>& b) {
 }
 
 void INTERDummy::OnCreate() {
-    ClaimInstance(instance, this);
+    ClaimInstance(this);
     ReadAdUnitId("INTERDummy");
 }
 
@@ -20,11 +19,12 @@ bool INTERDummy::CanShowVideoAd() const { return CanShow(); }
 
 void INTERDummy::HandleOnAdClosed(const ads::InterstitialAd&, const ads::AdEventArgs&) {
     if (!TakeClose()) return;
-    if (!LivePlayer()) {
-        CallIfAlive(LevelChooseManager::instance.get(), "DummyRewardSuccess");
+    if (!LivePlayer(world())) {
+        if (DummyAdScreen* chooser = ScreenFor<DummyAdScreen>(world()))
+            chooser->DummyRewardSuccess();
         return;
     }
-    if (PlayScreen* screen = ScreenOfLivePlayer()) screen->DummyRewardSuccess();
+    if (PlayScreen* screen = ScreenOfLivePlayer(world())) screen->DummyRewardSuccess();
 }
 
 }  // namespace glint

@@ -1,14 +1,23 @@
 #pragma once
 // The dummy interstitial: when its ad closes, the next arena match gets the dummy. Asked on the
 // chooser (no player character there) and on the arena screens.
+#include "engine/scene/instances.h"
 #include "game/ads/ad_placement.h"
 
 namespace glint {
 
+// What the placement tells the chooser when the dummy ad closes there (no player character in
+// the scene), found as the scene's single instance of this interface.
+class DummyAdScreen {
+public:
+    virtual ~DummyAdScreen() = default;
+    virtual void DummyRewardSuccess() = 0;
+};
+
 class INTERDummy : public InterstitialPlacement {
 public:
     static void Bind(Binder<INTERDummy>& b);
-    static inline Handle<INTERDummy> instance;
+    static INTERDummy* instance(const World& world) { return FindInstance<INTERDummy>(world); }
 
     void OnCreate() override;
 

@@ -9,7 +9,7 @@ void RewardedAdDoubleCoins::Bind(Binder<RewardedAdDoubleCoins>& b) {
 }
 
 void RewardedAdDoubleCoins::OnCreate() {
-    ClaimInstance(instance, this);
+    ClaimInstance(this);
     ReadAdUnitId("RewardedAdDoubleCoins");
 }
 
@@ -18,8 +18,8 @@ void RewardedAdDoubleCoins::ShowVideoAd() { ShowOrReload(); }
 bool RewardedAdDoubleCoins::CanShowVideoAd() const { return CanShow(); }
 
 void RewardedAdDoubleCoins::HandleUserEarnedReward(const ads::RewardedAd&, const ads::Reward&) {
-    GrantOnce([] {
-        if (PlayScreen* screen = ScreenOfLivePlayer()) screen->DoubleReward();
+    GrantOnce([this] {
+        if (PlayScreen* screen = ScreenOfLivePlayer(world())) screen->DoubleReward();
     });
 }
 

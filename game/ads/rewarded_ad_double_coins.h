@@ -1,6 +1,7 @@
 #pragma once
 // The double-reward rewarded ad: an earned reward pays the coins of a level or the experience of a
 // match a second time.
+#include "engine/scene/instances.h"
 #include "game/ads/ad_placement.h"
 
 namespace glint {
@@ -8,7 +9,9 @@ namespace glint {
 class RewardedAdDoubleCoins : public RewardedPlacement {
 public:
     static void Bind(Binder<RewardedAdDoubleCoins>& b);
-    static inline Handle<RewardedAdDoubleCoins> instance;
+    static RewardedAdDoubleCoins* instance(const World& world) {
+        return FindInstance<RewardedAdDoubleCoins>(world);
+    }
 
     void OnCreate() override;
 

@@ -1,6 +1,6 @@
 #include "game/ads/rewarded_ad_power_up.h"
 
-#include "game/menus/shop_script.h"
+#include "engine/scene/game_object.h"
 
 namespace glint {
 
@@ -9,7 +9,7 @@ void RewardedAdPowerUp::Bind(Binder<RewardedAdPowerUp>& b) {
 }
 
 void RewardedAdPowerUp::OnCreate() {
-    ClaimInstance(instance, this);
+    ClaimInstance(this);
     ReadAdUnitId("RewardedAdPowerUp");
 }
 
@@ -18,11 +18,16 @@ void RewardedAdPowerUp::ShowVideoAd() { ShowOrReload(); }
 bool RewardedAdPowerUp::CanShowVideoAd() const { return CanShow(); }
 
 void RewardedAdPowerUp::HandleUserEarnedReward(const ads::RewardedAd&, const ads::Reward&) {
-    GrantOnce([] { CallIfAlive(ShopScript::Instance.get(), "RewardPWRUPSuccess"); });
+    GrantOnce([this] {
+        if (PowerUpAdScreen* shop = ScreenFor<PowerUpAdScreen>(world())) shop->RewardPWRUPSuccess();
+    });
 }
 
 void RewardedAdPowerUp::HandleRewardedAdClosed(const ads::RewardedAd&, const ads::AdEventArgs&) {
-    AfterLateReward([] { CallIfAlive(ShopScript::Instance.get(), "FailedRewardedPWRUP"); });
+    AfterLateReward([this] {
+        if (PowerUpAdScreen* shop = ScreenFor<PowerUpAdScreen>(world()))
+            shop->FailedRewardedPWRUP();
+    });
 }
 
 }  // namespace glint

@@ -1,14 +1,26 @@
 #pragma once
 // The shop's rewarded ad: an earned reward grants the power-up the shop asked for; closing the ad
 // reloads the shop, after the reward when there is one.
+#include "engine/scene/instances.h"
 #include "game/ads/ad_placement.h"
 
 namespace glint {
 
+// What the placement tells the screen that asked for the ad (the shop), found as the scene's
+// single instance of this interface.
+class PowerUpAdScreen {
+public:
+    virtual ~PowerUpAdScreen() = default;
+    virtual void RewardPWRUPSuccess() = 0;
+    virtual void FailedRewardedPWRUP() = 0;
+};
+
 class RewardedAdPowerUp : public RewardedPlacement {
 public:
     static void Bind(Binder<RewardedAdPowerUp>& b);
-    static inline Handle<RewardedAdPowerUp> instance;
+    static RewardedAdPowerUp* instance(const World& world) {
+        return FindInstance<RewardedAdPowerUp>(world);
+    }
 
     void OnCreate() override;
 

@@ -1,6 +1,6 @@
 #include "game/ads/rewarded_ad_unlock_skin.h"
 
-#include "game/menus/skins_script.h"
+#include "engine/scene/game_object.h"
 
 namespace glint {
 
@@ -9,7 +9,7 @@ void RewardedAdUnlockSkin::Bind(Binder<RewardedAdUnlockSkin>& b) {
 }
 
 void RewardedAdUnlockSkin::OnCreate() {
-    ClaimInstance(instance, this);
+    ClaimInstance(this);
     ReadAdUnitId("RewardedAdUnlockSkin");
 }
 
@@ -18,11 +18,15 @@ void RewardedAdUnlockSkin::ShowVideoAd() { ShowOrReload(); }
 bool RewardedAdUnlockSkin::CanShowVideoAd() const { return CanShow(); }
 
 void RewardedAdUnlockSkin::HandleUserEarnedReward(const ads::RewardedAd&, const ads::Reward&) {
-    GrantOnce([] { CallIfAlive(SkinsScript::Instance.get(), "RewardSkinSuccess"); });
+    GrantOnce([this] {
+        if (SkinAdScreen* skins = ScreenFor<SkinAdScreen>(world())) skins->RewardSkinSuccess();
+    });
 }
 
 void RewardedAdUnlockSkin::HandleRewardedAdClosed(const ads::RewardedAd&, const ads::AdEventArgs&) {
-    AfterLateReward([] { CallIfAlive(SkinsScript::Instance.get(), "FailedRewardedSkin"); });
+    AfterLateReward([this] {
+        if (SkinAdScreen* skins = ScreenFor<SkinAdScreen>(world())) skins->FailedRewardedSkin();
+    });
 }
 
 }  // namespace glint

@@ -1,14 +1,26 @@
 #pragma once
 // The skins screen's rewarded ad: an earned reward switches to the skin the screen asked for;
 // closing the ad reloads the skins screen, after the reward when there is one.
+#include "engine/scene/instances.h"
 #include "game/ads/ad_placement.h"
 
 namespace glint {
 
+// What the placement tells the screen that asked for the ad (the skins screen), found as the
+// scene's single instance of this interface.
+class SkinAdScreen {
+public:
+    virtual ~SkinAdScreen() = default;
+    virtual void RewardSkinSuccess() = 0;
+    virtual void FailedRewardedSkin() = 0;
+};
+
 class RewardedAdUnlockSkin : public RewardedPlacement {
 public:
     static void Bind(Binder<RewardedAdUnlockSkin>& b);
-    static inline Handle<RewardedAdUnlockSkin> instance;
+    static RewardedAdUnlockSkin* instance(const World& world) {
+        return FindInstance<RewardedAdUnlockSkin>(world);
+    }
 
     void OnCreate() override;
 

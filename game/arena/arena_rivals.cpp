@@ -33,7 +33,8 @@ void ArenaRival::OnTriggerEnter(GameObject& other) {
     if (other.tag() == "Destination") HeadOnFrom(&other);
     // A diamond already taken this frame (by the player or another rival) counts once.
     if (other.tag() == "Diamond" && !other.destroyPending()) {
-        if (PlayScreen* screen = ScreenForMode(modeIndex_)) screen->AddScore(CharacterIndex);
+        if (PlayScreen* screen = ScreenForMode(world(), modeIndex_))
+            screen->AddScore(CharacterIndex);
         world().Destroy(&other);
     }
 }

@@ -6,30 +6,20 @@
 #include <functional>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
-#include "game/ads/after_level_ad_inter.h"
-#include "game/ads/inter_add_time.h"
 #include "game/ads/inter_dummy.h"
 #include "game/ads/rewarded_ad_double_coins.h"
 #include "game/arena/arena_rivals.h"
 #include "game/arena/modes_time.h"
-#include "game/menus/progress_record.h"
-#include "game/player/audio_manager.h"
+#include "game/common/match_chooser.h"
+#include "game/common/progress_record.h"
 #include "game/player/camera_controller.h"
 #include "game/player/player_controller.h"
 
 namespace glint {
 
 namespace {
-
-void Show(const Handle<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) o->SetActive(shown);
-}
-
-void SetText(const Handle<TextLabel>& label, std::string text) {
-    if (TextLabel* t = label.get()) t->SetText(std::move(text));
-}
 
 template <class T>
 const T* At(const std::vector<T>& list, int i) {
@@ -52,17 +42,15 @@ int RequiredExpAfter(int level) {
 
 bool NetworkReachable(World& world) { return world.network() != Reachability::NotReachable; }
 
-constexpr const char* kMainMenu = "Main Menu";
-
 }  // namespace
 
-ArenaScreen::ArenaScreen(int modeIndex) : mode_(ArenaModeOf(modeIndex)) {
-    ChoosenMode = mode_.ownListPosition;
+ArenaScreen::ArenaScreen(int modeIndex) : PlayFlow(kOfferSeconds), mode_(ArenaModeOf(modeIndex)) {
+    ChoosenMode = mode_.listPosition;
 }
 
 void ArenaScreen::EnterArena() {
-    AudioManager::DestroyLiveInstance();
-    if (PlayerController* player = PlayerController::instance.get())
+    StartPlay(mode_.modeIndex);
+    if (PlayerController* player = PlayerController::instance(world()))
         player->ModeIndex = mode_.modeIndex;
 }
 
@@ -72,16 +60,7 @@ void ArenaScreen::OnFirstFrame() {
     UpdateMuteBtnVisual();
     UpdateUIComponents();
     RecountDiamonds();
-    world().audio().SetMasterVolume(static_cast<float>(ReadMute(world().store())));
-}
-
-void ArenaScreen::OnFrame() {
-    if (offerUp_) ShowOfferSeconds();
-}
-
-void ArenaScreen::OnAppBackground(bool inBackground) {
-    const bool playing = PlayingCanvas && PlayingCanvas->activeSelf() && !completed_;
-    if (inBackground && playing) PauseButton();
+    AudioOutput(world()).SetMasterVolume(static_cast<float>(ReadMute(world().store())));
 }
 
 // ---- Scoring -------------------------------------------------------------------------------
@@ -132,7 +111,7 @@ void ArenaScreen::AddScore(int CharacterIndex) {
     SetDiamondsText();
     if (mode_.lastDiamondCompletes && RemainingDiamonds <= 0) {
         LevelCompleted();
-        if (ModesTime* clock = ModesTime::instance.get()) clock->StopTimer();
+        if (ModesTime* clock = ModesTime::instance(world())) clock->StopTimer();
     }
 }
 
@@ -204,54 +183,22 @@ void ArenaScreen::RewardDouble() {
     IncreaseExp(GainedEXP);
 }
 
-// ---- Sound and pause -----------------------------------------------------------------------
-
-void ArenaScreen::MuteButton() {
-    SettingsStore& store = world().store();
-    store.SetInt(keys::kMute, ReadMute(store) == 1 ? 0 : 1);
-    world().audio().SetMasterVolume(static_cast<float>(ReadMute(store)));
-    UpdateMuteBtnVisual();
-}
-
-void ArenaScreen::UpdateMuteBtnVisual() {
-    GameObject* button = MuteBTN.get();
-    const std::string* picture = At(MuteVisuals, ReadMute(world().store()));
-    if (!button || !picture) return;
-    if (Button* b = button->GetComponent<Button>())
-        b->picture = *picture;
-    else if (Image* i = button->GetComponent<Image>())
-        i->picture = *picture;
-}
-
-void ArenaScreen::PauseButton() {
-    world().SetTimeScale(0.0f);
-    Show(PlayingCanvas, false);
-    Show(PauseCanvas, true);
-}
-
-void ArenaScreen::ContinueButton() {
-    world().SetTimeScale(1.0f);
-    Show(PauseCanvas, false);
-    Show(PlayingCanvas, true);
-}
-
-void ArenaScreen::PauseHomeButton() {
-    world().SetTimeScale(1.0f);
-    if (AfterLevelAdINTER* ad = AfterLevelAdINTER::instance.get()) ad->ShowVideoAd();
-    world().LoadScene(kMainMenu);
-}
-
-void ArenaScreen::HomeButton() { world().LoadScene(kMainMenu); }
-
 // ---- Power-ups -----------------------------------------------------------------------------
 
+// As on the classic screen, a power-up button with nothing left stays on screen, greyed;
+// tapping it does nothing.
 void ArenaScreen::UpdateUIComponents() {
-    SetText(SpeedText, std::to_string(SpeedCounter));
-    if (mode_.hasJump) SetText(JumpText, std::to_string(JumpCounter));
+    auto count = [](const Handle<TextLabel>& text, const Handle<GameObject>& button, int n) {
+        SetText(text, std::to_string(n));
+        if (GameObject* o = button.get())
+            if (Button* b = o->GetComponent<Button>()) b->interactable = n > 0;
+    };
+    count(SpeedText, SpeedButton, SpeedCounter);
+    if (mode_.hasJump) count(JumpText, JumpButton, JumpCounter);
 }
 
 void ArenaScreen::SpeedPowerUp() {
-    PlayerController* player = PlayerController::instance.get();
+    PlayerController* player = PlayerController::instance(world());
     if (SpeedCounter <= 0 || !player) return;
     player->IncreaseSpeedPowerUp();
     --SpeedCounter;
@@ -259,7 +206,7 @@ void ArenaScreen::SpeedPowerUp() {
 }
 
 void ArenaScreen::JumpPowerUp() {
-    PlayerController* player = PlayerController::instance.get();
+    PlayerController* player = PlayerController::instance(world());
     if (!mode_.hasJump || JumpCounter <= 0 || !player) return;
     player->SuperJumpPowerUp();
     --JumpCounter;
@@ -292,20 +239,8 @@ void ArenaScreen::AddPowerUps(float RewardTime) {
 
 // Once shown, the minimap stays for the rest of the match.
 void ArenaScreen::ActivateMap() {
-    Show(MapBTN, false);
-    Show(MiniMap, true);
+    ShowMap();
     UpdateUIComponents();
-}
-
-// The super jump halts the clock for its length. A jump that ends after the match is over
-// leaves the clock halted, so it never runs on to a second time-up behind the completion panel.
-void ArenaScreen::HaltClock(bool halted) {
-    ModesTime* clock = ModesTime::instance.get();
-    if (!clock) return;
-    if (halted)
-        clock->StopTimer();
-    else if (!completed_)
-        clock->ResumeTimer();
 }
 
 // ---- Stopping and resuming the arena -------------------------------------------------------
@@ -316,9 +251,12 @@ void ArenaScreen::ForEachRival(void (ArenaRival::*step)()) {
             if (ArenaRival* rival = mode_.rivalOn(*o)) (rival->*step)();
 }
 
+// The mode's repeating calls, by the members its names are bound to: the ranking, then the
+// recount.
 void ArenaScreen::StartRepeatingCalls() {
-    for (const char* call : mode_.repeatingCalls)
-        if (call) InvokeRepeating(call, 0.0f, kRankingPeriod);
+    if (mode_.repeatingCalls[0]) InvokeRepeating(&ArenaScreen::UpdateRanking, 0.0f, kRankingPeriod);
+    if (mode_.repeatingCalls[1])
+        InvokeRepeating(&ArenaScreen::RecountDiamonds, 0.0f, kRankingPeriod);
 }
 
 // The arena stands still from here on: rivals, repeating calls, the character and the camera;
@@ -329,11 +267,11 @@ void ArenaScreen::EndLevel() {
     arenaStopped_ = true;
     ForEachRival(&ArenaRival::StopEnemy);
     if (mode_.stopAfterRivals) mode_.stopAfterRivals(world());
-    for (const char* call : mode_.repeatingCalls)
-        if (call) CancelInvoke(call);
-    PlayerController* player = PlayerController::instance.get();
+    CancelInvoke(&ArenaScreen::UpdateRanking);
+    CancelInvoke(&ArenaScreen::RecountDiamonds);
+    PlayerController* player = PlayerController::instance(world());
     if (player) player->StopMovement();
-    if (CameraController* cam = CameraController::Instance.get()) cam->StopCameraFollow();
+    if (CameraController* cam = CameraController::Instance(world())) cam->StopCameraFollow();
     if (player) player->PlayWinningAnim();
     if (mode_.stopLast) mode_.stopLast(world());
 }
@@ -343,16 +281,16 @@ void ArenaScreen::ResumeLevel() {
     ForEachRival(&ArenaRival::ResumeEnemy);
     if (mode_.resumeAfterRivals) mode_.resumeAfterRivals(world());
     StartRepeatingCalls();
-    if (CameraController* cam = CameraController::Instance.get()) cam->ResumeCameraFollow();
+    if (CameraController* cam = CameraController::Instance(world())) cam->ResumeCameraFollow();
     if (mode_.resumeLast) mode_.resumeLast(world());
 }
 
 // ---- Time-up, extra time and completion ----------------------------------------------------
 
 void ArenaScreen::TimeUsIp() {
-    if (completed_) return;
+    if (completed()) return;
     if (CanContinue)
-        StartRoutine("AddTimeOfferOrder");
+        OfferStarted(StartRoutine(&ArenaScreen::AddTimeOfferOrder));
     else
         LevelCompleted();
 }
@@ -360,86 +298,63 @@ void ArenaScreen::TimeUsIp() {
 Routine ArenaScreen::AddTimeOfferOrder() {
     Show(PlayingCanvas, false);
     Show(IncreaseTimeCanvas, true);
-    offerUp_ = true;
-    offerEndsAt_ = world().time() + kOfferSeconds;
-    ShowOfferSeconds();
     EndLevel();
     co_await WaitSeconds(kOfferSeconds);
     LevelCompleted();
 }
 
-void ArenaScreen::ShowOfferSeconds() {
-    const float left =
-        std::clamp(static_cast<float>(offerEndsAt_ - world().time()), 0.0f, kOfferSeconds);
-    SetText(OfferSecondsText, std::to_string(static_cast<int>(std::ceil(left))));
-    if (Image* ring = OfferRing.get()) ring->fillAmount = left / kOfferSeconds;
-}
-
 // Without network, or with no ad ready to show, the tap does nothing: the offer stays up and
 // completes the match when its time runs out, so the screen never stands without a panel.
-void ArenaScreen::AddTimeBTN() {
-    if (!offerUp_ || !NetworkReachable(world())) return;
-    INTERAddTime* ad = INTERAddTime::instance.get();
-    if (!ad || !ad->CanShowVideoAd()) return;
-    StopRoutine("AddTimeOfferOrder");
-    offerUp_ = false;
-    CanContinue = false;
-    Show(IncreaseTimeCanvas, false);
-    awaitingExtraTime_ = true;
-    ad->ShowVideoAd();
-}
+void ArenaScreen::AddTimeBTN() { TakeOfferForAd(); }
 
 // The add-time ad closed: exactly one more minute of play.
 void ArenaScreen::RewardTime() {
-    if (!awaitingExtraTime_ || completed_) return;
-    awaitingExtraTime_ = false;
-    if (ModesTime* clock = ModesTime::instance.get()) clock->AddOneMinuite();
+    if (!Is(PlayPhase::AdShowing)) return;
+    Enter(PlayPhase::Playing);
+    if (ModesTime* clock = ModesTime::instance(world())) clock->AddOneMinuite();
     Show(PlayingCanvas, true);
     Show(IncreaseTimeCanvas, false);
-    if (PlayerController* player = PlayerController::instance.get()) player->ContinuePlaying();
+    if (PlayerController* player = PlayerController::instance(world())) player->ContinuePlaying();
     ResumeLevel();
 }
 
 // The add-time ad could not be shown after all: the match ends as if the offer had run out.
 void ArenaScreen::RewardTimeFailed() {
-    if (!awaitingExtraTime_ || completed_) return;
-    awaitingExtraTime_ = false;
+    if (!Is(PlayPhase::AdShowing)) return;
     LevelCompleted();
 }
 
 // Runs once a match: a last diamond taken during the offer, or a second pickup in the frame of
 // the last one, does not award the experience again.
 void ArenaScreen::LevelCompleted() {
-    if (completed_) return;
-    completed_ = true;
-    StopRoutine("AddTimeOfferOrder");
-    offerUp_ = false;
+    if (completed()) return;
+    Enter(PlayPhase::Completed);
+    EndOffer();
     EndLevel();
     RankToEXP();
     IncreaseExp(GainedEXP);
     Show(PlayingCanvas, false);
     Show(IncreaseTimeCanvas, false);
     Show(CompletedCanvas, true);
-    StartRoutine("WinningInterAd");
+    StartRoutine(&ArenaScreen::WinningInterAd);
 }
 
 Routine ArenaScreen::WinningInterAd() {
     co_await WaitSeconds(kInterAdSeconds);
-    if (AfterLevelAdINTER* ad = AfterLevelAdINTER::instance.get()) ad->ShowVideoAd();
+    ShowAfterLevelAd();
 }
 
 // The double-reward ad, once a match: the button goes at the first tap, and with no ad ready
 // the placement only starts loading one, so the chance is gone, as on the classic screen.
 void ArenaScreen::DoubleRewardsBTN() {
     Show(DoubleExpBTN, false);
-    if (RewardedAdDoubleCoins* ad = RewardedAdDoubleCoins::instance.get()) ad->ShowVideoAd();
+    if (RewardedAdDoubleCoins* ad = RewardedAdDoubleCoins::instance(world())) ad->ShowVideoAd();
 }
 
 // ---- The next match ------------------------------------------------------------------------
 
 void ArenaScreen::NextButton() {
-    SettingsStore& store = world().store();
-    if (ReadSingleMode(store)) ChoosenMode = world().random().Range(0, ReadUnlockedModes(store));
+    ChoosenMode = MatchChooser(world().store(), world().random()).NextMode(ChoosenMode);
     const std::string* shown = At(DisplayNames, ChoosenMode);
     SetText(NextLevelText, kNextOneIs + (shown ? *shown : std::string()));
     const std::string* stem = At(ModesNames, ChoosenMode);
@@ -454,7 +369,7 @@ void ArenaScreen::NextButton() {
 // Without network the tap does nothing; the player can still answer no.
 void ArenaScreen::ChooseYesForDummy() {
     if (!NetworkReachable(world())) return;
-    if (INTERDummy* ad = INTERDummy::instance.get()) ad->ShowVideoAd();
+    if (INTERDummy* ad = INTERDummy::instance(world())) ad->ShowVideoAd();
 }
 
 void ArenaScreen::DummyRewardSuccess() {
@@ -473,8 +388,8 @@ void ArenaScreen::OpenModedLevel() {
         const std::string* stem = At(ModesNames, ChoosenMode);
         if (stem) LevelString = *stem;
     }
-    const int variant = world().random().Range(1, 5);
-    world().LoadScene(LevelString + std::to_string(variant));
+    const int variant = MatchChooser(world().store(), world().random()).Variant();
+    Leave(MatchChooser::SceneName(LevelString, variant));
 }
 
 }  // namespace glint

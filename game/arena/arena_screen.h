@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/component.h"
 #include "engine/scene/field_codecs.h"
+#include "engine/scene/instances.h"
 #include "engine/ui/widgets.h"
 #include "game/arena/arena_modes.h"
-#include "game/player/play_screen.h"
+#include "game/screens/play_flow.h"
 
 namespace glint {
 
-class ArenaScreen : public Component, public PlayScreen {
+class ArenaScreen : public PlayFlow {
 public:
     static constexpr float kRankingPeriod = 0.25f;
     static constexpr float kOfferSeconds = 6.0f;    // the add-time offer stays this long
@@ -28,11 +28,6 @@ public:
     static constexpr int kNoWinner = 555;  // WinnerIndex before anyone took the diamond
 
     void OnFirstFrame() override;
-    // While the add-time offer is up: its seconds left.
-    void OnFrame() override;
-    // Leaving the foreground in the middle of play pauses the match, so the player comes back
-    // to the pause panel rather than into a running match.
-    void OnAppBackground(bool inBackground) override;
 
     // ---- Scoring ---------------------------------------------------------------------------
     // One diamond taken by the character `CharacterIndex` (0 to 3; any other value scores for
@@ -48,12 +43,7 @@ public:
     void IncreaseExp(int EXPToAdd);
     void RewardDouble();
 
-    // ---- Buttons ---------------------------------------------------------------------------
-    void MuteButton();
-    void PauseButton();
-    void ContinueButton();
-    void PauseHomeButton();
-    void HomeButton();
+    // ---- Buttons (the pause, sound and home buttons are the shared flow's) -------------------
     void SpeedPowerUp();
     void JumpPowerUp();
     void AddTimeBTN();
@@ -71,7 +61,6 @@ public:
     void DummyRewardSuccess() override;
 
     // ---- Match flow ------------------------------------------------------------------------
-    void UpdateMuteBtnVisual();
     void UpdateUIComponents();
     void ActivateMap();
     void EndLevel();
@@ -84,14 +73,16 @@ public:
     // PlayScreen, mapped onto the operations above.
     void PowerUpButtons(bool shown) override;
     bool OffersSuperJump() const override { return mode_.hasJump; }
-    void HaltClock(bool halted) override;
     void RewardTimeFailed() override;
     void DoubleReward() override { RewardDouble(); }
 
     const ArenaMode& arenaMode() const { return mode_; }
     float Score(int characterIndex) const;
-    bool completed() const { return completed_; }
-    bool awaitingExtraTime() const { return awaitingExtraTime_; }
+    // Over: completed (or on the way out); awaiting extra time: the add-time ad is up.
+    bool completed() const {
+        return phase() == PlayPhase::Completed || phase() == PlayPhase::Leaving;
+    }
+    bool awaitingExtraTime() const { return phase() == PlayPhase::AdShowing; }
 
     // ---- Scene data ------------------------------------------------------------------------
     Handle<TextLabel> Ch0TXT, Ch1TXT, Ch2TXT, Ch3TXT;  // the score of character 0 .. 3
@@ -103,12 +94,8 @@ public:
     Handle<TextLabel> SpeedText, JumpText, DiamondText, FinishExpText, NextLevelText;
     std::vector<std::string> ModesNames;    // scene-name stems, in mode-list order
     std::vector<std::string> DisplayNames;  // on-screen names, in mode-list order
-    Handle<GameObject> PlayingCanvas, IncreaseTimeCanvas, CompletedCanvas, PauseCanvas, NextCanvas;
-    Handle<GameObject> MuteBTN, MapBTN, MiniMap, DoubleExpBTN;
-    std::vector<std::string> MuteVisuals;  // pictures: sound off, sound on
-    // The add-time offer's seconds left, as a number and as a ring that empties.
-    Handle<TextLabel> OfferSecondsText;
-    Handle<Image> OfferRing;
+    // The panels, the sound button, the map and the offer's countdown are the shared flow's.
+    Handle<GameObject> NextCanvas, DoubleExpBTN;
 
     // ---- The match's own state (not scene data) ----------------------------------------------
     // The offsets keep scores apart: at equal diamonds the higher character index ranks higher.
@@ -120,7 +107,6 @@ public:
     int GainedEXP = 0;
     int WinnerIndex = kNoWinner;  // one diamond: who took it
     std::string LevelString;      // scene-name stem of the next match
-    bool CanContinue = true;      // the add-time offer is still to come in this match
     int ChoosenMode = 0;          // mode-list position of the next match
 
 protected:
@@ -137,27 +123,22 @@ private:
     void StartRepeatingCalls();
     void ForEachRival(void (ArenaRival::*step)());
     void SetDiamondsText();
-    void ShowOfferSeconds();
 
     const ArenaMode& mode_;
-    bool completed_ = false;          // LevelCompleted has run: the match is over
-    bool awaitingExtraTime_ = false;  // the add-time ad was asked for and has not closed
-    bool arenaStopped_ = false;       // EndLevel has stopped the arena; ResumeLevel restarts it
-    bool offerUp_ = false;            // the add-time offer is counting down
-    double offerEndsAt_ = 0.0;        // in game time
+    bool arenaStopped_ = false;  // EndLevel has stopped the arena; ResumeLevel restarts it
 };
 
 // The class of one mode's screen: its own `Instance` and its bindings.
 template <class Self, int kModeIndex>
 class ArenaScreenOf : public ArenaScreen {
 public:
-    static inline Handle<Self> Instance;
+    static Self* Instance(const World& world) { return FindInstance<Self>(world); }
     static void Bind(Binder<Self>& b) { BindArenaScreen(b, ArenaModeOf(kModeIndex)); }
 
     ArenaScreenOf() : ArenaScreen(kModeIndex) {}
     void OnCreate() override {
         Self* self = static_cast<Self*>(this);
-        ClaimInstance(Instance, self);
+        ClaimInstance(self);
         ClaimScreen(kModeIndex, self);
         EnterArena();
     }
@@ -172,6 +153,7 @@ void ArenaScreen::BindArenaScreen(Binder<T>& b, const ArenaMode& m) {
     using Object = Handle<GameObject>;
     using Objects = std::vector<Handle<GameObject>>;
     using Texts = std::vector<std::string>;
+    BindFlow(b);
     if (m.scored) {
         b.template field<Label>("Ch0TXT", &T::Ch0TXT);
         b.template field<Label>("Ch1TXT", &T::Ch1TXT);
@@ -191,24 +173,9 @@ void ArenaScreen::BindArenaScreen(Binder<T>& b, const ArenaMode& m) {
     b.template field<Label>("NextLevelText", &T::NextLevelText);
     b.template field<Texts>("ModesNames", &T::ModesNames);
     b.template field<Texts>("DisplayNames", &T::DisplayNames);
-    b.template field<Object>("PlayingCanvas", &T::PlayingCanvas);
-    b.template field<Object>("IncreaseTimeCanvas", &T::IncreaseTimeCanvas);
-    b.template field<Object>("CompletedCanvas", &T::CompletedCanvas);
-    b.template field<Object>("PauseCanvas", &T::PauseCanvas);
     b.template field<Object>("NextCanvas", &T::NextCanvas);
-    b.template field<Object>("MuteBTN", &T::MuteBTN);
-    b.template field<Object>("MapBTN", &T::MapBTN);
-    b.template field<Object>("MiniMap", &T::MiniMap);
     b.template field<Object>("DoubleExpBTN", &T::DoubleExpBTN);
-    b.template field<Texts>("MuteVisuals", &T::MuteVisuals);
-    b.template field<Label>("OfferSecondsText", &T::OfferSecondsText);
-    b.template field<Handle<Image>>("OfferRing", &T::OfferRing);
 
-    b.operation("MuteButton", &T::MuteButton);
-    b.operation("PauseButton", &T::PauseButton);
-    b.operation("ContinueButton", &T::ContinueButton);
-    b.operation("PauseHomeButton", &T::PauseHomeButton);
-    b.operation("HomeButton", &T::HomeButton);
     b.operation("SpeedPowerUp", &T::SpeedPowerUp);
     if (m.hasJump) b.operation("JumpPowerUp", &T::JumpPowerUp);
     b.operation("AddTimeBTN", &T::AddTimeBTN);

@@ -1,9 +1,9 @@
 #include "game/arena/arena_spawners.h"
 
+#include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/arena/arena_modes.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 
 namespace glint {
 

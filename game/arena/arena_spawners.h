@@ -12,7 +12,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/template.h"
-#include "game/player/mode_index.h"
+#include "game/common/mode_index.h"
 
 namespace glint {
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_system.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween.h"
@@ -10,14 +11,13 @@ namespace glint {
 
 namespace {
 constexpr const char* kDiamondLocation = "DiamondLocation";
-constexpr const char* kSpawnDiamonds = "SpawnDiamonds";
 }  // namespace
 
 // ---- Spawners on the diamond locations -----------------------------------------------------
 
 void LocationDiamondSpawner::OnFirstFrame() {
     RefreshDestinationList();
-    InvokeRepeating(kSpawnDiamonds, 0.0f, period_);
+    InvokeRepeating(&LocationDiamondSpawner::SpawnDiamonds, 0.0f, period_);
 }
 
 void LocationDiamondSpawner::RefreshDestinationList() {
@@ -31,13 +31,15 @@ void LocationDiamondSpawner::SpawnDiamonds() {
         world().Instantiate(diamondTemplate, at->transform().position());
 }
 
-void LocationDiamondSpawner::StopSpawningTimer() { CancelInvoke(kSpawnDiamonds); }
+void LocationDiamondSpawner::StopSpawningTimer() {
+    CancelInvoke(&LocationDiamondSpawner::SpawnDiamonds);
+}
 
 // As on the first frame: a diamond at once, then one a period. Restarting a running spawner
 // restarts its period rather than running two.
 void LocationDiamondSpawner::ResumeSpawningTimer() {
-    CancelInvoke(kSpawnDiamonds);
-    InvokeRepeating(kSpawnDiamonds, 0.0f, period_);
+    CancelInvoke(&LocationDiamondSpawner::SpawnDiamonds);
+    InvokeRepeating(&LocationDiamondSpawner::SpawnDiamonds, 0.0f, period_);
 }
 
 // ---- The rain ------------------------------------------------------------------------------
@@ -51,9 +53,11 @@ void RainDiamondsSpawner::Bind(Binder<RainDiamondsSpawner>& b) {
     b.operation("ResumeSpawning", &RainDiamondsSpawner::ResumeSpawning);
 }
 
-void RainDiamondsSpawner::OnCreate() { ClaimInstance(Instance, this); }
+void RainDiamondsSpawner::OnCreate() { ClaimInstance(this); }
 
-void RainDiamondsSpawner::OnFirstFrame() { InvokeRepeating(kSpawnDiamonds, 0.0f, kPeriod); }
+void RainDiamondsSpawner::OnFirstFrame() {
+    InvokeRepeating(&RainDiamondsSpawner::SpawnDiamonds, 0.0f, kPeriod);
+}
 
 // The rectangle is centred on the world origin, not on the spawner; only its height is the
 // spawner's. x is drawn before z.
@@ -62,15 +66,15 @@ void RainDiamondsSpawner::SpawnDiamonds() {
     const float z = world().random().Range(-Zlimits, Zlimits);
     GameObject* d = world().Instantiate(Diamond, {x, transform().position().y, z});
     if (!d) return;
-    world().tweens().MoveBy(*d, {0.0f, -kDrop, 0.0f}, kDropSeconds, Ease::OutExpo);
+    TweenSystem::Of(world()).MoveBy(*d, {0.0f, -kDrop, 0.0f}, kDropSeconds, Ease::OutExpo);
     falling_.push_back({d, world().time() + kDropSeconds});
 }
 
-void RainDiamondsSpawner::StopSpawning() { CancelInvoke(kSpawnDiamonds); }
+void RainDiamondsSpawner::StopSpawning() { CancelInvoke(&RainDiamondsSpawner::SpawnDiamonds); }
 
 void RainDiamondsSpawner::ResumeSpawning() {
-    CancelInvoke(kSpawnDiamonds);
-    InvokeRepeating(kSpawnDiamonds, 0.0f, kPeriod);
+    CancelInvoke(&RainDiamondsSpawner::SpawnDiamonds);
+    InvokeRepeating(&RainDiamondsSpawner::SpawnDiamonds, 0.0f, kPeriod);
 }
 
 // Rain diamonds stay where they land until someone takes them, so the rain must not pile up
@@ -84,7 +88,7 @@ void RainDiamondsSpawner::OnFrame() {
 }
 
 void RainDiamondsSpawner::TakeAwayIfOutOfReach(GameObject& diamond) {
-    NavSystem& nav = world().nav();
+    NavSystem& nav = NavBridge::Of(world()).system();
     if (diamond.destroyPending() || !nav.HasMesh()) return;
     const Vec3 p = diamond.transform().position();
     const Vec3 ground = nav.SnapToSurface(p);

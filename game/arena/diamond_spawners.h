@@ -13,6 +13,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/field_codecs.h"
+#include "engine/scene/instances.h"
 #include "engine/scene/template.h"
 #include "game/arena/location_deck.h"
 
@@ -46,7 +47,7 @@ template <class Self, int kPeriodMs>
 class LocationDiamondSpawnerOf : public LocationDiamondSpawner {
 public:
     static constexpr float kPeriod = static_cast<float>(kPeriodMs) / 1000.0f;
-    static inline Handle<Self> Instance;
+    static Self* Instance(const World& world) { return FindInstance<Self>(world); }
     static void Bind(Binder<Self>& b) {
         b.template field<TemplateRef>(Self::kTemplateField, &Self::diamondTemplate);
         b.operation("SpawnDiamonds", &Self::SpawnDiamonds);
@@ -54,7 +55,7 @@ public:
         b.operation("ResumeSpawningTimer", &Self::ResumeSpawningTimer);
     }
     LocationDiamondSpawnerOf() : LocationDiamondSpawner(kPeriod) {}
-    void OnCreate() override { ClaimInstance(Instance, static_cast<Self*>(this)); }
+    void OnCreate() override { ClaimInstance(static_cast<Self*>(this)); }
 };
 
 class CatchDiamondsSpawner : public LocationDiamondSpawnerOf<CatchDiamondsSpawner, 100> {
@@ -72,7 +73,9 @@ public:
     static constexpr float kPeriod = 0.15f;
     static constexpr float kDrop = 14.4f;         // how far a diamond falls
     static constexpr float kDropSeconds = 0.75f;  // over this long, easing out
-    static inline Handle<RainDiamondsSpawner> Instance;
+    static RainDiamondsSpawner* Instance(const World& world) {
+        return FindInstance<RainDiamondsSpawner>(world);
+    }
     static void Bind(Binder<RainDiamondsSpawner>& b);
 
     void OnCreate() override;

@@ -11,11 +11,11 @@ namespace {
 
 // The screen of the mode being played, by the player character's ModeIndex; none without a
 // player character or outside the arena modes.
-PlayScreen* ArenaScreen() {
-    PlayerController* player = PlayerController::instance.get();
+PlayScreen* ArenaScreen(const World& world) {
+    PlayerController* player = PlayerController::instance(world);
     if (!player || player->ModeIndex < mode::kCollectDiamonds || player->ModeIndex > mode::kJumpy)
         return nullptr;
-    return ScreenForMode(player->ModeIndex);
+    return ScreenForMode(world, player->ModeIndex);
 }
 
 }  // namespace
@@ -33,7 +33,8 @@ void ModesTime::Bind(Binder<ModesTime>& b) {
 }
 
 void ModesTime::OnCreate() {
-    ClaimInstance(instance, this);
+    ClaimInstance(this);
+    ClaimInstanceAs<PlayClock>(this);
     if (!RewardingSeconds.empty())
         RewardDisplayCountdown = RewardingSeconds.front() - RewardSecondsCounter;
 }
@@ -57,7 +58,7 @@ void ModesTime::OnFrame() {
 
 void ModesTime::TimeIsUp() {
     StopTime = true;
-    if (PlayScreen* screen = ArenaScreen()) screen->TimeUsIp();
+    if (PlayScreen* screen = ArenaScreen(world())) screen->TimeUsIp();
 }
 
 void ModesTime::DisplayTime() {
@@ -73,7 +74,8 @@ void ModesTime::AddOneMinuite() {
 void ModesTime::SendReward() {
     if (RewardingSeconds.empty()) return;
     if (world().network() != Reachability::NotReachable) {
-        if (PlayScreen* screen = ArenaScreen()) screen->AddPowerUps(RewardingSeconds.front());
+        if (PlayScreen* screen = ArenaScreen(world()))
+            screen->AddPowerUps(RewardingSeconds.front());
         StopDisplayingRewardTimer = false;
     } else {
         if (RewardText) RewardText->SetText(kNoNetworkNotice);

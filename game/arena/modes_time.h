@@ -11,14 +11,16 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/instances.h"
 #include "engine/ui/widgets.h"
+#include "game/player/play_session.h"
 
 namespace glint {
 
-class ModesTime : public Component {
+class ModesTime : public Component, public PlayClock {
 public:
     static void Bind(Binder<ModesTime>& b);
-    static inline Handle<ModesTime> instance;
+    static ModesTime* instance(const World& world) { return FindInstance<ModesTime>(world); }
 
     static constexpr float kStartSeconds = 30.0f;  // a match is MinutesLeft minutes and 30 s
     static constexpr const char* kRewardsAfter = "Power Ups After: ";
@@ -30,8 +32,8 @@ public:
     // Ends the clock and hands over to the mode's screen.
     void TimeIsUp();
     void DisplayTime();
-    void StopTimer() { StopTime = true; }
-    void ResumeTimer() { StopTime = false; }
+    void StopTimer() override { StopTime = true; }
+    void ResumeTimer() override { StopTime = false; }
     // One more minute after time-up: the minutes become 1 (they are set, not added to) and the
     // clock runs again.
     void AddOneMinuite();

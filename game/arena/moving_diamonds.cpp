@@ -65,7 +65,7 @@ void JumpyDiamond::Bind(Binder<JumpyDiamond>& b) {
 void JumpyDiamond::OnFirstFrame() { StartJumpBehavior(); }
 
 void JumpyDiamond::StartJumpBehavior() {
-    if (!StopJumpingBehavior) StartRoutine("JumpyBehavior");
+    if (!StopJumpingBehavior) StartRoutine(&JumpyDiamond::JumpyBehavior);
 }
 
 void JumpyDiamond::StopJumping() { StopJumpingBehavior = true; }
@@ -94,7 +94,7 @@ Routine JumpyDiamond::JumpyBehavior() {
         const int RandX2 = random.Range(-kReach, kReach);
         const int riseZ = random.Range(-kReach, kReach);
         const int RandZ2 = random.Range(-kReach, kReach);
-        TweenSystem& tweens = world().tweens();
+        TweenSystem& tweens = TweenSystem::Of(world());
         tweens.MoveBy(gameObject(),
                       Vec3(static_cast<float>(riseX), kRise, static_cast<float>(riseZ)),
                       kRiseSeconds, Ease::OutExpo);

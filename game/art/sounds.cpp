@@ -35,6 +35,16 @@ std::vector<float> MakeCoin() {
     return clip;
 }
 
+std::vector<float> MakeRefuse() {
+    std::vector<float> clip(static_cast<std::size_t>(0.2 * kRate), 0.0f);
+    // A soft low "uh-uh": two short square notes falling a tone, D4 then C4.
+    const Envelope env{0.005, 0.02, 0.6, 0.03};
+    AddNote(clip, 0.0, 0.07, MidiToHz(62), 0.8, Wave::SoftSquare, env, false);
+    AddNote(clip, 0.1, 0.07, MidiToHz(60), 0.8, Wave::SoftSquare, env, false);
+    Finish(clip, 0.55f, 0.02);
+    return clip;
+}
+
 std::vector<float> MakeMusic() {
     constexpr double kBeat = 0.5;  // 120 beats a minute
     constexpr int kBars = 8;
@@ -96,11 +106,13 @@ std::vector<float> MakeMusic() {
 // The game's sounds:
 //   "pickup"  a bright three-note chime, rising, about 0.35 s
 //   "coin"    a short metallic two-step blip, about 0.22 s
+//   "refuse"  a soft low two-note buzz, falling, about 0.2 s: a tap the screen turns down
 //   "music"   the menu tune: 16 s at 120 beats a minute, melody over bass and off-beat
 //             chords, made to loop without a seam
 void RegisterGameSounds() {
     RegisterClip("pickup", MakePickup);
     RegisterClip("coin", MakeCoin);
+    RegisterClip("refuse", MakeRefuse);
     RegisterClip("music", MakeMusic);
 }
 

@@ -8,7 +8,8 @@
 #include "engine/nav/nav_query.h"
 #include "engine/scene/world.h"
 #include "game/bot/route_plan.h"
-#include "game/player/mode_index.h"
+#include "game/common/mode_index.h"
+#include "game/player/play_session.h"
 #include "game/player/player_controller.h"
 
 namespace glint {
@@ -76,7 +77,7 @@ void AutoplayBot::Reset() {
 }
 
 void AutoplayBot::OnFrame() {
-    PlayerController* player = PlayerController::instance.get();
+    PlayerController* player = PlayerController::instance(world());
     if (player_.get() != player) {
         Reset();
         player_ = player;
@@ -87,10 +88,11 @@ void AutoplayBot::OnFrame() {
         ReleaseAll();  // it stands still until it knows where to go
         return;
     }
-    // The steering buttons are the bot's only way to play; while they are off the screen it
-    // waits with nothing held.
+    // The steering buttons are the bot's only way to play; while the play session takes no
+    // steering (the end panels, the offer) or the buttons are off the screen, it waits with
+    // nothing held.
     GameObject* up = world().FindByName(kButtons[kForward]);
-    if (!up || !up->activeInHierarchy()) {
+    if (!SteeringAllowed(world()) || !up || !up->activeInHierarchy()) {
         ReleaseAll();
         return;
     }
@@ -245,7 +247,7 @@ void AutoplayBot::Steer(PlayerController& player, GameObject& target) {
 void AutoplayBot::Press(Key k, bool down) {
     bool& held = held_[static_cast<size_t>(k)];
     if (held == down) return;
-    InputRouter& input = world().input();
+    InputRouter& input = InputRouter::Of(world());
     const int pointer = kPointers[k];
     if (down) {
         held = input.PointerDownOn(kButtons[k], pointer);

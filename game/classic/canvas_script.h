@@ -11,32 +11,30 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/instances.h"
 #include "engine/ui/widgets.h"
-#include "game/player/play_screen.h"
+#include "game/player/level_rules.h"
+#include "game/screens/play_flow.h"
 
 namespace glint {
 
-class CanvasScript : public Component, public PlayScreen {
+class CanvasScript : public PlayFlow, public CoinCounter {
 public:
     static void Bind(Binder<CanvasScript>& b);
-    static inline Handle<CanvasScript> Instance;
+    static CanvasScript* Instance(const World& world) { return FindInstance<CanvasScript>(world); }
 
     // How long the add-time offer stays up, and the waits before the after-level ad.
     static constexpr float kOfferSeconds = 9.1f;
     static constexpr float kWinningAdDelay = 6.0f;
     static constexpr float kLosingAdDelay = 0.6f;
 
+    CanvasScript() : PlayFlow(kOfferSeconds) {}
     // Registers, silences the menu music, tells the player character it is in a classic level
     // and gathers the play rig's controls into the play display.
     void OnCreate() override;
     // The next level's number, the sound switch and the coin labels.
     void OnFirstFrame() override;
-    // While the add-time offer is up: its seconds left.
-    void OnFrame() override;
-    // The app leaving the foreground during play pauses it, so the pause panel is up on return.
-    void OnAppBackground(bool inBackground) override;
 
     // ---- Called by the level rules, the character and the ad placements -----------------
     void UpdateDiamondsText(int CollectedDiamonds, int TotalDiamonds);
@@ -51,23 +49,17 @@ public:
     void LevelCompleted();
     void TimeUsIp() override;
     // Banks a picked-up coin at once and counts it for this level.
-    void CollectCoin();
+    void CollectCoin() override;
     // The add-time ad closed: three more minutes and play goes on.
     void RewardTime() override;
     // The add-time ad could not be shown: the offer ends as if it had run out.
     void RewardTimeFailed() override;
     // The double-reward ad was earned: the level's coins are shown doubled and banked again.
     void RewardDoubleCoins();
-    void UpdateMuteBtnVisual();
 
-    // ---- Buttons --------------------------------------------------------------------------
-    void MuteButton();
-    void PauseButton();
-    void ContinueButton();
+    // ---- Buttons (the pause, sound and home buttons are the shared flow's) -------------------
     void PauseRetryButton();
-    void PauseHomeButton();
     void RetryButton();
-    void HomeButton();
     void NextButton();
     void SpeedPowerUp();
     void JumpPowerUp();
@@ -83,15 +75,12 @@ public:
 
     // ---- PlayScreen -------------------------------------------------------------------------
     void PowerUpButtons(bool shown) override;
-    // Halts or releases the timer for the super jump. A level that is over (won, or lost and
-    // in its time-up flow) ignores the release, so the timer never runs on behind its panels.
-    void HaltClock(bool halted) override;
     void DoubleReward() override { RewardDoubleCoins(); }
 
     // ---- Fields -------------------------------------------------------------------------------
+    // The panels, the sound button, the map and the offer's countdown are the shared flow's.
     int TargetedLevelNum = 0;  // the level that follows this one
     int CollectedCoinsInLevel = 0;
-    bool CanContinue = true;  // the add-time offer is still available in this level
     Handle<GameObject> MGButton;
     Handle<GameObject> SpeedButton;
     Handle<GameObject> JumpButton;
@@ -104,35 +93,18 @@ public:
     Handle<TextLabel> FinishCoinText1;
     Handle<TextLabel> FinishCoinText2;
     Handle<GameObject> Arrows;
-    Handle<GameObject> PlayingCanvas;
     Handle<GameObject> TimeUpCanvas;
-    Handle<GameObject> IncreaseTimeCanvas;
-    Handle<GameObject> CompletedCanvas;
-    Handle<GameObject> PauseCanvas;
-    Handle<GameObject> MuteBTN;
-    Handle<GameObject> MapBTN;
-    Handle<GameObject> MiniMap;
     Handle<GameObject> DoubleBTN1;
     Handle<GameObject> DoubleBTN2;
-    std::vector<std::string> MuteVisuals;  // 0: sound off, 1: sound on
-    // The add-time offer's seconds left, as a number and as a ring that empties.
-    Handle<TextLabel> OfferSecondsText;
-    Handle<Image> OfferRing;
 
-    // Which panel the screen is on.
-    enum class Phase { Playing, Paused, Completed, Offer, WaitingForAd, Lost };
-    Phase phase() const { return phase_; }
+    using Phase = PlayPhase;
 
 private:
     // Reads the stored count; above 0 it applies the power-up, then stores one less.
     template <class Apply>
     void UsePowerUp(const char* key, Apply apply);
     void ShowTimeUpPanel();
-    void ShowOfferSeconds();
     void SetCoinLabels(int coins);
-
-    Phase phase_ = Phase::Playing;
-    double offerEndsAt_ = 0.0;
 };
 
 }  // namespace glint

@@ -19,22 +19,23 @@ void DiaNav::Bind(Binder<DiaNav>& b) {
 }
 
 void DiaNav::OnCreate() {
-    ClaimInstance(instance, this);
+    ClaimInstance(this);
+    ClaimInstanceAs<DiamondRules>(this);
     for (GameObject* d : world().FindAllWithTag("Diamond")) Diamonds.emplace_back(d);
     TotalDiamonds = static_cast<int>(Diamonds.size());
     // The character is created before the rules (creation order), so its agent is there.
     if (!agent)
-        if (PlayerController* player = PlayerController::instance.get())
+        if (PlayerController* player = PlayerController::instance(world()))
             agent = player->gameObject().GetComponent<NavAgent>();
 }
 
 void DiaNav::OnFirstFrame() {
-    PlayerController* player = PlayerController::instance.get();
+    PlayerController* player = PlayerController::instance(world());
     if (player && player->ModeIndex != mode::kClassic) {
         world().Destroy(this);
         return;
     }
-    if (CanvasScript* screen = CanvasScript::Instance.get()) {
+    if (CanvasScript* screen = CanvasScript::Instance(world())) {
         screen->UpdateDiamondsText(CollectedDiamonds, TotalDiamonds);
         screen->UpdateUIComponents();
     }
@@ -42,10 +43,10 @@ void DiaNav::OnFirstFrame() {
 
 void DiaNav::CollectDiamond() {
     ++CollectedDiamonds;
-    if (CanvasScript* screen = CanvasScript::Instance.get())
+    if (CanvasScript* screen = CanvasScript::Instance(world()))
         screen->UpdateDiamondsText(CollectedDiamonds, TotalDiamonds);
     if (CollectedDiamonds == TotalDiamonds)
-        if (GameManager* gm = GameManager::instance.get()) gm->LevelCompleted();
+        if (GameManager* gm = GameManager::instance(world())) gm->LevelCompleted();
 }
 
 void DiaNav::DiaListRemover(GameObject* CollidedDia) {
@@ -56,10 +57,10 @@ void DiaNav::DiaListRemover(GameObject* CollidedDia) {
         Diamonds.erase(it);
     }
     AgentWorking = false;
-    PlayerController* player = PlayerController::instance.get();
+    PlayerController* player = PlayerController::instance(world());
     // During a super jump the jump shows the buttons itself when it ends.
     if (player && player->IsJumping) return;
-    if (CanvasScript* screen = CanvasScript::Instance.get()) screen->MGButtonON();
+    if (CanvasScript* screen = CanvasScript::Instance(world())) screen->MGButtonON();
 }
 
 void DiaNav::NavtoDia() {
@@ -68,19 +69,19 @@ void DiaNav::NavtoDia() {
                               [](const Handle<GameObject>& d) { return static_cast<bool>(d); });
     NavAgent* a = agent.get();
     if (first == Diamonds.end() || !a) return;
-    PlayerController* player = PlayerController::instance.get();
+    PlayerController* player = PlayerController::instance(world());
     if (player) player->StopMovement();  // only the agent moves the character now
     a->SetStopped(false);
     a->SetDestination((*first)->transform().position());
     if (player) player->RunningAnim();
-    if (CanvasScript* screen = CanvasScript::Instance.get()) screen->MGButtonOFF();
+    if (CanvasScript* screen = CanvasScript::Instance(world())) screen->MGButtonOFF();
     AgentWorking = true;
 }
 
 void DiaNav::StopAgent() {
-    PlayerController* player = PlayerController::instance.get();
+    PlayerController* player = PlayerController::instance(world());
     if (player && player->IsJumping) {
-        StartRoutine("DelayForAgent");
+        StartRoutine(&DiaNav::DelayForAgent);
         return;
     }
     if (NavAgent* a = agent.get()) a->SetStopped(true);

@@ -10,13 +10,15 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/instances.h"
+#include "game/player/level_rules.h"
 
 namespace glint {
 
-class DiaNav : public Component {
+class DiaNav : public Component, public DiamondRules {
 public:
     static void Bind(Binder<DiaNav>& b);
-    static inline Handle<DiaNav> instance;
+    static DiaNav* instance(const World& world) { return FindInstance<DiaNav>(world); }
 
     // How long the agent is left to run after a diamond touched in mid-jump.
     static constexpr float kAgentStopDelay = 0.75f;
@@ -28,15 +30,16 @@ public:
     void OnFirstFrame() override;
 
     // One diamond picked up; the last one completes the level.
-    void CollectDiamond();
+    void CollectDiamond() override;
     // Takes the diamond out of the guide's list and ends an MG walk; outside a super jump the
     // power-up and steering buttons come back.
-    void DiaListRemover(GameObject* CollidedDia);
+    void DiaListRemover(GameObject* CollidedDia) override;
     // The MG walk: the character stands, the agent walks it to the first listed diamond and
     // the buttons hide until a diamond is touched.
     void NavtoDia();
     // Holds the agent: at once, or 0.75 s later during a super jump.
-    void StopAgent();
+    void StopAgent() override;
+    bool GuideWalking() const override { return AgentWorking; }
     Routine DelayForAgent();
 
     std::vector<Handle<GameObject>> Diamonds;  // not yet picked up, in the order found

@@ -5,7 +5,7 @@
 #include "game/classic/dia_nav.h"
 #include "game/classic/level_name.h"
 #include "game/classic/timer_controller_2m.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/player/player_controller.h"
 
 namespace glint {
@@ -15,15 +15,15 @@ void GameManager::Bind(Binder<GameManager>& b) {
     b.operation("TimeUp", &GameManager::TimeUp);
 }
 
-void GameManager::OnCreate() { ClaimInstance(instance, this); }
+void GameManager::OnCreate() { ClaimInstance(this); }
 
 void GameManager::OnFirstFrame() { LevelNum = LevelNumberOf(world().activeSceneName()); }
 
 void GameManager::LevelCompleted() {
-    if (CanvasScript* screen = CanvasScript::Instance.get()) screen->LevelCompleted();
-    PlayerController* player = PlayerController::instance.get();
+    if (CanvasScript* screen = CanvasScript::Instance(world())) screen->LevelCompleted();
+    PlayerController* player = PlayerController::instance(world());
     if (player) player->StopMovement();
-    if (TimerController2M* timer = TimerController2M::instance.get()) timer->StopTimer();
+    if (TimerController2M* timer = TimerController2M::instance(world())) timer->StopTimer();
     SettingsStore& store = world().store();
     const int next = LevelNum + 1;
     if (store.GetInt(keys::kCurrentLevel) < next && next <= kLevelCount)
@@ -32,9 +32,9 @@ void GameManager::LevelCompleted() {
 }
 
 void GameManager::TimeUp() {
-    if (CanvasScript* screen = CanvasScript::Instance.get()) screen->TimeUsIp();
-    if (DiaNav* nav = DiaNav::instance.get()) nav->StopAgent();
-    if (PlayerController* player = PlayerController::instance.get()) {
+    if (CanvasScript* screen = CanvasScript::Instance(world())) screen->TimeUsIp();
+    if (DiaNav* nav = DiaNav::instance(world())) nav->StopAgent();
+    if (PlayerController* player = PlayerController::instance(world())) {
         player->StopMovement();
         player->PlayLosingAnim();
     }

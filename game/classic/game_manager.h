@@ -2,13 +2,14 @@
 // The two endings of a classic level: completion (the progress is stored, the character wins)
 // and time-up (the character loses and the screen makes its add-time offer).
 #include "engine/scene/component.h"
+#include "engine/scene/instances.h"
 
 namespace glint {
 
 class GameManager : public Component {
 public:
     static void Bind(Binder<GameManager>& b);
-    static inline Handle<GameManager> instance;
+    static GameManager* instance(const World& world) { return FindInstance<GameManager>(world); }
 
     void OnCreate() override;
     // Reads the level number from the scene's name ("Level 12" is 12).

@@ -17,13 +17,16 @@ void TimerController2M::Bind(Binder<TimerController2M>& b) {
     b.operation("AddThreeMinuites", &TimerController2M::AddThreeMinuites);
 }
 
-void TimerController2M::OnCreate() { ClaimInstance(instance, this); }
+void TimerController2M::OnCreate() {
+    ClaimInstance(this);
+    ClaimInstanceAs<PlayClock>(this);
+}
 
 void TimerController2M::OnFrame() { StepCountdown(*this, world().deltaTime()); }
 
 void TimerController2M::TimeIsUp() {
     StopTime = true;
-    if (GameManager* gm = GameManager::instance.get()) gm->TimeUp();
+    if (GameManager* gm = GameManager::instance(world())) gm->TimeUp();
 }
 
 void TimerController2M::DisplayTime() {

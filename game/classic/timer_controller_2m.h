@@ -3,15 +3,19 @@
 // minute, shows them in TimerText and tells the GameManager when the time is up. The countdown
 // itself is the one the arena's match timer uses too (game/player/countdown.h).
 #include "engine/scene/component.h"
+#include "engine/scene/instances.h"
 #include "engine/ui/widgets.h"
 #include "game/player/countdown.h"
+#include "game/player/play_session.h"
 
 namespace glint {
 
-class TimerController2M : public Component {
+class TimerController2M : public Component, public PlayClock {
 public:
     static void Bind(Binder<TimerController2M>& b);
-    static inline Handle<TimerController2M> instance;
+    static TimerController2M* instance(const World& world) {
+        return FindInstance<TimerController2M>(world);
+    }
 
     // A level lasts MinutesLeft minutes plus this first minute: a two-minute level sets
     // MinutesLeft to 1.
@@ -26,8 +30,8 @@ public:
     // Halts the timer, then hands the time-up to the GameManager.
     void TimeIsUp();
     void DisplayTime();
-    void StopTimer() { StopTime = true; }
-    void ResumeTimer() { StopTime = false; }
+    void StopTimer() override { StopTime = true; }
+    void ResumeTimer() override { StopTime = false; }
     // After the add-time ad: three minutes (plus the seconds of the minute now ending, 0) and
     // the timer runs again.
     void AddThreeMinuites();

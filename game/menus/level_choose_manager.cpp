@@ -3,17 +3,18 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/ads/inter_dummy.h"
-#include "game/menus/progress_record.h"
+#include "game/common/match_chooser.h"
+#include "game/common/progress_record.h"
+#include "game/menus/refusal.h"
 
 namespace glint {
 
 namespace {
 constexpr const char* kMainMenu = "Main Menu";
 constexpr int kLevelsPerPage = 20;
-constexpr int kVariants = 4;  // each arena mode has scenes stem + 1 to 4
 
 void ReportShort(const char* list, size_t have, int need, const char* what) {
     if (have >= static_cast<size_t>(need)) return;
@@ -43,7 +44,10 @@ void LevelChooseManager::Bind(Binder<LevelChooseManager>& b) {
     b.operation("DummyRewardSuccess", &LevelChooseManager::DummyRewardSuccess);
 }
 
-void LevelChooseManager::OnCreate() { ClaimInstance(instance, this); }
+void LevelChooseManager::OnCreate() {
+    ClaimInstance(this);
+    ClaimInstanceAs<DummyAdScreen>(this);
+}
 
 void LevelChooseManager::CheckLists() const {
     ReportShort("Locks", Locks.size(), kLevelCount, "one lock overlay per classic level");
@@ -70,7 +74,14 @@ void LevelChooseManager::OnFirstFrame() {
 }
 
 void LevelChooseManager::Button(int LevelNum) {
-    if (LevelNum < 1 || ReadCurrentLevel(world().store()) < LevelNum) return;
+    if (LevelNum < 1) return;
+    if (ReadCurrentLevel(world().store()) < LevelNum) {
+        // Still locked: the lock shakes, with its sound, and nothing else happens.
+        if (LevelNum <= static_cast<int>(Locks.size()))
+            if (GameObject* lock = Locks[static_cast<size_t>(LevelNum - 1)].get())
+                if (RefusalShake* shake = lock->GetComponent<RefusalShake>()) shake->Refuse();
+        return;
+    }
     world().LoadScene("Level " + std::to_string(LevelNum));
 }
 
@@ -87,7 +98,7 @@ void LevelChooseManager::RecieveModeIndex(int ModeIndex) {
 
 void LevelChooseManager::ChooseYesForDummy() {
     if (world().network() == Reachability::NotReachable) return;
-    if (INTERDummy* ad = INTERDummy::instance.get()) ad->ShowVideoAd();
+    if (INTERDummy* ad = INTERDummy::instance(world())) ad->ShowVideoAd();
 }
 
 void LevelChooseManager::ChooseNoForDummy() {
@@ -100,26 +111,18 @@ void LevelChooseManager::DummyRewardSuccess() {
     OpenModedLevel();
 }
 
+// Only modes the chooser can name: a short stem list narrows the random draw.
 void LevelChooseManager::OpenModedLevel() {
-    SettingsStore& store = world().store();
-    Random& random = world().random();
-    // The variant is drawn first, before any mode draw.
-    const int variant = random.Range(1, kVariants + 1);
-    int position = ChoosenMode;
-    if (ChoosenMode == kRandomModeEntry) {
-        // Only modes the chooser can name: a short stem list narrows the draw.
-        const int open = std::min(ReadUnlockedModes(store), static_cast<int>(ModesNames.size()));
-        position = random.Range(0, open);
-        store.SetInt(keys::kSingleMode, 1);
-    } else {
-        store.SetInt(keys::kSingleMode, 0);
-    }
-    if (position < 0 || position >= static_cast<int>(ModesNames.size())) {
+    MatchChooser chooser(world().store(), world().random());
+    const MatchChooser::Match next =
+        chooser.FromChooser(ChoosenMode, static_cast<int>(ModesNames.size()));
+    if (next.position < 0 || next.position >= static_cast<int>(ModesNames.size())) {
         LogError("menus", "Level Choose: no scene-name stem for mode list position " +
-                              std::to_string(position));
+                              std::to_string(next.position));
         return;
     }
-    world().LoadScene(ModesNames[static_cast<size_t>(position)] + std::to_string(variant));
+    world().LoadScene(
+        MatchChooser::SceneName(ModesNames[static_cast<size_t>(next.position)], next.variant));
 }
 
 }  // namespace glint

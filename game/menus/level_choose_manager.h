@@ -11,15 +11,19 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/instances.h"
 #include "engine/ui/page_view.h"
 #include "engine/ui/widgets.h"
+#include "game/ads/inter_dummy.h"
 
 namespace glint {
 
-class LevelChooseManager : public Component {
+class LevelChooseManager : public Component, public DummyAdScreen {
 public:
     static void Bind(Binder<LevelChooseManager>& b);
-    static inline Handle<LevelChooseManager> instance;
+    static LevelChooseManager* instance(const World& world) {
+        return FindInstance<LevelChooseManager>(world);
+    }
 
     std::vector<Handle<GameObject>> Locks;  // entry i covers the button of level i + 1
     std::vector<Handle<GameObject>> Layers;
@@ -38,7 +42,7 @@ public:
     void ChooseYesForDummy();
     void ChooseNoForDummy();
     // Called by the dummy interstitial when its ad has closed on this screen.
-    void DummyRewardSuccess();
+    void DummyRewardSuccess() override;
 
     int ChosenModeForTests() const { return ChoosenMode; }
 

@@ -6,9 +6,9 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 
 namespace glint {
 
@@ -43,7 +43,7 @@ void MainMenuManager::Bind(Binder<MainMenuManager>& b) {
     b.operation("MuteButton", &MainMenuManager::MuteButton);
 }
 
-void MainMenuManager::OnCreate() { ClaimInstance(instance, this); }
+void MainMenuManager::OnCreate() { ClaimInstance(this); }
 
 void MainMenuManager::OnFirstFrame() {
     SettingsStore& store = world().store();

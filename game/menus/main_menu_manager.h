@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/instances.h"
 #include "engine/ui/widgets.h"
 
 namespace glint {
@@ -14,7 +15,9 @@ namespace glint {
 class MainMenuManager : public Component {
 public:
     static void Bind(Binder<MainMenuManager>& b);
-    static inline Handle<MainMenuManager> instance;
+    static MainMenuManager* instance(const World& world) {
+        return FindInstance<MainMenuManager>(world);
+    }
 
     Handle<GameObject> MuteBTN;            // the sound button: its picture shows the switch
     std::vector<std::string> MuteVisuals;  // [sound off, sound on], indexed by "Mute"

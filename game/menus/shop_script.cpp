@@ -1,10 +1,11 @@
 #include "game/menus/shop_script.h"
 
 #include "engine/core/log.h"
+#include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/ads/rewarded_ad_power_up.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
+#include "game/menus/refusal.h"
 
 namespace glint {
 
@@ -24,7 +25,10 @@ void ShopScript::Bind(Binder<ShopScript>& b) {
     b.operation("FailedRewardedPWRUP", &ShopScript::FailedRewardedPWRUP);
 }
 
-void ShopScript::OnCreate() { ClaimInstance(Instance, this); }
+void ShopScript::OnCreate() {
+    ClaimInstance(this);
+    ClaimInstanceAs<PowerUpAdScreen>(this);
+}
 
 void ShopScript::OnFirstFrame() { UpdateShop(); }
 
@@ -38,6 +42,8 @@ void ShopScript::UpdateShop() {
     show(JumpText, keys::kJumpOwned);
     show(MapText, keys::kMapOwned);
     show(CoinsText, keys::kCoins);
+    // The purchase buttons show whether the coins now cover their prices.
+    for (PriceTag* tag : world().ComponentsOfType<PriceTag>()) tag->Refresh();
 }
 
 void ShopScript::SpeedButton(int Price) { Buy(keys::kSpeedOwned, Price); }
@@ -69,7 +75,7 @@ void ShopScript::AdButtonTap(std::string PWRUPIndex) {
         return;
     }
     RequestedPWRUP = PWRUPIndex + "Owned";
-    if (RewardedAdPowerUp* ad = RewardedAdPowerUp::instance.get()) ad->ShowVideoAd();
+    if (RewardedAdPowerUp* ad = RewardedAdPowerUp::instance(world())) ad->ShowVideoAd();
 }
 
 void ShopScript::BackBTN() { world().LoadScene("Main Menu"); }

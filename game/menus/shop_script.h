@@ -5,14 +5,16 @@
 #include <string>
 
 #include "engine/scene/component.h"
+#include "engine/scene/instances.h"
 #include "engine/ui/widgets.h"
+#include "game/ads/rewarded_ad_power_up.h"
 
 namespace glint {
 
-class ShopScript : public Component {
+class ShopScript : public Component, public PowerUpAdScreen {
 public:
     static void Bind(Binder<ShopScript>& b);
-    static inline Handle<ShopScript> Instance;
+    static ShopScript* Instance(const World& world) { return FindInstance<ShopScript>(world); }
 
     Handle<TextLabel> SpeedText;
     Handle<TextLabel> JumpText;
@@ -33,8 +35,8 @@ public:
     void BackBTN();
 
     // Called by the rewarded power-up placement: the reward was earned / the ad has closed.
-    void RewardPWRUPSuccess();
-    void FailedRewardedPWRUP();
+    void RewardPWRUPSuccess() override;
+    void FailedRewardedPWRUP() override;
 
     void UpdateShop();
 

@@ -1,10 +1,10 @@
 #include "game/menus/skins_script.h"
 
 #include "engine/core/log.h"
+#include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "game/ads/rewarded_ad_unlock_skin.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 
 namespace glint {
 
@@ -32,7 +32,10 @@ void SkinsScript::Bind(Binder<SkinsScript>& b) {
     b.operation("FailedRewardedSkin", &SkinsScript::FailedRewardedSkin);
 }
 
-void SkinsScript::OnCreate() { ClaimInstance(Instance, this); }
+void SkinsScript::OnCreate() {
+    ClaimInstance(this);
+    ClaimInstanceAs<SkinAdScreen>(this);
+}
 
 void SkinsScript::OnFirstFrame() {
     // The locked controls win where the two steps touch the same skin.
@@ -78,7 +81,7 @@ void SkinsScript::ButtonTap(int CharacterIndex) {
         return;
     }
     RequestedCharacter = CharacterIndex;
-    if (RewardedAdUnlockSkin* ad = RewardedAdUnlockSkin::instance.get()) ad->ShowVideoAd();
+    if (RewardedAdUnlockSkin* ad = RewardedAdUnlockSkin::instance(world())) ad->ShowVideoAd();
 }
 
 void SkinsScript::BackBTN() { world().LoadScene("Main Menu"); }

@@ -6,13 +6,15 @@
 // the scene; the first frame shows the right ones.
 #include "engine/scene/component.h"
 #include "engine/scene/field_codecs.h"
+#include "engine/scene/instances.h"
+#include "game/ads/rewarded_ad_unlock_skin.h"
 
 namespace glint {
 
-class SkinsScript : public Component {
+class SkinsScript : public Component, public SkinAdScreen {
 public:
     static void Bind(Binder<SkinsScript>& b);
-    static inline Handle<SkinsScript> Instance;
+    static SkinsScript* Instance(const World& world) { return FindInstance<SkinsScript>(world); }
 
     Handle<GameObject> CH1Use, CH2Use, CH3Use, CH4Use;
     Handle<GameObject> CH1Tick, CH2Tick, CH3Tick, CH4Tick;
@@ -26,8 +28,8 @@ public:
     void BackBTN();
 
     // Called by the rewarded skin placement: the reward was earned / the ad has closed.
-    void RewardSkinSuccess();
-    void FailedRewardedSkin();
+    void RewardSkinSuccess() override;
+    void FailedRewardedSkin() override;
 
     void RefreshActiveSkin();
     void RefreshLockedButtons();

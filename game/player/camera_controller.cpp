@@ -51,7 +51,7 @@ void CameraController::Bind(Binder<CameraController>& b) {
     b.operation("ResumeCameraFollow", &CameraController::ResumeCameraFollow);
 }
 
-void CameraController::OnCreate() { ClaimInstance(Instance, this); }
+void CameraController::OnCreate() { ClaimInstance(this); }
 
 void CameraController::OnFirstFrame() {
     if (GameObject* player = world().FindWithTag("Player")) {

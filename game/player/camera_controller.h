@@ -21,6 +21,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/instances.h"
 
 namespace glint {
 
@@ -29,7 +30,9 @@ public:
     enum class Space { Self, World };
 
     static void Bind(Binder<CameraController>& b);
-    static inline Handle<CameraController> Instance;
+    static CameraController* Instance(const World& world) {
+        return FindInstance<CameraController>(world);
+    }
 
     static constexpr float kTiltDegrees = 20.0f;
 

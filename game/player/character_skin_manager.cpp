@@ -2,7 +2,7 @@
 
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/player/camera_controller.h"
 #include "game/player/creation_order.h"
 
@@ -21,7 +21,7 @@ void CharacterSkinManager::OnCreate() {
 }
 
 void CharacterSkinManager::OnFirstFrame() {
-    if (CameraController* cam = CameraController::Instance.get()) cam->CameraModifier(CameraMod);
+    if (CameraController* cam = CameraController::Instance(world())) cam->CameraModifier(CameraMod);
 }
 
 }  // namespace glint

@@ -17,7 +17,8 @@ namespace glint {
 inline constexpr float kSecondsPerMinute = 60.0f;
 
 // The clock text: the minutes, then " : " (10 seconds or more) or " : 0" (below 10), then the
-// seconds truncated toward zero: 1 and 59.98 read "1 : 59", 0 and -0.016 read "0 : 00".
+// seconds truncated toward zero: 1 and 59.98 read "1 : 59", 0 and -0.016 read "0 : 00". Whole
+// minutes among the seconds count as minutes: 0 and 60.0 read "1 : 00".
 std::string ClockText(int minutesLeft, float secondsLeft);
 
 // Steps 1 to 4 on a clock with fields MinutesLeft, SecondsLeft, StopTime and operations

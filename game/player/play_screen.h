@@ -11,6 +11,10 @@
 #include "engine/core/handle.h"
 
 namespace glint {
+class World;
+}
+
+namespace glint {
 
 class PlayScreen {
 public:
@@ -40,16 +44,16 @@ public:
     virtual void DoubleReward() {}
 };
 
-// Registers `screen` as the screen of `modeIndex` if none is registered or the registered one
-// no longer exists (with its scene). `life` is the screen's own component.
-void ClaimScreen(int modeIndex, const Tracked& life, PlayScreen& screen);
+// Registers `screen` as its world's screen of `modeIndex` if none is registered or the
+// registered one no longer exists (with its scene). `life` is the screen's own component.
+void ClaimScreen(World& world, int modeIndex, const Tracked& life, PlayScreen& screen);
 template <class S>
 void ClaimScreen(int modeIndex, S* self) {
-    ClaimScreen(modeIndex, *self, *self);
+    ClaimScreen(self->world(), modeIndex, *self, *self);
 }
 
-// The live screen of the mode, or nullptr (no such screen in this scene, or a ModeIndex outside
-// 0 to 5).
-PlayScreen* ScreenForMode(int modeIndex);
+// The world's live screen of the mode, or nullptr (no such screen in this scene, or a
+// ModeIndex outside 0 to 5).
+PlayScreen* ScreenForMode(const World& world, int modeIndex);
 
 }  // namespace glint

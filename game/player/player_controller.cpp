@@ -3,11 +3,11 @@
 #include "engine/scene/field_codecs.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween.h"
-#include "game/classic/canvas_script.h"
-#include "game/classic/dia_nav.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/player/camera_controller.h"
+#include "game/player/level_rules.h"
 #include "game/player/play_screen.h"
+#include "game/player/play_session.h"
 
 namespace glint {
 
@@ -42,7 +42,7 @@ void PlayerController::Bind(Binder<PlayerController>& b) {
     b.routine("SuperJumpEffect", &PlayerController::SuperJumpEffect);
 }
 
-void PlayerController::OnCreate() { ClaimInstance(instance, this); }
+void PlayerController::OnCreate() { ClaimInstance(this); }
 
 void PlayerController::OnFirstFrame() {
     AudioSource = gameObject().GetComponent<::glint::AudioSource>();
@@ -57,26 +57,36 @@ void PlayerController::OnFrame() {
     controller->SetPosition(controller->position() + step);
 }
 
+// The steering operations do nothing once the play session has ended the play (the offer, the
+// end panels, a scene on its way): a button still held or let go then neither walks the
+// character nor changes its end pose.
 void PlayerController::MoveForward() {
+    if (!SteeringAllowed(world())) return;
     RunningAnim();
     walkingspeed = kWalkSpeed;
 }
 
 void PlayerController::MoveBackward() {
+    if (!SteeringAllowed(world())) return;
     RunningAnim();
     walkingspeed = -kWalkSpeed;
 }
 
 void PlayerController::StopForward() {
+    if (!SteeringAllowed(world())) return;
     IdleAnim();
     walkingspeed = 0.0f;
 }
 
 void PlayerController::StopMovement() { walkingspeed = 0.0f; }
 
-void PlayerController::RotateLeft() { Turn(-kTurnSpeed * world().deltaTime()); }
+void PlayerController::RotateLeft() {
+    if (SteeringAllowed(world())) Turn(-kTurnSpeed * world().deltaTime());
+}
 
-void PlayerController::RotateRight() { Turn(kTurnSpeed * world().deltaTime()); }
+void PlayerController::RotateRight() {
+    if (SteeringAllowed(world())) Turn(kTurnSpeed * world().deltaTime());
+}
 
 // The heading is set from the accumulated angle, not added to the current rotation, so a heading
 // changed by something else (the guide's agent) gives way to it at the next turn.
@@ -85,39 +95,46 @@ void PlayerController::Turn(float degrees) {
     transform().SetLocalRotation(EulerToQuat(rotatevector));
 }
 
+// The win and loss poses stay until play goes on (ContinuePlaying): a landing super jump or a
+// pickup after the end does not stand the character back up.
 void PlayerController::RunningAnim() {
-    if (!IsJumping && Anim) Anim->Play("Running");
+    if (!IsJumping && !endPose_ && Anim) Anim->Play("Running");
 }
 
 void PlayerController::IdleAnim() {
-    if (!IsJumping && Anim) Anim->Play("Idle");
+    if (!IsJumping && !endPose_ && Anim) Anim->Play("Idle");
 }
 
 void PlayerController::PlayWinningAnim() {
-    if (CameraController* cam = CameraController::Instance.get()) cam->StopCameraFollow();
+    if (CameraController* cam = CameraController::Instance(world())) cam->StopCameraFollow();
     HalfTurn(180.0f);
+    endPose_ = true;
     if (Anim) Anim->Play("Winning");
 }
 
 void PlayerController::PlayLosingAnim() {
-    if (CameraController* cam = CameraController::Instance.get()) cam->StopCameraFollow();
+    if (CameraController* cam = CameraController::Instance(world())) cam->StopCameraFollow();
     HalfTurn(180.0f);
+    endPose_ = true;
     if (Anim) Anim->Play("Losing");
 }
 
 // Turns back to the heading before the win or loss; the caller resumes the camera.
 void PlayerController::ContinuePlaying() {
     HalfTurn(-180.0f);
+    endPose_ = false;
     IdleAnim();
 }
 
 void PlayerController::HalfTurn(float degrees) {
-    world().tweens().RotateBy(gameObject(), {0.0f, degrees, 0.0f}, kHalfTurnSeconds);
+    TweenSystem::Of(world()).RotateBy(gameObject(), {0.0f, degrees, 0.0f}, kHalfTurnSeconds);
 }
 
-void PlayerController::IncreaseSpeedPowerUp() { StartRoutine("IncreaseSpeedEffect"); }
+void PlayerController::IncreaseSpeedPowerUp() {
+    StartRoutine(&PlayerController::IncreaseSpeedEffect);
+}
 
-void PlayerController::SuperJumpPowerUp() { StartRoutine("SuperJumpEffect"); }
+void PlayerController::SuperJumpPowerUp() { StartRoutine(&PlayerController::SuperJumpEffect); }
 
 // ---- Pickups -----------------------------------------------------------------------------
 
@@ -134,7 +151,7 @@ void PlayerController::PickUpDiamond(GameObject& diamond) {
     if (walkingspeed == 0.0f) IdleAnim();
     const Vec3 where = diamond.transform().position();
     if (ModeIndex >= mode::kCollectDiamonds && ModeIndex <= mode::kJumpy) {
-        if (PlayScreen* screen = ScreenForMode(ModeIndex))
+        if (PlayScreen* screen = ScreenForMode(world(), ModeIndex))
             screen->AddScore(ReadSkinNum(world().store()));
         PlayPickupSound();
         world().Destroy(&diamond);
@@ -144,9 +161,9 @@ void PlayerController::PickUpDiamond(GameObject& diamond) {
     // Classic level. The destroy is deferred to the end of the frame step, so the guide's list
     // still finds the diamond.
     PlayPickupSound();
-    if (DiaNav* nav = DiaNav::instance.get()) nav->CollectDiamond();
+    if (DiamondRules* nav = FindInstance<DiamondRules>(world())) nav->CollectDiamond();
     world().Destroy(&diamond);
-    if (DiaNav* nav = DiaNav::instance.get()) {
+    if (DiamondRules* nav = FindInstance<DiamondRules>(world())) {
         nav->DiaListRemover(&diamond);
         nav->StopAgent();
     }
@@ -156,7 +173,7 @@ void PlayerController::PickUpDiamond(GameObject& diamond) {
 void PlayerController::PickUpCoin(GameObject& coin) {
     const Vec3 where = coin.transform().position();
     world().Destroy(&coin);
-    if (CanvasScript* screen = CanvasScript::Instance.get()) screen->CollectCoin();
+    if (CoinCounter* screen = FindInstance<CoinCounter>(world())) screen->CollectCoin();
     ShowEffect(CoinParticles, where);
 }
 
@@ -172,7 +189,7 @@ void PlayerController::PlayPickupSound() {
 // ---- Power-up effects --------------------------------------------------------------------
 
 void PlayerController::ShowPowerUpButtons(bool shown) {
-    if (PlayScreen* screen = ScreenForMode(ModeIndex)) screen->PowerUpButtons(shown);
+    if (PlayScreen* screen = ScreenForMode(world(), ModeIndex)) screen->PowerUpButtons(shown);
 }
 
 NavAgent* PlayerController::Agent() const { return gameObject().GetComponent<NavAgent>(); }
@@ -184,8 +201,8 @@ Routine PlayerController::IncreaseSpeedEffect() {
     SpeedMultiplyer = 1.0f;
     // While the guide walks the character its buttons stay hidden; the guide shows them when
     // its walk ends.
-    DiaNav* guide = DiaNav::instance.get();
-    if (!guide || !guide->AgentWorking) ShowPowerUpButtons(true);
+    const DiamondRules* guide = FindInstance<DiamondRules>(world());
+    if (!guide || !guide->GuideWalking()) ShowPowerUpButtons(true);
 }
 
 // A rise and a fall over 5.5 seconds with the clock halted. The character can still walk and
@@ -193,7 +210,7 @@ Routine PlayerController::IncreaseSpeedEffect() {
 Routine PlayerController::SuperJumpEffect() {
     // The one-diamond mode has no jump button: its buttons and clock are left alone.
     auto jumpScreen = [this]() -> PlayScreen* {
-        PlayScreen* screen = ScreenForMode(ModeIndex);
+        PlayScreen* screen = ScreenForMode(world(), ModeIndex);
         return screen && screen->OffersSuperJump() ? screen : nullptr;
     };
     if (NavAgent* agent = Agent()) agent->SetEnabled(false);
@@ -204,11 +221,11 @@ Routine PlayerController::SuperJumpEffect() {
     }
     IsJumping = true;
     co_await WaitSeconds(0.5f);
-    world().tweens().MoveBy(gameObject(), {0.0f, kJumpHeight, 0.0f}, 4.0f);
+    TweenSystem::Of(world()).MoveBy(gameObject(), {0.0f, kJumpHeight, 0.0f}, 4.0f);
     co_await WaitSeconds(2.0f);
     if (NavAgent* agent = Agent()) agent->SetRadius(kJumpRadius);
     // Cuts the rise short where it stands (about 11.6 up) and falls 12 from there.
-    world().tweens().MoveBy(gameObject(), {0.0f, -kJumpHeight, 0.0f}, 3.0f, Ease::Linear);
+    TweenSystem::Of(world()).MoveBy(gameObject(), {0.0f, -kJumpHeight, 0.0f}, 3.0f, Ease::Linear);
     co_await WaitSeconds(3.0f);
     IsJumping = false;
     IdleAnim();

@@ -9,15 +9,18 @@
 #include "engine/core/math.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/scene/component.h"
+#include "engine/scene/instances.h"
 #include "engine/scene/template.h"
-#include "game/player/mode_index.h"
+#include "game/common/mode_index.h"
 
 namespace glint {
 
 class PlayerController : public Component {
 public:
     static void Bind(Binder<PlayerController>& b);
-    static inline Handle<PlayerController> instance;
+    static PlayerController* instance(const World& world) {
+        return FindInstance<PlayerController>(world);
+    }
 
     static constexpr float kWalkSpeed = 4.0f;   // scene units per second
     static constexpr float kTurnSpeed = 75.0f;  // degrees per second
@@ -63,6 +66,7 @@ public:
 private:
     float walkingspeed = 0.0f;     // along the heading: 4 forward, -4 backward, 0 standing
     float SpeedMultiplyer = 1.0f;  // 2 during a speed boost
+    bool endPose_ = false;         // the win or loss pose is up: no other animation replaces it
 
     void Turn(float degrees);
     void HalfTurn(float degrees);

@@ -1,11 +1,20 @@
 #pragma once
 // The four on-screen steering buttons, each a component on its button widget. They reach the
-// character through PlayerController::instance and look at nothing else, so they work the same
-// during a pause, the super jump and after the end of play. A KeyShortcut on the same widget
-// lets the keyboard press them.
+// character through PlayerController::instance; whether the character answers is the play
+// session's to say (play_session.h). A KeyShortcut on the same widget lets the keyboard press
+// them.
 #include "engine/scene/component.h"
+#include "engine/scene/instances.h"
 
 namespace glint {
+
+// The group of the four buttons: the play session takes it off the screen when play ends.
+class SteeringPad : public Component {
+public:
+    static void Bind(Binder<SteeringPad>&) {}
+    static SteeringPad* Instance(const World& world) { return FindInstance<SteeringPad>(world); }
+    void OnCreate() override;
+};
 
 // Walk forward while held.
 class UpPresser : public Component {

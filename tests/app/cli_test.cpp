@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "app/script.h"
-#include "engine/store/settings_store.h"
+#include "engine/core/settings_store.h"
 #include "engine/store/sqlite_store.h"
 
 namespace glint {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/settings_store.h"
 #include "engine/input/input_router.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "fuzz/fuzz_targets.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "support/scripted_ad_provider.h"
 
 namespace glint::fuzz {
@@ -124,7 +124,7 @@ int AdEvents(const uint8_t* data, size_t size) {
                 if (!all.empty()) test::ScriptedAds::Fill(all[arg % all.size()]);
                 break;
             case 2:
-                world.input().ClickOn(kButtons[arg % kButtons.size()]);
+                InputRouter::Of(world).ClickOn(kButtons[arg % kButtons.size()]);
                 break;
             case 3:
                 frames += Run(world, 1 + arg % 30, kMaxFrames - frames);

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/settings_store.h"
 #include "engine/nav/nav_factory.h"
 #include "engine/scene/binding.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 #include "fuzz/fuzz_targets.h"
 #include "game/register.h"
 

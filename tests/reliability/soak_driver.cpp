@@ -125,7 +125,7 @@ public:
         if (!StepUntil([&] { return !AdUp() && Shown(widget); }, kWaitLimit,
                        "button \"" + widget + "\""))
             return false;
-        world().input().ClickOn(widget);
+        InputRouter::Of(world()).ClickOn(widget);
         return Step(1);
     }
     // Waits for the scene, then half a second for its screen to settle (first-frame work such
@@ -235,6 +235,23 @@ public:
                     return false;
             }
         }
+        return !Failed();
+    }
+
+    // Every arena scene that the chooser may start, loaded once before the laps. The world
+    // keeps every template it has parsed, so when a sample plays fewer variants than there
+    // are, a variant that the chooser's draw first starts in a later lap would grow that lap's
+    // heap although nothing leaks.
+    bool SeeEveryArenaScene() {
+        for (const auto& mode : kModes)
+            for (int v = 1; v <= 4; ++v) {
+                const std::string scene = mode.first + std::to_string(v);
+                if (!SceneExists(scene)) continue;
+                world().LoadScene(scene);
+                if (!InScene(scene)) return false;
+                world().LoadScene("Main Menu");
+                if (!Home()) return false;
+            }
         return !Failed();
     }
 
@@ -381,6 +398,7 @@ int Main(int argc, char** argv) {
     // Everything three times: the first lap reads every scene and template once; the second
     // and the third play the same with nothing new to read, so what the third holds beyond the
     // second is what playing leaves behind.
+    if (perMode > 0 && perMode < 4) soak.SeeEveryArenaScene();
     for (int lap = 1; lap <= laps && !soak.Failed(); ++lap) {
         soak.StartLap(lap);
         if (bot) soak.Classic(levels);

@@ -28,6 +28,8 @@ void RegisterAllComponents() {
 
 Harness::Harness(std::string assetsDir, NavSystem* nav) {
     RegisterAllComponents();
+    // A routine or operation name that its class does not bind ends the test at once.
+    SetUnknownNamesFatal(true);
     WorldServices s;
     s.store = &store_;
     s.audio = &audio_;
@@ -64,13 +66,15 @@ GameObject& Harness::Object(const std::string& name) {
 }
 
 void Harness::Down(const std::string& w, int pointer) {
-    if (!world_->input().PointerDownOn(w, pointer)) Fail("no shown widget '" + w + "'");
+    if (!InputRouter::Of(*world_).PointerDownOn(w, pointer)) Fail("no shown widget '" + w + "'");
 }
-void Harness::Up(const std::string& w, int pointer) { world_->input().PointerUpOn(w, pointer); }
+void Harness::Up(const std::string& w, int pointer) {
+    InputRouter::Of(*world_).PointerUpOn(w, pointer);
+}
 void Harness::Click(const std::string& w) {
-    if (!world_->input().ClickOn(w)) Fail("no shown widget '" + w + "'");
+    if (!InputRouter::Of(*world_).ClickOn(w)) Fail("no shown widget '" + w + "'");
 }
-void Harness::KeyDown(const std::string& key) { world_->input().KeyDown(key); }
-void Harness::KeyUp(const std::string& key) { world_->input().KeyUp(key); }
+void Harness::KeyDown(const std::string& key) { InputRouter::Of(*world_).KeyDown(key); }
+void Harness::KeyUp(const std::string& key) { InputRouter::Of(*world_).KeyUp(key); }
 
 }  // namespace glint::test

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/settings_store.h"
 #include "engine/scene/world.h"
-#include "engine/store/settings_store.h"
 
 namespace glint::test {
 

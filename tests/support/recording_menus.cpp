@@ -22,24 +22,15 @@ std::vector<std::string>& MenuCalls() {
 
 void RecordingChooser::Bind(Binder<RecordingChooser>& b) {
     b.field("next", &RecordingChooser::next);
-    b.operation("DummyRewardSuccess", &RecordingChooser::DummySuccess);
 }
-void RecordingChooser::DummySuccess() { Record(*this, "Chooser.DummyRewardSuccess", next); }
+void RecordingChooser::DummyRewardSuccess() { Record(*this, "Chooser.DummyRewardSuccess", next); }
 
-void RecordingShop::Bind(Binder<RecordingShop>& b) {
-    b.field("next", &RecordingShop::next);
-    b.operation("RewardPWRUPSuccess", &RecordingShop::Success);
-    b.operation("FailedRewardedPWRUP", &RecordingShop::Failed);
-}
-void RecordingShop::Success() { Record(*this, "Shop.RewardPWRUPSuccess", next); }
-void RecordingShop::Failed() { Record(*this, "Shop.FailedRewardedPWRUP", next); }
+void RecordingShop::Bind(Binder<RecordingShop>& b) { b.field("next", &RecordingShop::next); }
+void RecordingShop::RewardPWRUPSuccess() { Record(*this, "Shop.RewardPWRUPSuccess", next); }
+void RecordingShop::FailedRewardedPWRUP() { Record(*this, "Shop.FailedRewardedPWRUP", next); }
 
-void RecordingSkins::Bind(Binder<RecordingSkins>& b) {
-    b.field("next", &RecordingSkins::next);
-    b.operation("RewardSkinSuccess", &RecordingSkins::Success);
-    b.operation("FailedRewardedSkin", &RecordingSkins::Failed);
-}
-void RecordingSkins::Success() { Record(*this, "Skins.RewardSkinSuccess", next); }
-void RecordingSkins::Failed() { Record(*this, "Skins.FailedRewardedSkin", next); }
+void RecordingSkins::Bind(Binder<RecordingSkins>& b) { b.field("next", &RecordingSkins::next); }
+void RecordingSkins::RewardSkinSuccess() { Record(*this, "Skins.RewardSkinSuccess", next); }
+void RecordingSkins::FailedRewardedSkin() { Record(*this, "Skins.FailedRewardedSkin", next); }
 
 }  // namespace glint::test

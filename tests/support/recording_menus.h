@@ -1,7 +1,7 @@
 #pragma once
 // Recording doubles of the menu screens the ad placements call: each registers as the screen's
-// single instance (through the real class's creation) and binds the operations the placements
-// reach by name to recorders. Like the real screens, the shop and skins doubles reload their
+// single instance (through the real class's creation) and overrides the operations the
+// placements call with recorders. Like the real screens, the shop and skins doubles reload their
 // scene on success and failure alike, and the chooser's dummy success opens the next scene, so
 // tests see what a reload does to an ad still on its way.
 //
@@ -22,23 +22,23 @@ std::vector<std::string>& MenuCalls();
 class RecordingChooser : public LevelChooseManager {
 public:
     static void Bind(Binder<RecordingChooser>& b);
-    void DummySuccess();
+    void DummyRewardSuccess() override;
     std::string next;
 };
 
 class RecordingShop : public ShopScript {
 public:
     static void Bind(Binder<RecordingShop>& b);
-    void Success();
-    void Failed();
+    void RewardPWRUPSuccess() override;
+    void FailedRewardedPWRUP() override;
     std::string next;
 };
 
 class RecordingSkins : public SkinsScript {
 public:
     static void Bind(Binder<RecordingSkins>& b);
-    void Success();
-    void Failed();
+    void RewardSkinSuccess() override;
+    void FailedRewardedSkin() override;
     std::string next;
 };
 

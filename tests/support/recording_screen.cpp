@@ -12,7 +12,7 @@ void RecordingScreen::Bind(Binder<RecordingScreen>& b) {
 
 void RecordingScreen::OnCreate() {
     ClaimScreen(mode, this);
-    if (PlayerController* player = PlayerController::instance.get()) player->ModeIndex = mode;
+    if (PlayerController* player = PlayerController::instance(world())) player->ModeIndex = mode;
 }
 
 void RecordingScreen::AddScore(int characterIndex) {

@@ -90,11 +90,13 @@ void ExpectPlayDisplay(const Screenshot& f, Layout& at) {
     EXPECT_GT(CountPixels(f, at("Map Label"), white), 100);
     // The two power-up buttons with their red count badges.
     for (const char* badge : {"Speed Count Badge", "Jump Count Badge"})
-        EXPECT_GT(CountPixels(f, at(badge), Near(0xe63946)), 600) << badge;
+        EXPECT_GT(CountPixels(f, at(badge), Near(0xc62a37)), 600) << badge;
+    // None to spend yet: the speed button is greyed, as an empty one on the classic screen,
+    // with little of its live orange left.
     const Rect speed = at("Speed Button");
-    EXPECT_GT(
+    EXPECT_LT(
         CountPixels(f, speed, [](Vec3 c) { return c.x > 0.85f && c.y > 0.5f && c.y < 0.75f; }),
-        static_cast<int>(speed.width() * speed.height() / 3));
+        static_cast<int>(speed.width() * speed.height() / 10));
 }
 
 class ArenaWindow : public WindowTest {};
@@ -128,7 +130,7 @@ TEST_F(ArenaWindow, TheCompletionPanelShowsTheBadgeTheExperienceAndItsButtons) {
         EXPECT_GT(CountPixels(f, at("Rank Badge 1"), Near(0xffc933, 0.1f)), 1500);
         EXPECT_GT(CountPixels(f, at("Finish EXP"), Near(0xffd23f, 0.1f)), 300);
         const std::pair<const char*, uint32_t> buttons[] = {
-            {"Double EXP Button", 0xff9f1c}, {"Next Button", 0x2ecc71}, {"Home Button", 0x8d99ae}};
+            {"Double EXP Button", 0xff9f1c}, {"Next Button", 0x2ecc71}, {"Home Button", 0xf3722c}};
         for (const auto& [button, colour] : buttons) {
             const Vec2 p = at.Face(button);
             EXPECT_LT(glm::length(f.At(p.x, p.y) - Hex(colour)), 0.06f) << button;

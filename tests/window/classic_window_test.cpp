@@ -75,7 +75,7 @@ void CheckPlayDisplay(const Screenshot& s, Layout& at, int w, int h) {
     for (const char* button : {"PauseButton", "MuteButton"}) {
         const Rect r = at(button);
         ASSERT_TRUE(Inside(r, w, h)) << button;
-        ExpectColour(s, {r.x0 + r.width() * 0.15f, r.y0 + r.height() * 0.75f}, Hex(0x3a86ff),
+        ExpectColour(s, {r.x0 + r.width() * 0.15f, r.y0 + r.height() * 0.75f}, Hex(0x2866dd),
                      button);
     }
     for (const char* label : {"DiamondText", "TimerText", "CoinText"}) {
@@ -91,7 +91,7 @@ void CheckPlayDisplay(const Screenshot& s, Layout& at, int w, int h) {
         ASSERT_TRUE(Inside(r, w, h)) << b;
         // The badge with the stored count sits on the button's top right corner.
         const Rect badge = at(std::string(b) + " Badge");
-        EXPECT_GT(Count(s, badge, Hex(0xef476f), 0.15f), 40) << b << " has no count badge";
+        EXPECT_GT(Count(s, badge, Hex(0xc8324f), 0.15f), 40) << b << " has no count badge";
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F(ClassicWindow, TheCompletionPanelShowsTheCoinsWonAndItsButtons) {
     EXPECT_GT(Count(s, at("FinishCoinText1 Coin"), Hex(0xffd23f), 0.2f), 100) << "no coin";
     const Rect next = at("Completed Next"), twice = at("DoubleButton1");
     ExpectColour(s, {next.x1 - 12, next.y0 + next.height() * 0.75f}, Hex(0x2ec27e), "next");
-    ExpectColour(s, {twice.x1 - 12, twice.y0 + twice.height() * 0.75f}, Hex(0x8e5cf7), "double");
+    ExpectColour(s, {twice.x1 - 12, twice.y0 + twice.height() * 0.75f}, Hex(0x7a45e6), "double");
     EXPECT_GT(Count(s, next, Vec3(1.0f)), 150) << "no label on the next button";
     // The play display is gone: no steering buttons where they were.
     const Rect up = at("UpButton");

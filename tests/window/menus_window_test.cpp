@@ -72,7 +72,7 @@ TEST_F(MenuWindow, TheMainMenuShowsItsButtonsAndTheDancingCharacters) {
         if (p.rgb.empty()) continue;
         ExpectButtonFace(p, Where("Main Menu", "StartButton", size), 0x3ccf6e, "play");
         ExpectButtonFace(p, Where("Main Menu", "ShopButton", size), 0xff9f43, "shop");
-        ExpectButtonFace(p, Where("Main Menu", "SkinsButton", size), 0x7b6cff, "skins");
+        ExpectButtonFace(p, Where("Main Menu", "SkinsButton", size), 0x6a55f0, "skins");
         // Between the panel and the buttons the characters stand: the red one and the one in
         // the blue coat, colours found nowhere else on the menu.
         const Rect top = Where("Main Menu", "EXP Panel", size);
@@ -96,7 +96,7 @@ TEST_F(MenuWindow, TheChooserShowsLevelOneOpenLevelTwoLockedAndTheModes) {
     ExpectButtonFace(p, Where("Level Choose", "Level 1 Button", wide), 0xffc933, "level 1");
     // A locked level is covered by its grey overlay with the lock in its middle.
     const Rect two = Where("Level Choose", "Level 2 Button", wide);
-    EXPECT_LT(glm::length(p.At(two.x0 + 12, two.y0 + two.height() / 2) - Hex(0x8d97bb)), 0.08f);
+    EXPECT_LT(glm::length(p.At(two.x0 + 12, two.y0 + two.height() / 2) - Hex(0x4a5578)), 0.08f);
     EXPECT_GT(Colours(p, Where("Level Choose", "Lock Picture 2", wide)), 30u);
     ExpectButtonFace(p, Where("Level Choose", "Mode Random", wide), 0xffc933, "random");
 }
@@ -107,7 +107,8 @@ TEST_F(MenuWindow, TheShopShowsItsCardsWithPricesInBothOrientations) {
         const Screenshot p = Shoot("shop" + std::to_string(int(size.x)), "ShopButton", size);
         if (p.rgb.empty()) continue;
         for (const char* item : {"Speed", "Jump", "Map", "MG"}) {
-            ExpectButtonFace(p, Where("Shop", std::string("Buy ") + item, size), 0x3ccf6e, item);
+            // A fresh record has no coins: every price is out of reach.
+            ExpectButtonFace(p, Where("Shop", std::string("Buy ") + item, size), 0x5a6688, item);
             ExpectButtonFace(p, Where("Shop", std::string("Free ") + item, size), 0xff5a7a, item);
             EXPECT_GT(Colours(p, Where("Shop", std::string(item) + " Icon", size)), 30u) << item;
         }

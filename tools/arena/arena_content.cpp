@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
+#include <span>
 #include <utility>
+
+#include "game/common/modes.h"
 
 namespace glint::arena_content {
 
@@ -15,7 +17,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 // ---- Scene data helpers ----------------------------------------------------------------------
 
-J V2(double x, double y) { return J::array({x, y}); }
 J V3(double x, double y, double z) { return J::array({x, y, z}); }
 
 // Rounds generated numbers to what a person would write, so the files read well and do not
@@ -30,121 +31,9 @@ J Object(const std::string& name, J components = J::array(), J children = J::arr
     return o;
 }
 
-J Hidden(J o) {
-    o["shown"] = false;
-    return o;
-}
-
 J At(J o, double x, double y, double z) {
     o["position"] = V3(R(x), R(y), R(z));
     return o;
-}
-
-// A widget component placed in its parent: the anchor point and pivot as fractions (0,0 the
-// top-left), the offset and size in layout units of the 1280 x 720 screen.
-J Ui(const char* type, J anchor, J pivot, J position, J size) {
-    J c;
-    c["type"] = type;
-    c["anchorMin"] = anchor;
-    c["anchorMax"] = anchor;
-    c["pivot"] = std::move(pivot);
-    c["position"] = std::move(position);
-    c["size"] = std::move(size);
-    return c;
-}
-
-J Centered(const char* type, double x, double y, double w, double h) {
-    return Ui(type, V2(0.5, 0.5), V2(0.5, 0.5), V2(x, y), V2(w, h));
-}
-
-// A widget that covers its whole parent.
-J FullScreen(const char* type) {
-    J c;
-    c["type"] = type;
-    c["anchorMin"] = V2(0, 0);
-    c["anchorMax"] = V2(1, 1);
-    c["size"] = V2(0, 0);
-    return c;
-}
-
-J Label(J ui, const std::string& text, double fontSize, bool bold = false,
-        const char* color = nullptr, const char* align = nullptr) {
-    ui["text"] = text;
-    ui["fontSize"] = fontSize;
-    if (bold) ui["bold"] = true;
-    if (color) ui["color"] = color;
-    if (align) ui["align"] = align;
-    return ui;
-}
-
-J Picture(J ui, const char* picture) {
-    ui["picture"] = picture;
-    ui["raycastTarget"] = false;
-    return ui;
-}
-
-// A backdrop panel that lets touches through to what lies behind it.
-J Backdrop(J ui, const char* color, double radius = 0) {
-    ui["color"] = color;
-    if (radius > 0) ui["cornerRadius"] = radius;
-    ui["raycastTarget"] = false;
-    return ui;
-}
-
-J Bind(const char* target, const char* component, const char* operation) {
-    return J{{"target", target}, {"component", component}, {"operation", operation}};
-}
-
-// A button that runs one operation of the screen.
-J ButtonUi(J ui, const char* color, const char* picture, const char* label, const char* screen,
-           const char* operation, double radius = 22.0) {
-    ui["color"] = color;
-    ui["cornerRadius"] = radius;
-    if (picture) ui["picture"] = picture;
-    if (label) ui["label"] = label;
-    ui["onClick"] = J::array({Bind("Screen", screen, operation)});
-    return ui;
-}
-
-// Makes a widget and its children touch targets (sized by the screen's shorter side).
-J TouchSized() { return J{{"type", "TouchSized"}}; }
-
-// How much larger the screen is drawn on an upright phone, where the 1280-unit-wide reference
-// screen is squeezed into the short side: about what the touch targets grow by there, so the
-// panels and the heads-up display keep the size they have on a phone held sideways.
-constexpr double kUpright = 1.75;
-
-// Where a widget goes on an upright screen: its anchor point and pivot, and its offset and size
-// in layout units before the enlargement (the upright screen is 1280 / kUpright = 731 of them
-// wide); what it holds is drawn kUpright times larger.
-J Upright(J anchor, J pivot, double x, double y, double w, double h) {
-    J c;
-    c["type"] = "PortraitLayout";
-    c["anchorMin"] = anchor;
-    c["anchorMax"] = anchor;
-    c["pivot"] = std::move(pivot);
-    c["position"] = V2(R(x * kUpright), R(y * kUpright));
-    c["size"] = V2(R(w * kUpright), R(h * kUpright));
-    c["scale"] = kUpright;
-    return c;
-}
-
-// A centred card's upright layout: the same card, drawn kUpright times larger.
-J UprightCard(double w, double h) {
-    J c;
-    c["type"] = "PortraitLayout";
-    c["size"] = V2(R(w * kUpright), R(h * kUpright));
-    c["scale"] = kUpright;
-    return c;
-}
-
-// A touch-sized widget's upright offset (in touch units, which already follow the short side).
-J UprightAt(double x, double y) { return J{{"type", "PortraitLayout"}, {"position", V2(x, y)}}; }
-
-J Keys(std::initializer_list<const char*> keys) {
-    J k = J::array();
-    for (const char* key : keys) k.push_back(key);
-    return J{{"type", "KeyShortcut"}, {"keys", std::move(k)}};
 }
 
 // ---- The modes -------------------------------------------------------------------------------
@@ -158,71 +47,21 @@ enum class Source {
     Jumping,  // a hopping diamond on a diamond location every 0.2 s (jumpy diamonds)
 };
 
-struct Mode {
+// A mode's row of the shared mode table, with where its diamonds come from.
+struct Mode : ModeRow {
     Source source;
-    const char* stem;      // the scene-name stem without its trailing space
-    const char* screen;    // the screen class
-    const char* rival;     // the rival component class
-    const char* spawner;   // the rival spawner class
-    bool scored;           // four scores and the live ranking
-    bool jump;             // the super-jump power-up
-    std::vector<int> exp;  // experience for final rank 0 .. 3
-    const char* goal;      // the hint shown beside the ranking
 };
 
 const std::vector<Mode>& Modes() {
     static const std::vector<Mode> modes = {
-        {Source::LaidOut,
-         "Collect Diamonds",
-         "CollectDiamondsCanvas",
-         "CollectDiamondsMode",
-         "CollectDiamondsEnemiesSpawner",
-         true,
-         true,
-         {10, 6, 3, 1},
-         "Take the most diamonds!"},
-        {Source::One,
-         "One Diamond",
-         "OneDiamondCanvas",
-         "OneDiamondMode",
-         "OneDiamondEnemySpawner",
-         false,
-         false,
-         {12, 6, 3, 2},
-         "Be the first to find the diamond!"},
-        {Source::Walking,
-         "Catch",
-         "CatchCanvas",
-         "CatchMode",
-         "CatchEnemySpawner",
-         true,
-         true,
-         {10, 6, 3, 1},
-         "Catch the running diamonds!"},
-        {Source::Rain,
-         "Diamond Rain",
-         "RainDiamondsCanvas",
-         "RainDiamondsMode",
-         "RainDiamondsEnemiesSpawner",
-         true,
-         true,
-         {10, 6, 3, 1},
-         "Grab the falling diamonds!"},
-        {Source::Jumping,
-         "Jumpy Diamonds",
-         "JumpyCanvas",
-         "JumpyMode",
-         "JumpyEnemySpawner",
-         true,
-         true,
-         {10, 6, 3, 1},
-         "Snatch the hopping diamonds!"},
+        {ModeRowOf(mode::kCollectDiamonds), Source::LaidOut},
+        {ModeRowOf(mode::kOneDiamond), Source::One},
+        {ModeRowOf(mode::kCatch), Source::Walking},
+        {ModeRowOf(mode::kDiamondRain), Source::Rain},
+        {ModeRowOf(mode::kJumpy), Source::Jumping},
     };
     return modes;
 }
-
-// The characters' colours, as the ranking rows show them (skin order).
-constexpr const char* kCharacterColors[4] = {"#f5c02a", "#3a7bfd", "#e63946", "#43c467"};
 
 // ---- Rival and dummy templates ---------------------------------------------------------------
 
@@ -287,304 +126,6 @@ J JumpingDiamondTemplate() {
                            J{{"type", "TriggerVolume"}, {"shape", "sphere"}, {"radius", 0.6}}}));
     o["tag"] = "Diamond";
     return o;
-}
-
-// ---- The screen template ---------------------------------------------------------------------
-
-constexpr double kRowHeight = 44, kRowGap = 8;
-// Upright, the ranking column starts below the top bar (the buttons, the clock and the reward
-// countdown run across the top of the narrow screen).
-constexpr double kUprightColumnDrop = 136;
-
-double RankSlotY(int rank) { return kRowGap + rank * (kRowHeight + kRowGap); }
-
-// The live ranking: one row per character (face, colour, score), moved to its rank's slot.
-J RankingPanel() {
-    J rows = J::array();
-    for (int i = 0; i < 4; ++i) {
-        const std::string n = std::to_string(i);
-        J row =
-            Backdrop(Ui("Panel", V2(0, 0), V2(0, 0), V2(8, RankSlotY(3 - i)), V2(224, kRowHeight)),
-                     "#1d2433d0", 12);
-        J stripe = Backdrop(Ui("Panel", V2(0, 0.5), V2(0, 0.5), V2(0, 0), V2(10, kRowHeight)),
-                            kCharacterColors[i], 5);
-        rows.push_back(Object(
-            "Row " + n, J::array({row}),
-            J::array({
-                Object("Row " + n + " Colour", J::array({stripe})),
-                Object("Row " + n + " Face",
-                       J::array({Picture(Ui("Image", V2(0, 0.5), V2(0, 0.5), V2(18, 0), V2(38, 38)),
-                                         ("face" + n).c_str())})),
-                Object("Ch" + n + " Score", J::array({Label(Ui("TextLabel", V2(1, 0.5), V2(1, 0.5),
-                                                               V2(-14, 0), V2(140, 40)),
-                                                            "0", 32, true, nullptr, "right")})),
-            })));
-    }
-    J panel = Backdrop(Ui("Panel", V2(0, 0), V2(0, 0), V2(16, 16), V2(240, RankSlotY(4))),
-                       "#00000040", 16);
-    return Object("Ranking",
-                  J::array({TouchSized(), panel, UprightAt(16, 16 + kUprightColumnDrop)}), rows);
-}
-
-J CountBadge(const std::string& name) {
-    J badge = Backdrop(Ui("Panel", V2(1, 0), V2(0.5, 0.5), V2(-10, 10), V2(46, 46)), "#e63946", 23);
-    return Object(
-        name + " Badge", J::array({badge}),
-        J::array({Object(name, J::array({Label(FullScreen("TextLabel"), "0", 28, true)}))}));
-}
-
-J PlayingCanvas(const Mode& m) {
-    J children = J::array();
-    if (m.scored) children.push_back(RankingPanel());
-    // The hint and the diamonds left, under the ranking (or in its place), sized as it is.
-    // Without a ranking the hint keeps below the reward countdown, which may be the wide
-    // no-network notice.
-    const double belowRanking = m.scored ? RankSlotY(4) + 28 : 16;
-    const double goalY = m.scored ? belowRanking + 64 : 144;
-    J diamonds = Backdrop(Ui("Panel", V2(0, 0), V2(0, 0), V2(16, belowRanking), V2(160, 56)),
-                          "#00000040", 16);
-    children.push_back(Object(
-        "Diamonds Panel",
-        J::array({TouchSized(), diamonds, UprightAt(16, belowRanking + kUprightColumnDrop)}),
-        J::array(
-            {Object("Diamonds Icon",
-                    J::array({Picture(Ui("Image", V2(0, 0.5), V2(0, 0.5), V2(10, 0), V2(42, 42)),
-                                      "diamond")})),
-             Object("Diamonds Left",
-                    J::array({Label(Ui("TextLabel", V2(1, 0.5), V2(1, 0.5), V2(-14, 0), V2(90, 44)),
-                                    "0", 34, true, nullptr, "right")}))})));
-    J goal = Backdrop(Ui("Panel", V2(0, 0), V2(0, 0), V2(16, goalY), V2(420, 36)), "#1d2433b0", 14);
-    children.push_back(Object(
-        "Goal",
-        J::array({TouchSized(), goal, UprightAt(16, belowRanking + 64 + kUprightColumnDrop)}),
-        J::array({Object("Goal Text", J::array({Label(FullScreen("TextLabel"), m.goal, 24, false,
-                                                      "#fff3b0")}))})));
-    // The match clock and the countdown to the next reward, top centre; upright, the clock sits
-    // between the sound button and the map.
-    J clock =
-        Backdrop(Ui("Panel", V2(0.5, 0), V2(0.5, 0), V2(0, 16), V2(230, 64)), "#1d2433d0", 20);
-    children.push_back(Object(
-        "Clock", J::array({clock, Upright(V2(0.5, 0), V2(0.5, 0), 0, 24, 230, 64)}),
-        J::array({Object("Clock Icon", J::array({Picture(Ui("Image", V2(0, 0.5), V2(0, 0.5),
-                                                            V2(12, 0), V2(44, 44)),
-                                                         "clock")})),
-                  Object("Timer Text", J::array({Label(Ui("TextLabel", V2(1, 0.5), V2(1, 0.5),
-                                                          V2(-16, 0), V2(150, 50)),
-                                                       "", 40, true)}))})));
-    // The countdown runs below the buttons beside the clock: the no-network notice in its place
-    // is as wide as the clock and both buttons together.
-    children.push_back(
-        Object("Reward Text",
-               J::array({Label(Ui("TextLabel", V2(0.5, 0), V2(0.5, 0), V2(0, 104), V2(640, 32)), "",
-                               24, false, "#fff3b0"),
-                         Upright(V2(0.5, 0), V2(0.5, 0), 0, 104, 640, 32)})));
-    // Pause and sound, left of where the minimap appears; the map's place holder. Upright, pause
-    // and sound go to the top left, the ranking below them.
-    J pause = ButtonUi(Ui("Button", V2(1, 0), V2(1, 0), V2(-280, 24), V2(80, 80)), "#3a86ffe0",
-                       "pause", nullptr, m.screen, "PauseButton");
-    children.push_back(
-        Object("Pause Button",
-               J::array({pause, Keys({"escape"}), Upright(V2(0, 0), V2(0, 0), 24, 16, 80, 80)})));
-    J mute = ButtonUi(Ui("Button", V2(1, 0), V2(1, 0), V2(-372, 24), V2(80, 80)), "#3a86ffe0",
-                      "sound_on", nullptr, m.screen, "MuteButton");
-    children.push_back(
-        Object("Mute Button", J::array({mute, Upright(V2(0, 0), V2(0, 0), 116, 16, 80, 80)})));
-    J map = Backdrop(Ui("Panel", V2(1, 0), V2(1, 0), V2(-24, 24), V2(170, 80)), "#1d2433b0", 20);
-    children.push_back(Object(
-        "Map Button", J::array({map, Upright(V2(1, 0), V2(1, 0), -24, 16, 170, 80)}),
-        J::array(
-            {Object("Map Icon",
-                    J::array({Picture(Ui("Image", V2(0, 0.5), V2(0, 0.5), V2(12, 0), V2(56, 56)),
-                                      "map")})),
-             Object("Map Lock",
-                    J::array({Picture(Ui("Image", V2(0, 0.5), V2(0, 0.5), V2(50, 14), V2(30, 30)),
-                                      "lock")})),
-             Object("Map Label",
-                    J::array({Label(Ui("TextLabel", V2(1, 0.5), V2(1, 0.5), V2(-12, 0), V2(80, 40)),
-                                    "Map", 28, true)}))})));
-    // The match's power-ups with their counts, above the turn buttons: touch targets, sized and
-    // placed in the same touch units as the turn buttons so the two never meet on any screen.
-    J speed = ButtonUi(Ui("Button", V2(0, 1), V2(0, 1), V2(40, -200), V2(110, 110)), "#ff9f1ce0",
-                       "speed", nullptr, m.screen, "SpeedPowerUp", 26);
-    children.push_back(Object("Speed Button", J::array({speed, Keys({"space"}), TouchSized()}),
-                              J::array({CountBadge("Speed Count")})));
-    if (m.jump) {
-        J jump = ButtonUi(Ui("Button", V2(0, 1), V2(0, 1), V2(170, -200), V2(110, 110)),
-                          "#2a9d8fe0", "jump", nullptr, m.screen, "JumpPowerUp", 26);
-        children.push_back(Object("Jump Button", J::array({jump, Keys({"enter"}), TouchSized()}),
-                                  J::array({CountBadge("Jump Count")})));
-    }
-    J canvas = Backdrop(FullScreen("Panel"), "#00000000");
-    return Object("Playing Canvas", J::array({canvas}), children);
-}
-
-// A panel over the dimmed arena: a card with a title and whatever else it holds. The dimming
-// takes the touches meant for the arena behind it.
-J Modal(const std::string& name, double w, double h, const std::string& title, double titleY,
-        J content) {
-    J dim = FullScreen("Panel");
-    dim["color"] = "#0b1020a0";
-    J card = Centered("Panel", 0, 0, w, h);
-    card["color"] = "#24305ef0";
-    card["cornerRadius"] = 28;
-    J inside = J::array(
-        {Object(name + " Title",
-                J::array({Label(Centered("TextLabel", 0, titleY, w - 40, 70), title, 56, true)}))});
-    for (auto& c : content) inside.push_back(std::move(c));
-    return Hidden(
-        Object(name, J::array({dim}),
-               J::array({Object(name + " Card", J::array({card, UprightCard(w, h)}), inside)})));
-}
-
-J CenteredText(const std::string& name, const std::string& text, double y, double size,
-               const char* color = nullptr, bool bold = false) {
-    const double lines = 1.0 + static_cast<double>(std::count(text.begin(), text.end(), '\n'));
-    return Object(name, J::array({Label(Centered("TextLabel", 0, y, 600, size * 1.4 * lines), text,
-                                        size, bold, color)}));
-}
-
-J CenteredButton(const std::string& name, double x, double y, double w, double h, const char* color,
-                 const char* picture, const char* label, const Mode& m, const char* operation,
-                 J extra = J::array()) {
-    J b = ButtonUi(Centered("Button", x, y, w, h), color, picture, label, m.screen, operation);
-    if (label) b["fontSize"] = 34;
-    J comps = J::array({b});
-    for (auto& e : extra) comps.push_back(std::move(e));
-    return Object(name, comps);
-}
-
-J PauseCanvas(const Mode& m) {
-    return Modal(
-        "Pause Canvas", 560, 400, "Paused", -125,
-        J::array({CenteredButton("Continue Button", 0, 0, 380, 90, "#2ecc71", "play", "Continue", m,
-                                 "ContinueButton", J::array({Keys({"escape"})})),
-                  CenteredButton("Pause Home Button", 0, 112, 380, 90, "#8d99ae", "home", "Home", m,
-                                 "PauseHomeButton")}));
-}
-
-// The seconds the offer has left, as a number on a ring that empties.
-J OfferTimer() {
-    J back = Backdrop(FullScreen("Image"), "#ece6f7", 40);
-    J ring = Backdrop(FullScreen("Image"), "#ff9f1c", 40);
-    ring["fill"] = "radial";
-    J seconds = Label(FullScreen("TextLabel"), "6", 40, true, "#24305e");
-    return Object("Offer Timer",
-                  J::array({Backdrop(Centered("Panel", 250, -140, 80, 80), "#00000000")}),
-                  J::array({Object("Offer Ring Back", J::array({back})),
-                            Object("Offer Ring", J::array({ring})),
-                            Object("Offer Seconds", J::array({seconds}))}));
-}
-
-J IncreaseTimeCanvas(const Mode& m) {
-    return Modal(
-        "Increase Time Canvas", 640, 420, "Time's Up!", -135,
-        J::array({OfferTimer(),
-                  CenteredText("Offer Text", "Watch a short ad to play one more minute.", -45, 28),
-                  CenteredButton("Add Time Button", 0, 60, 420, 96, "#ff9f1c", "video_ad",
-                                 "+1 Minute", m, "AddTimeBTN"),
-                  CenteredText("Offer Small Print", "Or wait: the match ends in a moment.", 150, 24,
-                               "#c9d1ff")}));
-}
-
-J CompletedCanvas(const Mode& m) {
-    J content = J::array();
-    for (int r = 1; r <= 4; ++r) {
-        const std::string n = std::to_string(r);
-        content.push_back(Hidden(Object(
-            "Rank Badge " + n,
-            J::array({Picture(Centered("Image", 0, -85, 150, 150), ("rank" + n).c_str())}))));
-    }
-    content.push_back(CenteredText("EXP Label", "EXP won", 28, 26, "#c9d1ff"));
-    content.push_back(CenteredText("Finish EXP", "0", 78, 60, "#ffd23f", true));
-    content.push_back(CenteredButton("Double EXP Button", -160, 185, 290, 86, "#ff9f1c", "video_ad",
-                                     "Double EXP", m, "DoubleRewardsBTN"));
-    content.push_back(CenteredButton("Next Button", 100, 185, 190, 86, "#2ecc71", "next", "Next", m,
-                                     "NextButton", J::array({Keys({"enter"})})));
-    content.push_back(CenteredButton("Home Button", 262, 185, 86, 86, "#8d99ae", "home", nullptr, m,
-                                     "HomeButton"));
-    return Modal("Completed Canvas", 660, 540, "Match Over", -215, content);
-}
-
-J NextCanvas(const Mode& m) {
-    return Modal(
-        "Next Canvas", 660, 480, "Next Match", -180,
-        J::array({CenteredText("Next Text", "", -105, 36, "#ffd23f", true),
-                  CenteredText("Dummy Question", "Play with a dummy teammate?", -40, 30),
-                  CenteredText("Dummy Explained",
-                               "It collects diamonds for you.\nWatch a short ad to bring one.", 20,
-                               24, "#c9d1ff"),
-                  CenteredButton("Dummy Yes Button", -140, 140, 240, 90, "#2ecc71", "video_ad",
-                                 "Yes", m, "ChooseYesForDummy"),
-                  CenteredButton("Dummy No Button", 140, 140, 240, 90, "#e63946", nullptr, "No", m,
-                                 "ChooseNoForDummy")}));
-}
-
-J ScreenComponent(const Mode& m) {
-    J s;
-    s["type"] = m.screen;
-    if (m.scored) {
-        for (int i = 0; i < 4; ++i)
-            s["Ch" + std::to_string(i) + "TXT"] = "Ch" + std::to_string(i) + " Score";
-        J slots = J::array(), rows = J::array();
-        for (int r = 0; r < 4; ++r) slots.push_back(V2(8, RankSlotY(r)));
-        for (int i = 0; i < 4; ++i) rows.push_back("Row " + std::to_string(i));
-        s["RanksPos"] = slots;
-        s["CharactersContainers"] = rows;
-    }
-    s["RankingVisuals"] = {"Rank Badge 1", "Rank Badge 2", "Rank Badge 3", "Rank Badge 4"};
-    s["EXPAccordingToRank"] = m.exp;
-    s["SpeedButton"] = "Speed Button";
-    if (m.jump) s["JumpButton"] = "Jump Button";
-    s["SpeedText"] = "Speed Count";
-    if (m.jump) s["JumpText"] = "Jump Count";
-    s["DiamondText"] = "Diamonds Left";
-    s["FinishExpText"] = "Finish EXP";
-    s["NextLevelText"] = "Next Text";
-    s["ModesNames"] = J{{"shared", "Mode Stems"}};
-    s["DisplayNames"] = J{{"shared", "Mode Display Names"}};
-    s["PlayingCanvas"] = "Playing Canvas";
-    s["IncreaseTimeCanvas"] = "Increase Time Canvas";
-    s["CompletedCanvas"] = "Completed Canvas";
-    s["PauseCanvas"] = "Pause Canvas";
-    s["NextCanvas"] = "Next Canvas";
-    s["MuteBTN"] = "Mute Button";
-    s["MapBTN"] = "Map Button";
-    s["MiniMap"] = "MiniMap";
-    s["DoubleExpBTN"] = "Double EXP Button";
-    s["MuteVisuals"] = {"sound_off", "sound_on"};
-    s["OfferSecondsText"] = "Offer Seconds";
-    s["OfferRing"] = "Offer Ring";
-    return s;
-}
-
-// What every arena of the mode shares: the play rig (player, cameras, minimap, touch buttons),
-// the screen with its panels, the rival spawner and the ad placements. The arena scene adds its
-// ground, its points and diamonds, and its match clock.
-J ScreenTemplate(const Mode& m) {
-    J rivals = J::array(), dummies = J::array();
-    for (int skin = 0; skin < 4; ++skin) {
-        rivals.push_back(std::string(m.stem) + " Rival " + std::to_string(skin));
-        dummies.push_back(std::string(m.stem) + " Dummy " + std::to_string(skin));
-    }
-    J screen =
-        Object("Screen", J::array({ScreenComponent(m),
-                                   J{{"type", m.spawner},
-                                     {"EnemiesList", rivals},
-                                     {"FriendsList", dummies},
-                                     {"EnemiesDummies", 1}},
-                                   J{{"type", "AfterLevelAdINTER"}}, J{{"type", "INTERAddTime"}},
-                                   J{{"type", "INTERDummy"}}, J{{"type", "RewardedAdDoubleCoins"}},
-                                   // Every play scene holds the classic rules' guide; in an arena
-                                   // it sees a mode other than classic and removes itself.
-                                   J{{"type", "DiaNav"}}}));
-    J canvas = Backdrop(FullScreen("Panel"), "#00000000");
-    J panels = Object("Arena Canvas", J::array({canvas}),
-                      J::array({PlayingCanvas(m), PauseCanvas(m), IncreaseTimeCanvas(m),
-                                CompletedCanvas(m), NextCanvas(m)}));
-    J rig;
-    rig["name"] = "Play Rig";
-    rig["template"] = "Play Rig";
-    return Object(std::string(m.stem) + " Screen", J::array(), J::array({rig, screen, panels}));
 }
 
 // ---- The arenas ------------------------------------------------------------------------------
@@ -849,9 +390,10 @@ std::vector<Layout> FlatLayouts() {
     return out;
 }
 
-// The match clock of the mode in this arena: the reward marks give the minimap at 50 (collect
-// diamonds) or 40 (one diamond).
-J MatchClock(int minutes, std::vector<int> marks) {
+// The match clock of the mode in this arena, with the mode's reward marks (among them the one
+// that gives the minimap).
+J MatchClock(int minutes, std::span<const int> rewardMarks) {
+    const std::vector<int> marks(rewardMarks.begin(), rewardMarks.end());
     return Object("Match Clock", J::array({J{{"type", "ModesTime"},
                                              {"TimerText", "Timer Text"},
                                              {"RewardText", "Reward Text"},
@@ -901,13 +443,11 @@ void DiamondSource(const Mode& m, const Layout& a, J& objects) {
 J MatchClockOf(const Mode& m, const Layout& a) {
     switch (m.source) {
         case Source::LaidOut:
-            return MatchClock(a.collectMinutes, {20, 35, 50, 65, 80, 100, 120});
+            return MatchClock(a.collectMinutes, m.rewardMarks);
         case Source::One:
-            return MatchClock(a.oneMinutes, {20, 40, 60, 80, 100});
-        case Source::Jumping:  // the minimap comes at 40
-            return MatchClock(2, {20, 40, 60, 80, 100, 120, 140});
+            return MatchClock(a.oneMinutes, m.rewardMarks);
         default:
-            return MatchClock(2, {20, 35, 50, 65, 80, 100, 120, 140});
+            return MatchClock(2, m.rewardMarks);
     }
 }
 
@@ -1018,7 +558,6 @@ J ArenaScene(const Mode& m, const Layout& a, int variant) {
 std::vector<File> ArenaFiles() {
     std::vector<File> files;
     for (const Mode& m : Modes()) {
-        files.push_back({"templates/" + std::string(m.stem) + " Screen.json", ScreenTemplate(m)});
         for (int skin = 0; skin < 4; ++skin) {
             const std::string n = std::to_string(skin);
             files.push_back({"templates/" + std::string(m.stem) + " Rival " + n + ".json",

@@ -1,9 +1,9 @@
 #pragma once
-// The arena scenes and the templates they are made of, generated: the screen template of each
-// arena mode (the play rig, the screen's panels, the match's components), the rival and dummy
-// templates of each mode and skin, and the collect-diamonds and one-diamond arenas on four
-// layouts. `arena_scenes ASSETS_DIR` writes them; `arena_scenes --check ASSETS_DIR` reports any
-// file that differs from what it would write.
+// The arena scenes and the templates they are made of, generated: the rival and dummy templates
+// of each mode and skin, the moving and jumping diamonds, and every mode's arenas on four
+// layouts. (Each mode's screen template, which the arena scenes hold, is made by tools/screens
+// from its layout.) `arena_scenes ASSETS_DIR` writes them; `arena_scenes --check ASSETS_DIR`
+// reports any file that differs from what it would write.
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>

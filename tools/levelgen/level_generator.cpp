@@ -15,6 +15,7 @@
 #include "engine/scene/world.h"
 #include "game/bot/route_plan.h"
 #include "game/classic/level_name.h"
+#include "game/player/player_controller.h"
 
 namespace glint::levelgen {
 
@@ -288,11 +289,11 @@ std::vector<int> Corners(const Grid& g, const WalkTree& t, int from) {
 
 // ---- The bot's walk, estimated -------------------------------------------------------------
 
-// The bot walks at 4 units a second and turns at 75 degrees a second; it picks a diamond up
-// about a unit before reaching its middle. Turns are paid for by turning on the spot or by a
-// detour while walking and turning; the constants were fitted to the bot's real runs.
-constexpr double kWalkSpeed = 4.0;
-constexpr double kTurnSpeed = 75.0;
+// The bot walks and turns at the character's own speeds; it picks a diamond up about a unit
+// before reaching its middle. Turns are paid for by turning on the spot or by a detour while
+// walking and turning; the constants were fitted to the bot's real runs.
+constexpr double kWalkSpeed = PlayerController::kWalkSpeed;
+constexpr double kTurnSpeed = PlayerController::kTurnSpeed;
 constexpr double kPickupReach = 0.9;
 constexpr double kTurnCost = 0.55;  // share of a turn's on-the-spot time it costs
 constexpr double kStartCost = 0.3;

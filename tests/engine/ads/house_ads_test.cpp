@@ -179,10 +179,10 @@ TEST(HouseAdsTest, InAWindowThePlayerClosesTheAdAndClosingEarlyEarnsNothing) {
         ASSERT_NE(w.Part(ads::kHouseAdBackdrop), nullptr) << "still up: nobody closed it";
         EXPECT_TRUE(w.world->inBackground());
         // Behind the ad nothing takes the pointer; the close button does, by its name too.
-        Widget* top = HitTest(*w.world, w.world->input().screen(), {640.0f, 360.0f});
+        Widget* top = HitTest(*w.world, InputRouter::Of(*w.world).screen(), {640.0f, 360.0f});
         ASSERT_NE(top, nullptr);
         EXPECT_EQ(top->gameObject().name(), ads::kHouseAdBackdrop);
-        ASSERT_TRUE(w.world->input().ClickOn(ads::kHouseAdCloseButton));
+        ASSERT_TRUE(InputRouter::Of(*w.world).ClickOn(ads::kHouseAdCloseButton));
         w.Step();
         EXPECT_EQ(w.events, c.events);
         EXPECT_FALSE(w.world->inBackground());

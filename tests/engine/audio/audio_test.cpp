@@ -11,12 +11,53 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/clips.h"
+#include "engine/audio/deferred_audio.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/sdl_audio.h"
 #include "engine/audio/synth.h"
 
 namespace glint {
 namespace {
+
+// ---- DeferredAudio
+
+// The output opened after the first picture: the music asked for before it plays once it
+// opens, at its volume, with the master volume and the pause in force; what was stopped, and
+// short sounds, are not played late.
+TEST(DeferredAudio, HandsTheRealOutputWhatAPlayerWouldHearOnceItOpens) {
+    SilentAudio* real = nullptr;
+    int opens = 0;
+    DeferredAudio audio([&] {
+        ++opens;
+        auto made = std::make_unique<SilentAudio>();
+        real = made.get();
+        return made;
+    });
+    audio.Play(1, "music", true, 0.5f);
+    audio.Play(2, "drone", true, 0.5f);
+    audio.Stop(2);
+    audio.Play(3, "pickup", false, 1.0f);
+    audio.SetMasterVolume(0.25f);
+    audio.SetPaused(true);
+    EXPECT_TRUE(audio.IsPlaying(1));
+    EXPECT_EQ(opens, 0);
+    audio.Open();
+    audio.Open();
+    ASSERT_EQ(opens, 1);
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(real->PlayCount(), 1);  // the music alone
+    EXPECT_TRUE(real->IsPlaying(1));
+    EXPECT_FALSE(real->IsPlaying(2));
+    EXPECT_FALSE(real->IsPlaying(3));
+    EXPECT_EQ(real->MasterVolume(), 0.25f);
+    audio.Play(4, "coin", false, 1.0f);
+    EXPECT_EQ(real->PlayCount(), 2);
+    // An output that cannot be had leaves the game silent, as before.
+    DeferredAudio none([] { return std::unique_ptr<AudioBackend>(); });
+    none.Play(1, "music", true, 1.0f);
+    none.Open();
+    EXPECT_TRUE(none.IsPlaying(1));
+}
 
 // ---- SilentAudio
 

@@ -31,7 +31,7 @@ protected:
     void SetUp() override { h.LoadText(kScene); }
 
     Vec2 Centre(const char* name) {
-        const Rect r = WidgetPixelRect(h.Get<Button>(name), h.world().input().screen());
+        const Rect r = WidgetPixelRect(h.Get<Button>(name), InputRouter::Of(h.world()).screen());
         return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
     }
     WindowRequest Send(const SDL_Event& e, Vec2 points = kPixels) {

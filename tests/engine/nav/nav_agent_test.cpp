@@ -193,7 +193,7 @@ TEST_F(NavAgentTest, AKeptAgentWalksOnTheNextScenesMesh) {
         {"type": "Block", "size": [30, 1, 30], "walkable": true}]}]})",
                 "Open Field");
     NavAgent& a = h_.Get<NavAgent>("Walker");
-    EXPECT_GE(a.id(), 0);
+    EXPECT_TRUE(a.id().valid());
     a.SetDestination({0, 0, 12});  // beyond the old arena's walls
     h_.StepSeconds(6.0);
     EXPECT_LT(glm::length(h_.Object("Walker").transform().position() - Vec3(0, 0, 12)), 0.5f);

@@ -92,7 +92,7 @@ protected:
     }
     NavAgentId Walker(glm::vec3 from, glm::vec3 to) {
         const NavAgentId id = nav_.AddAgent(Params(), from);
-        EXPECT_GE(id, 0);
+        EXPECT_TRUE(id.valid());
         nav_.SetDestination(id, to);
         return id;
     }
@@ -318,7 +318,7 @@ TEST_P(NavAgentTest, ADrivenAgentKeepsItsTripAndStaysOnTheMesh) {
     // Bad input changes nothing; a disabled agent leaves its object alone.
     const glm::vec3 here = nav_.AgentPosition(id);
     EXPECT_EQ(nav_.MoveAgent(id, {std::nanf(""), 0, 0}), here);
-    EXPECT_EQ(nav_.MoveAgent(-1, {1, 2, 3}), glm::vec3(1, 2, 3));
+    EXPECT_EQ(nav_.MoveAgent(NavAgentId{}, {1, 2, 3}), glm::vec3(1, 2, 3));
     nav_.SetEnabled(id, false, here);
     EXPECT_EQ(nav_.MoveAgent(id, {1, 9, 1}), glm::vec3(1, 9, 1));
     EXPECT_EQ(nav_.AgentPosition(id), here);
@@ -352,7 +352,7 @@ TEST_P(NavAgentTest, ParametersChangeAtAnyTimeAndBadIdsAreIgnored) {
     const float values[] = {0.1f, 5.0f, -1.0f, nan, 0.0f, 0.6f};
     for (int round = 0; round < 6; ++round) {
         const float v = values[round];
-        for (NavAgentId who : {id, gone, -1, 12345}) {
+        for (NavAgentId who : {id, gone, NavAgentId{}, NavAgentId{12345, 1}}) {
             nav_.SetRadius(who, v);
             nav_.SetSpeed(who, v);
             nav_.SetAcceleration(who, v);
@@ -362,7 +362,7 @@ TEST_P(NavAgentTest, ParametersChangeAtAnyTimeAndBadIdsAreIgnored) {
         nav_.SetEnabled(id, round != 3, nav_.AgentPosition(id));
         Run(0.3f);
     }
-    for (NavAgentId bad : {gone, -1, 12345}) {
+    for (NavAgentId bad : {gone, NavAgentId{}, NavAgentId{12345, 1}}) {
         nav_.SetDestination(bad, goal);
         nav_.SetStopped(bad, true);
         nav_.SetEnabled(bad, true, goal);
@@ -381,7 +381,7 @@ TEST_P(NavAgentTest, ParametersChangeAtAnyTimeAndBadIdsAreIgnored) {
 TEST_P(NavAgentTest, AgentsWaitForAMeshAndWalkOnceThereIsOne) {
     RecastNav nav;
     const NavAgentId id = nav.AddAgent(Params(), {-6, 0, -6});
-    ASSERT_GE(id, 0);
+    ASSERT_TRUE(id.valid());
     nav.SetDestination(id, {4, 0, 4});
     for (int i = 0; i < 30; ++i) nav.Update(kFrame);
     EXPECT_EQ(nav.AgentPosition(id), glm::vec3(-6, 0, -6));
@@ -470,7 +470,7 @@ TEST(NavNoMeshTest, SurfaceQueriesPassPointsThrough) {
     EXPECT_EQ(path, (std::vector<glm::vec3>{{0, 0, 0}, {3, 0, 4}}));
 }
 
-TEST(NavCrowdTest, AFullCrowdRefusesAgentsAndFreedIdsAreReused) {
+TEST(NavCrowdTest, AFullCrowdRefusesAgentsAndAFreedIdStaysRefused) {
     RecastNavOptions options;
     options.maxCrowdAgents = 2;
     RecastNav nav(options);
@@ -480,13 +480,23 @@ TEST(NavCrowdTest, AFullCrowdRefusesAgentsAndFreedIdsAreReused) {
     cheap.avoidance = false;
     const NavAgentId a = nav.AddAgent(crowd, {-5, 0, -5});
     const NavAgentId b = nav.AddAgent(crowd, {-5, 0, 5});
-    EXPECT_GE(a, 0);
-    EXPECT_GE(b, 0);
-    EXPECT_EQ(nav.AddAgent(crowd, {5, 0, 5}), -1);
-    EXPECT_GE(nav.AddAgent(cheap, {5, 0, 5}), 0);  // the cheap mode has no such limit
+    EXPECT_TRUE(a.valid());
+    EXPECT_TRUE(b.valid());
+    EXPECT_FALSE(nav.AddAgent(crowd, {5, 0, 5}).valid());
+    EXPECT_TRUE(nav.AddAgent(cheap, {5, 0, 5}).valid());  // the cheap mode has no such limit
     nav.RemoveAgent(a);
-    EXPECT_EQ(nav.AddAgent(crowd, {5, 0, -5}), a);
-    EXPECT_LT(glm::distance(nav.AgentPosition(a), glm::vec3(5, 0, -5)), 0.05f);
+    // The freed place takes the next agent under a new generation; the old id reaches
+    // nothing, not the agent that took its place.
+    const NavAgentId c = nav.AddAgent(crowd, {5, 0, -5});
+    ASSERT_TRUE(c.valid());
+    EXPECT_EQ(c.index, a.index);
+    EXPECT_NE(c, a);
+    nav.Teleport(a, {-5, 0, 5});
+    nav.SetDestination(a, {-5, 0, 5});
+    nav.RemoveAgent(a);
+    EXPECT_EQ(nav.AgentPosition(a), glm::vec3(0.0f));
+    for (int i = 0; i < 30; ++i) nav.Update(kFrame);
+    EXPECT_LT(glm::distance(nav.AgentPosition(c), glm::vec3(5, 0, -5)), 0.05f);
 }
 
 TEST(NavCheapTest, ABurstOfDestinationsIsPlannedOverSeveralFrames) {

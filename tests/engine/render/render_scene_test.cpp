@@ -123,6 +123,38 @@ TEST_F(RenderSceneTest, AStillSceneRebuildsNothingAndAMoveRebuildsOnlyThatObject
     EXPECT_NE(std::find(at.begin(), at.end(), Vec3(1, 1, 9)), at.end());
 }
 
+// A still screen is the same picture frame after frame (so nothing is drawn); a move, a
+// changed colour, or the clock moving under spinning meshes is a new one. Paused, the clock
+// stands and the picture stays.
+TEST_F(RenderSceneTest, AStillFrameIsTheSamePictureAndAnyChangeIsANewOne) {
+    Load({Gem("Gem", {1, 1, 0}),
+          R"({"name": "Main", "position": [0, 5, -10], "components": [{"type": "Camera"}]})"});
+    Frame();
+    FramePlan shown = plan;
+    auto same = [&] {
+        Frame();
+        const bool s = SamePicture(shown, plan, scene().batches());
+        shown = plan;
+        return s;
+    };
+    EXPECT_TRUE(same());
+    h.world().SetTimeScale(0.0f);
+    h.Step(3);
+    EXPECT_TRUE(same()) << "paused: the clock stands";
+    h.Object("Gem").transform().SetPosition({1, 2, 0});
+    EXPECT_FALSE(same()) << "moved";
+    EXPECT_TRUE(same());
+    h.Object("Main").transform().SetPosition({0, 6, -10});
+    EXPECT_FALSE(same()) << "the camera moved";
+    h.Object("Gem").GetComponent<MeshRenderer>()->SetColor(Vec4(1, 0, 0, 1));
+    EXPECT_FALSE(same()) << "recoloured";
+    h.world().SetTimeScale(1.0f);
+    h.Step();
+    EXPECT_FALSE(same()) << "the clock moved under a drawn mesh";
+    h.Object("Gem").SetActive(false);
+    EXPECT_FALSE(same()) << "hidden";
+}
+
 TEST_F(RenderSceneTest, HiddenAndDestroyedObjectsLeaveAndTheBatchStaysTrue) {
     Load({Gem("A", {1, 1, 0}), Gem("B", {2, 1, 0}), Gem("C", {3, 1, 0}),
           Gem("Hidden", {4, 1, 0}, R"(, "shown": false)")});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/field_codecs.h"
+#include "engine/scene/instances.h"
 #include "engine/scene/world.h"
 
 namespace glint::test {
@@ -108,8 +109,9 @@ struct WaypointProbe : Component {
 
 struct Single : Component {
     static void Bind(Binder<Single>&) {}
-    static inline Handle<Single> instance;
-    void OnCreate() override { ClaimInstance(instance, this); }
+    static Single* instance(const World& world) { return FindInstance<Single>(world); }
+    void OnCreate() override { claimed = ClaimInstance(this); }
+    bool claimed = false;
 };
 
 inline void RegisterProbes() {

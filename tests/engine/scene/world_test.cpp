@@ -72,7 +72,7 @@ TEST_F(WorldTest, SceneLoadEndsEveryComponentAndInstancesReRegister) {
         {"name": "Music", "components": [{"type": "Probe"}]}]})";
     h.LoadText(scene, "One");
     Single* first = &h.Get<Single>("S");
-    EXPECT_EQ(Single::instance.get(), first);
+    EXPECT_EQ(Single::instance(w()), first);
     w().KeepAcrossLoads(&h.Object("Music"));
     Handle<Probe> kept = &h.Get<Probe>("Music");
     const int endsBefore = *Probe::ends();
@@ -81,11 +81,34 @@ TEST_F(WorldTest, SceneLoadEndsEveryComponentAndInstancesReRegister) {
     EXPECT_EQ(*Probe::ends(), endsBefore + 1);  // S's probe ended, the kept one did not
     EXPECT_TRUE(kept);
     Single* second = &h.Get<Single>("S");
-    EXPECT_EQ(Single::instance.get(), second);  // the old instance reads empty once unloaded
+    EXPECT_EQ(Single::instance(w()), second);  // the old instance reads empty once unloaded
 
     // A load requested during a frame happens at its end.
     w().LoadScene("Three");
     EXPECT_EQ(w().activeSceneName(), "Two");
+}
+
+// Single instances belong to their world: a second world has its own, and a second claimant in
+// one world is refused with a warning that names both objects.
+TEST_F(WorldTest, SingleInstancesArePerWorldAndASecondClaimantIsReported) {
+    const char* scene = R"({"navigation": false, "objects": [
+        {"name": "S1", "components": [{"type": "Single"}]},
+        {"name": "S2", "components": [{"type": "Single"}]}]})";
+    testing::internal::CaptureStderr();
+    h.LoadText(scene, "Pair");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Single::instance(w()), &h.Get<Single>("S1"));
+    EXPECT_FALSE(h.Get<Single>("S2").claimed);
+    EXPECT_NE(log.find("a second Single on 'S2' in scene 'Pair': the one on 'S1'"),
+              std::string::npos)
+        << log;
+
+    Harness other("");
+    EXPECT_EQ(Single::instance(other.world()), nullptr);
+    other.LoadText(R"({"navigation": false, "objects": [
+        {"name": "S3", "components": [{"type": "Single"}]}]})");
+    EXPECT_EQ(Single::instance(other.world()), &other.Get<Single>("S3"));
+    EXPECT_EQ(Single::instance(w()), &h.Get<Single>("S1"));
 }
 
 TEST_F(WorldTest, AKeptObjectKeepsItsWholeTree) {
@@ -282,6 +305,36 @@ TEST_F(WorldTest, AFailedPendingLoadIsKeptWithItsMessage) {
     EXPECT_NE(w().failedLoads()[0].error.find("No Such Scene"), std::string::npos);
 }
 
+// From C++ a routine is started and stopped by its member: a handle stops exactly its run, the
+// member every run, including those started by the bound name. A name the class does not bind
+// is an error that ends a test build.
+TEST_F(WorldTest, RoutinesAndRepeatingCallsByMemberAndUnknownNames) {
+    h.LoadText(
+        R"({"navigation": false, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+    Probe& p = h.Get<Probe>("A");
+    const RoutineHandle first = p.StartRoutine(&Probe::Forever);
+    p.StartRoutine(&Probe::Forever);
+    p.StartRoutine("Forever");
+    EXPECT_TRUE(first);
+    EXPECT_EQ(p.RunningRoutines(&Probe::Forever), 3);
+    EXPECT_EQ(w().RunningRoutines(p, "Forever"), 3);
+    p.StopRoutine(first);
+    h.Step();
+    EXPECT_EQ(p.RunningRoutines(&Probe::Forever), 2);
+    p.StopRoutine(&Probe::Forever);
+    h.Step();
+    EXPECT_EQ(p.RunningRoutines(&Probe::Forever), 0);
+
+    p.InvokeRepeating(&Probe::Tick, 0.0f, 0.1f);
+    EXPECT_TRUE(p.IsInvoking("Tick"));
+    p.CancelInvoke("Tick");
+    EXPECT_FALSE(p.IsInvoking(&Probe::Tick));
+
+    EXPECT_DEATH(p.StopRoutine("Forevr"), "Probe has no routine 'Forevr'");
+    EXPECT_DEATH(p.CancelInvoke("Tock"), "Probe has no operation .* 'Tock'");
+    EXPECT_DEATH(p.StartRoutine("Seqence"), "Probe has no routine 'Seqence'");
+}
+
 TEST_F(WorldTest, RepeatingCallsRunOnTheGameClockUntilCancelled) {
     h.LoadText(
         R"({"navigation": false, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
@@ -327,10 +380,11 @@ TEST(TweenEasing, ExponentialEaseOutAndLinearValues) {
 TEST_F(WorldTest, ANewMoveEndsTheRunningMoveWhereItStands) {
     h.LoadText(R"({"navigation": false, "objects": [{"name": "A"}]})");
     GameObject& a = h.Object("A");
-    w().tweens().MoveBy(a, {0, 12, 0}, 4.0f);  // rise, ease-out
+    TweenSystem::Of(w()).MoveBy(a, {0, 12, 0}, 4.0f);  // rise, ease-out
     h.StepSeconds(2.0);
     EXPECT_NEAR(a.transform().position().y, 12.0f * 0.96875f, 1e-3f);
-    w().tweens().MoveBy(a, {0, -12, 0}, 3.0f, Ease::Linear);  // fall from where the rise stands
+    TweenSystem::Of(w()).MoveBy(a, {0, -12, 0}, 3.0f,
+                                Ease::Linear);  // fall from where the rise stands
     h.StepSeconds(1.5);
     EXPECT_NEAR(a.transform().position().y, 12.0f * 0.96875f - 6.0f, 1e-3f);
     // A pause freezes it; a rotation runs beside the move.
@@ -338,12 +392,12 @@ TEST_F(WorldTest, ANewMoveEndsTheRunningMoveWhereItStands) {
     h.StepSeconds(1.0);
     EXPECT_NEAR(a.transform().position().y, 12.0f * 0.96875f - 6.0f, 1e-3f);
     w().SetTimeScale(1.0f);
-    w().tweens().RotateBy(a, {0, 180, 0}, 1.0f);
+    TweenSystem::Of(w()).RotateBy(a, {0, 180, 0}, 1.0f);
     h.StepSeconds(1.5);
     EXPECT_NEAR(a.transform().position().y, 12.0f * 0.96875f - 12.0f, 1e-3f);
     EXPECT_NEAR(a.transform().yaw(), 180.0f, 1e-2f);
     // Moves are in the object's own axes: turned 180, "forward" is -z.
-    w().tweens().MoveBy(a, {0, 0, 2}, 0.5f, Ease::Linear);
+    TweenSystem::Of(w()).MoveBy(a, {0, 0, 2}, 0.5f, Ease::Linear);
     h.StepSeconds(0.5);
     EXPECT_NEAR(a.transform().position().z, -2.0f, 1e-3f);
 }
@@ -417,6 +471,81 @@ TEST_F(WorldTest, ATriggerListenerNarrowedToTagsHearsOnlyThose) {
               (std::vector<std::string>{"Waypoint", "Late"}));
     EXPECT_TRUE(h.Get<WaypointProbe>("Other Diamond").touched.empty());
     EXPECT_EQ(h.Get<Probe>("Player").touched, std::vector<std::string>{"Walker"});
+}
+
+// Many walkers and few waypoints: the walkers all move every frame, the waypoints stand
+// still, so the pairs are searched from the waypoints' side; one walker alone is searched
+// from its own side. Either way each walker hears each waypoint once per crossing, in the
+// order it meets them, and a waypoint shown again under a walker is met again.
+TEST_F(WorldTest, WalkersHearEveryWaypointOnceAsTheyCrossWhicheverSideIsSearched) {
+    std::string scene = R"({"navigation": false, "objects": [)";
+    const int kWaypoints = 8, kWalkers = 40;
+    for (int i = 0; i < kWaypoints; ++i)
+        scene += R"({"name": "W)" + std::to_string(i) + R"(", "tag": "Waypoint", "position": [)" +
+                 std::to_string(i * 4 - 14) +
+                 R"(, 0, 0], "components": [{"type": "TriggerVolume"}]},)";
+    for (int i = 0; i < kWalkers; ++i)
+        scene += R"({"name": "Walker )" + std::to_string(i) + R"(", "position": [-18, 0, )" +
+                 std::to_string(-0.6 + 1.2 * i / (kWalkers - 1)) +
+                 R"(], "components": [{"type": "WaypointProbe"}, {"type": "TriggerVolume"}]},)";
+    scene.pop_back();
+    h.LoadText(scene + "]}");
+    std::vector<std::string> there, back;
+    for (int i = 0; i < kWaypoints; ++i) there.push_back("W" + std::to_string(i));
+    back.assign(there.rbegin(), there.rend());
+    auto walk = [&](int first, int last, float from, float to) {
+        const float step = from < to ? 0.25f : -0.25f;
+        for (float x = from; step > 0 ? x <= to : x >= to; x += step) {
+            for (int i = first; i <= last; ++i) {
+                Transform& t = h.Object("Walker " + std::to_string(i)).transform();
+                t.SetPosition({x, 0, t.position().z});
+            }
+            h.Step();
+        }
+    };
+    walk(0, kWalkers - 1, -18, 18);
+    for (int i = 0; i < kWalkers; ++i)
+        ASSERT_EQ(h.Get<WaypointProbe>("Walker " + std::to_string(i)).touched, there) << i;
+    // One walker goes back alone.
+    walk(0, 0, 18, -18);
+    there.insert(there.end(), back.begin(), back.end());
+    EXPECT_EQ(h.Get<WaypointProbe>("Walker 0").touched, there);
+    EXPECT_EQ(h.Get<WaypointProbe>("Walker 1").touched.size(), 8u);
+    // Hidden under a standing walker, then shown: met again, once.
+    walk(0, 0, -14, -14);
+    h.Object("W0").SetActive(false);
+    h.Step();
+    h.Object("W0").SetActive(true);
+    h.Step(3);
+    there.push_back("W0");
+    there.push_back("W0");
+    EXPECT_EQ(h.Get<WaypointProbe>("Walker 0").touched, there);
+}
+
+// Ids are index plus generation: what takes a freed place gets a new generation, and an id
+// or handle kept from before reads as gone instead of reaching the newcomer.
+TEST_F(WorldTest, AStaleIdOrHandleIsRefusedWhenItsPlaceIsTakenAgain) {
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "Gem", "components": [{"type": "TriggerVolume"}]}]})");
+    GameObject& gem = h.Object("Gem");
+    TriggerVolume* first = gem.GetComponent<TriggerVolume>();
+    const TriggerVolumeId oldVolume = first->id();
+    const Handle<GameObject> oldObject = &gem;
+    const Handle<TriggerVolume> oldComponent = first;
+    w().Destroy(&gem);
+    h.Step();
+    EXPECT_FALSE(oldObject);
+    EXPECT_FALSE(oldComponent);
+    EXPECT_EQ(TriggerSystem::Of(w()).Find(oldVolume), nullptr);
+    GameObject* next = w().CreateObject("Next Gem");
+    TriggerVolume* second = next->AddComponent<TriggerVolume>();
+    EXPECT_EQ(second->id().index, oldVolume.index);  // the freed place, taken again
+    EXPECT_NE(second->id(), oldVolume);
+    EXPECT_EQ(TriggerSystem::Of(w()).Find(oldVolume), nullptr);
+    EXPECT_EQ(TriggerSystem::Of(w()).Find(second->id()), second);
+    EXPECT_NE(Handle<GameObject>(next).id(), oldObject.id());
+    EXPECT_FALSE(oldObject);
+    EXPECT_EQ(TriggerSystem::Of(w()).Find(TriggerVolumeId{}), nullptr);
 }
 
 TEST_F(WorldTest, ADestroyedPickupStaysIdentifiableInTheHandlerAndTakesNoSecondEvent) {

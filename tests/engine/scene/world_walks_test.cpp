@@ -113,11 +113,9 @@ TEST(WorldWalks, EveryCallbackMayCreateDestroyShowAndHide) {
             GameObject& meddler = found ? *found : *w.CreateObject("Stand-in");
             Handle<Probe> mine = meddler.GetComponent<Probe>();
             Meddler* m = meddler.GetComponent<Meddler>();
-            if (k == "OnPointerDown") {
+            if (k == "OnPointerDown" || k == "OnPointerUp") {
                 h.KeyDown("space");
                 h.KeyUp("space");
-            } else if (k == "OnPointerUp") {
-                h.Click("Meddler");
             } else if (k == "OnEnd") {
                 w.Destroy(&meddler);
             } else if (k == "OnShownChanged") {

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/store/settings_store.h"
+#include "engine/core/settings_store.h"
 #include "engine/store/sqlite_store.h"
 #include "support/temp_dir.h"
 

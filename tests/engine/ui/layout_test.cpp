@@ -26,11 +26,18 @@ TEST(LayoutTest, TouchButtonsAreSizedByTheShorterSideFrom4x3To21x9InBothOrientat
         Vec2 pixels;
         float side;  // the buttons' side in pixels
     } cases[] = {
-        {{1280, 720}, 130.0f},  {{720, 1280}, 130.0f},   // 16:9 both ways
-        {{1024, 768}, 138.67f}, {{768, 1024}, 138.67f},  // 4:3
-        {{2560, 1080}, 195.0f}, {{1080, 2560}, 195.0f},  // 21:9
-        {{2400, 1080}, 195.0f}, {{1080, 2400}, 195.0f},  // a tall phone
-        {{640, 360}, 65.0f},    {{360, 640}, 65.0f},     // a small window
+        {{1280, 720}, 130.0f},
+        {{720, 1280}, 130.0f},  // 16:9 both ways
+        // 4:3 takes the landscape layouts either way up: touch targets as large as the
+        // layout's units, which the shorter side would make larger still.
+        {{1024, 768}, 104.0f},
+        {{768, 1024}, 78.0f},
+        {{2560, 1080}, 195.0f},
+        {{1080, 2560}, 195.0f},  // 21:9
+        {{2400, 1080}, 195.0f},
+        {{1080, 2400}, 195.0f},  // a tall phone
+        {{640, 360}, 65.0f},
+        {{360, 640}, 65.0f},  // a small window
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.pixels.x) + " x " + std::to_string(c.pixels.y));
@@ -49,7 +56,7 @@ TEST(LayoutTest, TouchButtonsAreSizedByTheShorterSideFrom4x3To21x9InBothOrientat
             rects.push_back(r);
         }
         // Corner margins grow with the buttons: the turn buttons' margin is 40 touch units.
-        const float touch = std::min(c.pixels.x, c.pixels.y) / 720.0f;
+        const float touch = c.side / 130.0f;
         const Rect left = WidgetPixelRect(h.Get<Button>("LeftButton"), screen);
         EXPECT_NEAR(left.x0, 40.0f * touch, 0.05f);
         EXPECT_NEAR(left.y1, c.pixels.y - 40.0f * touch, 0.05f);
@@ -119,6 +126,64 @@ TEST(LayoutTest, TheShownWidgetListKeepsDrawingOrderThroughChanges) {
     h.Step();
     EXPECT_EQ(names(), "A A2 B C ");
     EXPECT_EQ(HitTest(h.world(), screen, {640, 360}), &h.Get<Panel>("C"));
+}
+
+// The overlay layer draws above every scene widget and is hit first, also above widgets made
+// after it (a scene loaded behind an ad); while a modal overlay is up, keys press only its
+// shortcuts, and once it goes they reach the scene again.
+TEST(LayoutTest, TheOverlayStaysAboveLaterWidgetsAndTakesTheKeysWhileUp) {
+    Harness h;
+    h.LoadText(R"({"navigation": false, "objects": [
+        {"name": "Ad", "components": [{"type": "Overlay"}, {"type": "Panel", "size": [300, 300]},
+                                      {"type": "Button", "size": [50, 50]},
+                                      {"type": "KeyShortcut", "keys": ["escape"]}]}]})");
+    World& w = h.world();
+    GameObject* later = w.CreateObject("Later");
+    later->AddComponent<Button>()->size = {200.0f, 200.0f};
+    later->AddComponent<KeyShortcut>()->keys = {"enter", "escape"};
+    std::vector<Widget*> shown;
+    CollectWidgets(w, shown);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(&shown.front()->gameObject(), later) << "a later scene widget drew over the overlay";
+    ScreenLayout screen;
+    EXPECT_EQ(&HitTest(w, screen, {640, 360})->gameObject(), &h.Object("Ad"));
+
+    EXPECT_TRUE(ModalOverlayUp(w));
+    Button& ad = *h.Object("Ad").GetComponent<Button>();
+    Button& scene = *later->GetComponent<Button>();
+    h.KeyDown("escape");
+    EXPECT_TRUE(ad.pressed());
+    EXPECT_FALSE(scene.pressed());
+    h.KeyUp("escape");
+    h.KeyDown("enter");
+    EXPECT_FALSE(scene.pressed()) << "a key reached the scene behind the overlay";
+    h.KeyUp("enter");
+
+    w.Destroy(&h.Object("Ad"));
+    h.Step();
+    EXPECT_FALSE(ModalOverlayUp(w));
+    h.KeyDown("enter");
+    EXPECT_TRUE(scene.pressed());
+    h.KeyUp("enter");
+}
+
+TEST(LayoutTest, TheDrawableDensityCountsTheDevicePixelRatioOnce) {
+    const struct {
+        float reported;
+        Vec2 pixels, points;
+        bool browser;
+        float dpi;
+    } cases[] = {
+        {96, {1280, 720}, {1280, 720}, false, 96},     // a desktop window
+        {110, {2560, 1440}, {1280, 720}, false, 220},  // a high-density window: pixels per point
+        {0, {1280, 720}, {1280, 720}, false, 0},       // a display that does not say
+        // A phone at ratio 2.625 in a browser: the page draws 2 pixels per CSS pixel (a dp,
+        // 1/160 inch); the display's report of 96 x 2.625 counted the ratio twice (504).
+        {96 * 2.625f, {824, 1830}, {412, 915}, true, 320},
+        {96 * 3.0f, {1080, 2400}, {360, 800}, true, 480},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(DrawableDensity(c.reported, c.pixels, c.points, c.browser), c.dpi);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ protected:
         h.Step();
     }
     PageView& View() { return h.Get<PageView>("Pages"); }
-    InputRouter& Input() { return h.world().input(); }
+    InputRouter& Input() { return InputRouter::Of(h.world()); }
     // A drag of `travel` pixels that starts on the middle of the screen, over the page's button.
     void Drag(Vec2 travel, int steps = 4) {
         const Vec2 from{640, 360};

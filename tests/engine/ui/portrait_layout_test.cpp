@@ -50,6 +50,11 @@ TEST(PortraitLayout, TheScreenTurningMovesAndEnlargesAndTurningBackRestores) {
         EXPECT_EQ(h.Get<Panel>("Inner").size, Vec2(10, 10));
         EXPECT_EQ(h.Object("Eye").transform().localPosition(), Vec3(0, 2, -8));
     }
+    // A tablet held upright keeps the landscape layout, which it holds whole.
+    h.world().SetScreenSize({1536, 2048});
+    h.Step();
+    EXPECT_EQ(card.position, Vec2(-300, 0));
+    EXPECT_FALSE(h.Get<PortraitLayout>("Card").portrait());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(MenuAdsTest, AnEarnedPowerUpAdAddsExactlyOneThoughTwoReloadsFollow) {
     h.Click("Free Jump");
     h.StepSeconds(5.5);  // the ad plays, pays and closes
     EXPECT_EQ(h.store().GetInt("JumpOwned"), 3);
-    ASSERT_NE(ShopScript::Instance.get(), nullptr) << "the shop is back";
+    ASSERT_NE(ShopScript::Instance(h.world()), nullptr) << "the shop is back";
     EXPECT_EQ(h.world().activeSceneName(), "Shop");
     h.StepSeconds(2.0);
     EXPECT_EQ(h.store().GetInt("JumpOwned"), 3);

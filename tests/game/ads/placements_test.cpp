@@ -15,7 +15,7 @@
 #include "game/ads/rewarded_ad_double_coins.h"
 #include "game/ads/rewarded_ad_power_up.h"
 #include "game/ads/rewarded_ad_unlock_skin.h"
-#include "game/player/mode_index.h"
+#include "game/common/mode_index.h"
 #include "support/harness.h"
 #include "support/recording_menus.h"
 #include "support/recording_screen.h"

@@ -20,7 +20,10 @@
 #include "engine/nav/nav_query.h"
 #include "engine/render/render_components.h"
 #include "game/arena/arena_screen.h"
-#include "game/menus/progress_record.h"
+#include "game/arena/modes_time.h"
+#include "game/common/modes.h"
+#include "game/common/progress_record.h"
+#include "game/player/player_controller.h"
 #include "steering.h"
 #include "support/harness.h"
 #include "tools/arena/arena_content.h"
@@ -85,6 +88,14 @@ TEST(ArenaScenesTest, TheAssetsHoldWhatTheGeneratorWrites) {
 }
 
 // The chooser and every next-match choice load a mode's stem with a variant from 1 to 4.
+// The mode table and the mode list name each mode at the same place.
+TEST(ArenaScenesTest, TheModeTableAgreesWithTheModeList) {
+    for (int position = 0; position < kListedModeCount; ++position) {
+        const ModeRow& row = ModeRowOf(kModeIndexOfListed[static_cast<size_t>(position)]);
+        EXPECT_EQ(row.listPosition, position) << row.stem;
+    }
+}
+
 TEST(ArenaScenesTest, EveryModeStemHasItsFourScenes) {
     std::ifstream in(fs::path(GLINT_ASSETS_DIR) / "shared" / "Mode Stems.json");
     const nlohmann::json stems = nlohmann::json::parse(in, nullptr, false);
@@ -103,6 +114,15 @@ TEST(ArenaScenesTest, EveryPointAndDiamondCanBeReachedAndSpawnPointsLeaveTheCame
         const Vec3 size = run.h.Get<Block>("Floor").size;
         floors[scene.substr(0, scene.size() - 2)].insert(std::to_string(size.x) + "x" +
                                                          std::to_string(size.z));
+        // The mode's minimap comes with one of the match clock's rewards.
+        const PlayerController* player = PlayerController::instance(run.h.world());
+        const ModesTime* clock = ModesTime::instance(run.h.world());
+        ASSERT_TRUE(player && clock);
+        const float mapMark = ModeRowOf(player->ModeIndex).mapMark;
+        EXPECT_NE(
+            std::find(clock->RewardingSeconds.begin(), clock->RewardingSeconds.end(), mapMark),
+            clock->RewardingSeconds.end())
+            << "no reward at the minimap's mark " << mapMark;
         const std::vector<Vec3> spawns = run.Positions("SpawnPoint");
         ASSERT_GE(spawns.size(), 4u);  // three rivals on points of their own, and the player
         const bool one = scene.rfind("One Diamond", 0) == 0;

@@ -12,7 +12,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/nav/nav_agent.h"
 #include "game/arena/modes_time.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/player/camera_controller.h"
 #include "game/player/player_controller.h"
 #include "match_scene.h"
@@ -74,7 +74,7 @@ protected:
             if (!rival->GetComponent<NavAgent>()->isStopped()) return false;
             if (rival->GetComponent<Animator>()->state() != "Idle") return false;
         }
-        return CameraController::Instance->StopCam &&
+        return CameraController::Instance(h.world())->StopCam &&
                h.Get<Animator>("Player").state() == "Winning";
     }
     Harness h;
@@ -134,6 +134,27 @@ TEST_F(ArenaScreenTest, RowsMoveToTheSlotsOfTheirRanksAndTheRankGivesTheExperien
         for (int r = 0; r < 4; ++r)
             EXPECT_EQ(Shown("Rank Badge " + std::to_string(r + 1)), r == c.playerRank);
         EXPECT_EQ(Stored(keys::kCurrentEXP), exp[c.playerRank]);
+        // The final standings: first to last, each with its diamonds, the player's row marked.
+        for (int r = 0; r < 4; ++r) {
+            const std::string row = "Standing " + std::to_string(r + 1);
+            const int who = c.order[static_cast<size_t>(r)];
+            const auto diamonds = std::count(c.takes.begin(), c.takes.end(), who);
+            EXPECT_EQ(Text(row + " Score"), std::to_string(diamonds)) << row;
+            EXPECT_EQ(h.Get<Image>(row + " Face").picture, "face" + std::to_string(who)) << row;
+            EXPECT_EQ(Shown(row + " Mark"), r == c.playerRank) << row;
+        }
+    }
+}
+
+TEST_F(ArenaScreenTest, TheLiveRankingMarksThePlayersRow) {
+    for (int skin : {0, 2, 3, 9}) {
+        SCOPED_TRACE(skin);
+        h.store().SetInt(keys::kSkinNum, skin);
+        h.LoadText(MatchScene("Catch", Diamonds(5), 1, "[20]"));
+        h.Step();
+        const int player = skin > 3 ? 0 : skin;  // a skin out of range plays as skin 0
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(Shown("Row " + std::to_string(i) + " Mark"), i == player) << i;
     }
 }
 
@@ -257,9 +278,14 @@ TEST_F(ArenaScreenTest, RewardsRaiseTheMatchCountersAndTheMapMarkShowsTheMinimap
 TEST_F(ArenaScreenTest, PowerUpButtonsSpendTheMatchCountersAndHideWhileTheEffectRuns) {
     Load();
     PlayerController& player = h.Get<PlayerController>("Player");
+    // With none left a button stays, greyed, as on the classic screen.
+    EXPECT_FALSE(h.Get<Button>("Speed Button").interactable);
+    EXPECT_FALSE(h.Get<Button>("Jump Button").interactable);
     h.Click("Speed Button");
     EXPECT_EQ(player.speedMultiplier(), 1.0f);  // none to spend
     screen().AddPowerUps(20);
+    EXPECT_TRUE(h.Get<Button>("Speed Button").interactable);
+    EXPECT_TRUE(h.Get<Button>("Jump Button").interactable);
     screen().AddPowerUps(35);
     h.Click("Speed Button");
     EXPECT_EQ(player.speedMultiplier(), 2.0f);
@@ -275,6 +301,11 @@ TEST_F(ArenaScreenTest, PowerUpButtonsSpendTheMatchCountersAndHideWhileTheEffect
     EXPECT_TRUE(clock().StopTime);
     h.StepSeconds(5.6);
     EXPECT_FALSE(clock().StopTime);
+    h.Click("Speed Button");
+    h.StepSeconds(5.1);
+    EXPECT_EQ(Text("Speed Count"), "0");
+    EXPECT_FALSE(h.Get<Button>("Speed Button").interactable);
+    EXPECT_TRUE(h.Get<Button>("Jump Button").interactable);
 }
 
 TEST_F(ArenaScreenTest, ASuperJumpEndingAfterTheMatchIsWonLeavesTheClockHalted) {
@@ -343,6 +374,13 @@ TEST_F(ArenaScreenTest, TimeUpOffersExtraTimeForSixSecondsThenCompletes) {
     EXPECT_EQ(ShownPanels(), (Panels{"Increase Time Canvas"}));
     EXPECT_EQ(Text("Timer Text"), "0 : 00");
     EXPECT_TRUE(ArenaStopped());
+    // The offer ends the steering: a press walks nowhere and its release keeps the pose.
+    EXPECT_EQ(screen().phase(), PlayPhase::Offer);
+    PlayerController& player = h.Get<PlayerController>("Player");
+    player.MoveForward();
+    EXPECT_EQ(player.walkingSpeed(), 0.0f);
+    player.StopForward();
+    EXPECT_EQ(h.Get<Animator>("Player").state(), "Winning");
     // Without network, and with network but no ad ready, the offer's button does nothing.
     h.Click("Add Time Button");
     h.world().SetNetwork(Reachability::ReachableViaLocalAreaNetwork);
@@ -388,7 +426,7 @@ TEST_F(ArenaScreenTest, TheAddTimeAdGrantsOneMoreMinuteAndTheNextTimeUpCompletes
         EXPECT_EQ(rival->GetComponent<Animator>()->state(), "Running");
     }
     EXPECT_TRUE(screen().IsInvoking("UpdateRanking"));
-    EXPECT_FALSE(CameraController::Instance->StopCam);
+    EXPECT_FALSE(CameraController::Instance(h.world())->StopCam);
     EXPECT_EQ(h.Get<Animator>("Player").state(), "Idle");
     // The offer's six seconds did not complete the match behind the extra minute.
     h.StepSeconds(7.0);

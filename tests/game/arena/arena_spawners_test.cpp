@@ -7,7 +7,7 @@
 
 #include "engine/core/random.h"
 #include "game/arena/arena_rivals.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "support/harness.h"
 
 namespace glint::test {

@@ -6,7 +6,7 @@
 #include "engine/nav/nav_factory.h"
 #include "game/arena/arena_screen.h"
 #include "game/bot/autoplay_bot.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "support/harness.h"
 
 namespace glint::test {

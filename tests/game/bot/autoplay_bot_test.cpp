@@ -49,8 +49,11 @@ const std::string kWalledLevel = ClassicLevel(
 TEST_F(AutoplayBotTest, CompletesAClassicLevelRoundAWallWithTheSteeringButtonsAlone) {
     Load(kWalledLevel);
     const double took = Until(
-        [&] { return CanvasScript::Instance->phase() == CanvasScript::Phase::Completed; }, 110);
-    EXPECT_EQ(CanvasScript::Instance->phase(), CanvasScript::Phase::Completed);
+        [&] {
+            return CanvasScript::Instance(h.world())->phase() == CanvasScript::Phase::Completed;
+        },
+        110);
+    EXPECT_EQ(CanvasScript::Instance(h.world())->phase(), CanvasScript::Phase::Completed);
     EXPECT_LT(took, 40.0);
     EXPECT_EQ(h.store().GetInt("CurrentLevel"), 5);
     // On the completion panel the steering buttons are gone and nothing is held.
@@ -82,12 +85,12 @@ TEST_F(AutoplayBotTest, WithTheSteeringButtonsOffTheScreenTheCharacterStandsStil
     h.StepSeconds(1.0);
     EXPECT_TRUE(bot->Holding(AutoplayBot::kForward) || bot->Holding(AutoplayBot::kLeft) ||
                 bot->Holding(AutoplayBot::kRight));
-    CanvasScript::Instance->PauseButton();
+    CanvasScript::Instance(h.world())->PauseButton();
     h.Step();
-    CanvasScript::Instance->ContinueButton();
+    CanvasScript::Instance(h.world())->ContinueButton();
     // The steering group hidden as during the MG walk: the bot lets go and the character stays
     // where it is; it has no other way to move it.
-    CanvasScript::Instance->MGButtonOFF();
+    CanvasScript::Instance(h.world())->MGButtonOFF();
     h.Step();
     const Vec3 at = player();
     const float heading = h.Object("Player").transform().yaw();
@@ -95,7 +98,7 @@ TEST_F(AutoplayBotTest, WithTheSteeringButtonsOffTheScreenTheCharacterStandsStil
     EXPECT_EQ(player(), at);
     EXPECT_EQ(h.Object("Player").transform().yaw(), heading);
     EXPECT_FALSE(bot->Holding(AutoplayBot::kForward));
-    CanvasScript::Instance->MGButtonON();
+    CanvasScript::Instance(h.world())->MGButtonON();
     h.StepSeconds(2.0);
     EXPECT_GT(glm::distance(player(), at), 1.0f);
 }
@@ -108,7 +111,7 @@ TEST_F(AutoplayBotTest, InAnArenaMatchItHeadsForTheNearestDiamondAsTheyChange) {
         arena.size() - 2,
         R"(,{"name": "Arena Screen", "components": [{"type": "RecordingScreen", "mode": 1}]})");
     Load(arena, "Collect Diamonds 1");
-    ASSERT_EQ(PlayerController::instance->ModeIndex, 1);
+    ASSERT_EQ(PlayerController::instance(h.world())->ModeIndex, 1);
     h.StepSeconds(0.5);
     // A diamond appears right beside the character: it is the nearest now.
     h.Object("East").transform().SetPosition(player() + Vec3(-3.0f, 0.8f, 0.0f));
@@ -147,8 +150,12 @@ TEST_F(AutoplayBotTest, SpreadsItsPlanOverTheFirstFramesThenCompletesTheLevel) {
     EXPECT_GT(still, 1);
     EXPECT_LT(still, 10);
     EXPECT_EQ(player(), start);
-    Until([&] { return CanvasScript::Instance->phase() == CanvasScript::Phase::Completed; }, 170);
-    EXPECT_EQ(CanvasScript::Instance->phase(), CanvasScript::Phase::Completed);
+    Until(
+        [&] {
+            return CanvasScript::Instance(h.world())->phase() == CanvasScript::Phase::Completed;
+        },
+        170);
+    EXPECT_EQ(CanvasScript::Instance(h.world())->phase(), CanvasScript::Phase::Completed);
 }
 
 // Past the most it plans for, the bot walks to the nearest diamond next, from the first frame.
@@ -161,8 +168,12 @@ TEST_F(AutoplayBotTest, ALevelOfMoreDiamondsThanItPlansForIsWalkedNearestFirst) 
     h.Step();
     EXPECT_TRUE(bot->Holding(AutoplayBot::kForward) || bot->Holding(AutoplayBot::kLeft) ||
                 bot->Holding(AutoplayBot::kRight));
-    Until([&] { return CanvasScript::Instance->phase() == CanvasScript::Phase::Completed; }, 170);
-    EXPECT_EQ(CanvasScript::Instance->phase(), CanvasScript::Phase::Completed);
+    Until(
+        [&] {
+            return CanvasScript::Instance(h.world())->phase() == CanvasScript::Phase::Completed;
+        },
+        170);
+    EXPECT_EQ(CanvasScript::Instance(h.world())->phase(), CanvasScript::Phase::Completed);
 }
 
 // Made one unit of work at a time, over many steps, the plan is the one made in one go.

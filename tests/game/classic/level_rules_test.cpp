@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
+#include "engine/core/settings_store.h"
 #include "engine/nav/nav_agent.h"
-#include "engine/store/settings_store.h"
 #include "game/classic/canvas_script.h"
 #include "game/classic/dia_nav.h"
 #include "game/classic/game_manager.h"
@@ -55,22 +55,22 @@ protected:
                                                Vec3(0.0f, 0.8f, 0.0f));
         h.Step();
     }
-    CanvasScript::Phase phase() { return CanvasScript::Instance->phase(); }
+    CanvasScript::Phase phase() { return CanvasScript::Instance(h.world())->phase(); }
     std::string animation() { return h.Get<Animator>("Player").state(); }
-    TimerController2M& timer() { return *TimerController2M::instance; }
+    TimerController2M& timer() { return *TimerController2M::instance(h.world()); }
     bool shown(const std::string& name) { return h.Object(name).activeInHierarchy(); }
 
     Harness h;
 };
 
-TEST(ClockTextTest, MinutesThenSecondsTruncatedWithALeadingZeroBelowTen) {
+TEST(ClockTextTest, MinutesThenSecondsTruncatedWithALeadingZeroBelowTenAndNeverSixty) {
     struct Case {
         int minutes;
         float seconds;
         const char* text;
-    } cases[] = {{1, 59.98f, "1 : 59"},  {1, 10.0f, "1 : 10"},  {0, 7.4f, "0 : 07"},
-                 {0, -0.016f, "0 : 00"}, {2, 9.99f, "2 : 09"},  {1, 5.7f, "1 : 05"},
-                 {0, 45.2f, "0 : 45"},   {12, 60.0f, "12 : 60"}};
+    } cases[] = {{1, 59.98f, "1 : 59"},  {1, 10.0f, "1 : 10"},   {0, 7.4f, "0 : 07"},
+                 {0, -0.016f, "0 : 00"}, {2, 9.99f, "2 : 09"},   {1, 5.7f, "1 : 05"},
+                 {0, 45.2f, "0 : 45"},   {12, 60.0f, "13 : 00"}, {0, 60.0f, "1 : 00"}};
     for (const Case& c : cases) EXPECT_EQ(ClockText(c.minutes, c.seconds), c.text) << c.text;
 }
 
@@ -98,10 +98,10 @@ TEST_F(LevelRulesTest, TwoMinutesRunDownAMinuteAtATimeAndTimeUpComesOnce) {
     EXPECT_NEAR(h.world().time(), 120.0, 0.1);
     EXPECT_EQ(text("Timer"), "0 : 00");
     EXPECT_TRUE(timer().StopTime);
-    EXPECT_EQ(h.world().RunningRoutines(*CanvasScript::Instance, "LosingOrder"), 1);
+    EXPECT_EQ(h.world().RunningRoutines(*CanvasScript::Instance(h.world()), "LosingOrder"), 1);
     const float secondsAtZero = timer().SecondsLeft;
     h.StepSeconds(2.0);
-    EXPECT_EQ(h.world().RunningRoutines(*CanvasScript::Instance, "LosingOrder"), 1);
+    EXPECT_EQ(h.world().RunningRoutines(*CanvasScript::Instance(h.world()), "LosingOrder"), 1);
     EXPECT_EQ(timer().SecondsLeft, secondsAtZero);
     EXPECT_EQ(text("Timer"), "0 : 00");
 
@@ -130,7 +130,7 @@ TEST_F(LevelRulesTest, SevenDiamondsShowZeroOfSevenAndTheSeventhCompletes) {
         diamonds += Diamond("D" + std::to_string(i), {-12.0f + 3.0f * i, 0.8f, 14.0f});
     Load(1, diamonds);
     EXPECT_EQ(text("Diamonds"), "0 / 7");
-    EXPECT_EQ(DiaNav::instance->TotalDiamonds, 7);
+    EXPECT_EQ(DiaNav::instance(h.world())->TotalDiamonds, 7);
     for (int i = 0; i < 6; ++i) Touch("D" + std::to_string(i));
     EXPECT_EQ(text("Diamonds"), "6 / 7");
     EXPECT_EQ(phase(), CanvasScript::Phase::Playing);
@@ -166,7 +166,7 @@ TEST_F(LevelRulesTest, CompletionRaisesTheStoredLevelOnlyUpwardAndNeverPastTheLa
         h.store().SetInt("CurrentLevel", c.stored);
         Load(1, Diamond("D", {-10, 0.8f, -10}), LevelSceneName(c.level));
         h.Step();
-        EXPECT_EQ(GameManager::instance->LevelNum, c.level);
+        EXPECT_EQ(GameManager::instance(h.world())->LevelNum, c.level);
         Touch("D");
         EXPECT_EQ(h.store().GetInt("CurrentLevel"), c.after);
     }
@@ -188,16 +188,16 @@ TEST_F(LevelRulesTest, TheGuideWalksToTheFirstListedDiamondPastANearerOne) {
     h.store().SetInt("MGOwned", 3);
     // First in the list and far away, then one close by but off the way.
     Load(1, Diamond("Far", {-10, 0.8f, 15}) + Diamond("Near", {5, 0.8f, 1}));
-    CanvasScript::Instance->MGButtonTap();
+    CanvasScript::Instance(h.world())->MGButtonTap();
     EXPECT_EQ(h.store().GetInt("MGOwned"), 2);
     EXPECT_EQ(text("MG Count"), "2");
-    EXPECT_TRUE(DiaNav::instance->AgentWorking);
+    EXPECT_TRUE(DiaNav::instance(h.world())->AgentWorking);
     EXPECT_EQ(animation(), "Running");
     for (const char* hidden : {"MG", "Speed", "Jump", "Steering"}) EXPECT_FALSE(shown(hidden));
     h.StepSeconds(8.0);
     EXPECT_EQ(h.world().FindByName("Far"), nullptr);
     EXPECT_NE(h.world().FindByName("Near"), nullptr);
-    EXPECT_FALSE(DiaNav::instance->AgentWorking);
+    EXPECT_FALSE(DiaNav::instance(h.world())->AgentWorking);
     EXPECT_TRUE(h.Get<NavAgent>("Player").isStopped());
     EXPECT_EQ(animation(), "Idle");
     for (const char* back : {"MG", "Speed", "Jump", "Steering"}) EXPECT_TRUE(shown(back));
@@ -206,7 +206,7 @@ TEST_F(LevelRulesTest, TheGuideWalksToTheFirstListedDiamondPastANearerOne) {
 TEST_F(LevelRulesTest, ADiamondOnTheWayEndsTheGuidesWalk) {
     h.store().SetInt("MGOwned", 1);
     Load(1, Diamond("Far", {2, 0.8f, 20}) + Diamond("OnTheWay", {2, 0.8f, 8}));
-    CanvasScript::Instance->MGButtonTap();
+    CanvasScript::Instance(h.world())->MGButtonTap();
     h.StepSeconds(3.0);
     EXPECT_EQ(h.world().FindByName("OnTheWay"), nullptr);
     EXPECT_NE(h.world().FindByName("Far"), nullptr);
@@ -215,8 +215,8 @@ TEST_F(LevelRulesTest, ADiamondOnTheWayEndsTheGuidesWalk) {
     h.StepSeconds(2.0);
     EXPECT_EQ(h.Object("Player").transform().position(), stoppedAt);
     // Nothing left to use: the next tap does nothing.
-    CanvasScript::Instance->MGButtonTap();
-    EXPECT_FALSE(DiaNav::instance->AgentWorking);
+    CanvasScript::Instance(h.world())->MGButtonTap();
+    EXPECT_FALSE(DiaNav::instance(h.world())->AgentWorking);
     EXPECT_EQ(h.store().GetInt("MGOwned"), 0);
 }
 

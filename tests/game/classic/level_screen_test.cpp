@@ -10,8 +10,8 @@
 #include "engine/ads/ad_settings.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/core/settings_store.h"
 #include "engine/nav/nav_agent.h"
-#include "engine/store/settings_store.h"
 #include "game/ads/inter_add_time.h"
 #include "game/classic/canvas_script.h"
 #include "game/classic/dia_nav.h"
@@ -56,7 +56,7 @@ public:
     void RunOut() {
         for (int i = 0; i < 60 * 200 && screen().phase() == Phase::Playing; ++i) h.Step();
     }
-    CanvasScript& screen() { return *CanvasScript::Instance; }
+    CanvasScript& screen() { return *CanvasScript::Instance(h.world()); }
     bool shown(const std::string& name) { return h.Object(name).activeInHierarchy(); }
     std::string text(const std::string& label) { return h.Get<TextLabel>(label).text; }
     int stored(const char* key) { return h.store().GetInt(key); }
@@ -129,7 +129,7 @@ TEST_F(LevelScreenTest, APowerUpIsAppliedThenItsCountStoredOneLess) {
         {"JumpButton", "JumpOwned", "JumpText",
          [](LevelScreenTest& t) { return t.player().IsJumping; }},
         {"MGButton", "MGOwned", "MGText",
-         [](LevelScreenTest&) { return DiaNav::instance->AgentWorking; }},
+         [](LevelScreenTest& t) { return DiaNav::instance(t.h.world())->AgentWorking; }},
         {"MapButton", "MapOwned", "MapText",
          [](LevelScreenTest& t) { return t.shown("MiniMap") && !t.shown("MapButton"); }},
     };
@@ -270,7 +270,7 @@ TEST_F(LevelScreenTest, AJumpEndingAfterTheLastDiamondLeavesTheTimerStopped) {
     EXPECT_EQ(panels(), "00001");
     h.StepSeconds(5.0);  // the jump has ended
     EXPECT_FALSE(player().IsJumping);
-    EXPECT_TRUE(TimerController2M::instance->StopTime);
+    EXPECT_TRUE(TimerController2M::instance(h.world())->StopTime);
     h.StepSeconds(70.0);
     EXPECT_EQ(screen().phase(), Phase::Completed);
     EXPECT_EQ(panels(), "00001");
@@ -288,7 +288,7 @@ TEST_F(LevelScreenTest, FirstTimeUpOffersTimeForNineSecondsThenTheTimeUpPanel) {
     EXPECT_EQ(panels(), "00100");
     h.StepSeconds(0.15);
     EXPECT_EQ(panels(), "00010");
-    EXPECT_EQ(screen().phase(), Phase::Lost);
+    EXPECT_EQ(screen().phase(), Phase::TimeUp);
     EXPECT_EQ(running("LosingInterAd"), 1);
     h.StepSeconds(0.65);
     EXPECT_EQ(running("LosingInterAd"), 0);
@@ -327,11 +327,11 @@ TEST_F(LevelScreenTest, AdTimeResultsOutsideTheWaitForTheAdChangeNothing) {
     screen().RewardTime();
     screen().RewardTimeFailed();
     EXPECT_EQ(panels(), "10000");
-    EXPECT_EQ(TimerController2M::instance->MinutesLeft, 0);
+    EXPECT_EQ(TimerController2M::instance(h.world())->MinutesLeft, 0);
     RunOut();
     screen().RewardTime();  // during the offer, before any tap
     EXPECT_EQ(panels(), "00100");
-    EXPECT_TRUE(TimerController2M::instance->StopTime);
+    EXPECT_TRUE(TimerController2M::instance(h.world())->StopTime);
 }
 
 // With an add-time ad to show, the tap hides the offer and waits for the ad; its close grants
@@ -348,7 +348,7 @@ TEST_F(LevelScreenTest, TakingTheOfferWaitsForTheAdAndItsOutcome) {
         ScriptedAds::Fill(ad);
         const Vec3 heading = h.Object("Player").transform().forward();
         RunOut();
-        ASSERT_TRUE(INTERAddTime::instance->CanShowVideoAd());
+        ASSERT_TRUE(INTERAddTime::instance(h.world())->CanShowVideoAd());
         h.Click("AddTimeButton");
         EXPECT_EQ(panels(), "00000");
         EXPECT_FALSE(screen().CanContinue);
@@ -373,7 +373,7 @@ TEST_F(LevelScreenTest, TakingTheOfferWaitsForTheAdAndItsOutcome) {
         } else {
             h.StepSeconds(INTERAddTime::kCloseWaitSeconds + 0.5);
             EXPECT_EQ(panels(), "00010");
-            EXPECT_EQ(screen().phase(), Phase::Lost);
+            EXPECT_EQ(screen().phase(), Phase::TimeUp);
         }
     }
 }

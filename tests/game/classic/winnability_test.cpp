@@ -40,9 +40,9 @@ Played Play(int level) {
     h.Step();
     Played p;
     p.level = level;
-    p.diamonds = DiaNav::instance->TotalDiamonds;
-    p.limit = 60.0 * (TimerController2M::instance->MinutesLeft + 1);
-    const CanvasScript& screen = *CanvasScript::Instance;
+    p.diamonds = DiaNav::instance(h.world())->TotalDiamonds;
+    p.limit = 60.0 * (TimerController2M::instance(h.world())->MinutesLeft + 1);
+    const CanvasScript& screen = *CanvasScript::Instance(h.world());
     while (screen.phase() == CanvasScript::Phase::Playing && h.world().time() < p.limit + 1.0)
         h.Step();
     p.completed = screen.phase() == CanvasScript::Phase::Completed;

@@ -4,8 +4,9 @@
 
 #include <set>
 
+#include "game/common/progress_record.h"
 #include "game/menus/level_choose_manager.h"
-#include "game/menus/progress_record.h"
+#include "game/menus/refusal.h"
 #include "menu_support.h"
 #include "support/harness.h"
 
@@ -28,7 +29,7 @@ protected:
         h.KeyDown(key);
         h.KeyUp(key);
     }
-    LevelChooseManager& Chooser() { return *LevelChooseManager::instance.get(); }
+    LevelChooseManager& Chooser() { return *LevelChooseManager::instance(h.world()); }
     // Steps past the end-of-frame load and returns the scene that is now running.
     std::string SceneAfterStep() {
         h.Step();
@@ -56,7 +57,11 @@ TEST_F(ChooserTest, LevelsUpToTheStoredLevelLoseTheirLocks) {
 
 TEST_F(ChooserTest, ALevelButtonStartsItsLevelOnlyWhenItIsOpen) {
     Open(1, 1);
+    const int sounds = h.audio().PlayCount();
     h.Click("Level 2 Button");
+    // A locked level says no: its lock shakes, with a sound.
+    EXPECT_TRUE(h.Get<RefusalShake>("Lock 2").shaking());
+    EXPECT_EQ(h.audio().PlayCount(), sounds + 1);
     EXPECT_EQ(SceneAfterStep(), "Level Choose");
     h.Click("Level 1 Button");
     EXPECT_EQ(SceneAfterStep(), "Level 1");
@@ -134,7 +139,8 @@ TEST_F(ChooserTest, AcceptingTheDummyWaitsForTheAdToCloseThenOpensTheMatchWithTh
         EXPECT_EQ(SceneAfterStep(), "Level Choose");
         EXPECT_TRUE(Shown("Dummy Offer"));
         // The dummy interstitial's close, as its handler calls it on this screen.
-        h.world().queue().Post([] { LevelChooseManager::instance->DummyRewardSuccess(); });
+        h.world().queue().Post(
+            [this] { LevelChooseManager::instance(h.world())->DummyRewardSuccess(); });
         const std::string scene = SceneAfterStep();
         EXPECT_EQ(scene.substr(0, scene.size() - 1), kStems[1]);
         EXPECT_EQ(h.store().GetInt("SpawnDummy"), 1);

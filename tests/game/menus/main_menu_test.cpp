@@ -6,8 +6,8 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "game/common/progress_record.h"
 #include "game/menus/main_menu_manager.h"
-#include "game/menus/progress_record.h"
 #include "game/player/audio_manager.h"
 #include "menu_support.h"
 #include "support/harness.h"
@@ -55,8 +55,8 @@ TEST_F(MainMenuTest, AFreshInstallWritesTheDefaultsAndShowsLevelOneSoundOnAndAnE
     // The four characters dance, and the menu music plays.
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(h.Get<Animator>("Menu Character " + std::to_string(k)).state(), "Winning");
-    ASSERT_TRUE(AudioManager::Instance);
-    EXPECT_TRUE(AudioManager::Instance->AudioPlayer->IsPlaying());
+    ASSERT_TRUE(AudioManager::Instance(h.world()));
+    EXPECT_TRUE(AudioManager::Instance(h.world())->AudioPlayer->IsPlaying());
 }
 
 TEST_F(MainMenuTest, AnInitialisedRecordKeepsItsProgressAndTheSoundSwitch) {
@@ -139,12 +139,12 @@ TEST_F(MainMenuTest, TheButtonsLeadToTheOtherMenusAndTheMusicPlaysOnUnbroken) {
         SCOPED_TRACE(c.scene);
         h.Load("Main Menu");
         h.Step();
-        AudioManager* music = AudioManager::Instance.get();
+        AudioManager* music = AudioManager::Instance(h.world());
         const int plays = h.audio().PlayCount();
         h.Click(c.button);
         h.Step(2);
         EXPECT_EQ(h.world().activeSceneName(), c.scene);
-        EXPECT_EQ(AudioManager::Instance.get(), music);
+        EXPECT_EQ(AudioManager::Instance(h.world()), music);
         EXPECT_EQ(h.world().ComponentsOfType<AudioManager>().size(), 1u);
         EXPECT_EQ(h.audio().PlayCount(), plays);
         // Escape is the way back from each of them.
@@ -152,7 +152,7 @@ TEST_F(MainMenuTest, TheButtonsLeadToTheOtherMenusAndTheMusicPlaysOnUnbroken) {
         h.KeyUp("escape");
         h.Step(2);
         EXPECT_EQ(h.world().activeSceneName(), "Main Menu");
-        EXPECT_EQ(AudioManager::Instance.get(), music);
+        EXPECT_EQ(AudioManager::Instance(h.world()), music);
     }
 }
 

@@ -109,7 +109,9 @@ TEST(MenuRun, AScriptedPurchaseTakesTheBoundPriceAndAddsOne) {
     int price = -1;
     std::function<void(const nlohmann::json&)> find = [&](const nlohmann::json& j) {
         if (j.is_object()) {
-            if (j.value("name", "") == "Buy Map") price = j["components"][0]["onClick"][0]["arg"];
+            if (j.value("name", "") == "Buy Map")
+                for (const auto& bind : j["components"][0]["onClick"])
+                    if (bind["operation"] == "MapButton") price = bind["arg"];
             for (auto& [k, v] : j.items()) find(v);
         } else if (j.is_array()) {
             for (auto& v : j) find(v);

@@ -1,15 +1,14 @@
-// The four menu scenes as shipped: each holds the components the other screens reach, loads and
-// runs its first frame without a single complaint, and matches what tools/menu_scenes.py writes.
+// The four menu scenes as shipped: each holds the components the other screens reach, and loads
+// and runs its first frame without a single complaint. (That they are what their layouts make is
+// checked with the other screens, in tests/tools/screens.)
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "game/ads/inter_dummy.h"
 #include "game/ads/rewarded_ad_power_up.h"
 #include "game/ads/rewarded_ad_unlock_skin.h"
+#include "game/common/progress_record.h"
 #include "game/menus/level_choose_manager.h"
 #include "game/menus/main_menu_manager.h"
-#include "game/menus/progress_record.h"
 #include "game/menus/shop_script.h"
 #include "game/menus/skins_script.h"
 #include "game/player/audio_manager.h"
@@ -53,12 +52,6 @@ TEST(MenuScenes, EachHoldsItsControllersAndRunsWithoutComplaint) {
         EXPECT_TRUE(c.holds(h));
         EXPECT_EQ(Count<AudioManager>(h), 1u) << "the menu music";
     }
-}
-
-TEST(MenuScenes, TheCommittedScenesAreWhatTheGeneratorWrites) {
-    if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
-    const std::string cmd = "python3 '" GLINT_ASSETS_DIR "/../tools/menu_scenes.py' --check 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << "run tools/menu_scenes.py and commit the scenes";
 }
 
 }  // namespace

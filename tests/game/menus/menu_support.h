@@ -15,7 +15,7 @@
 
 #include "engine/platform/main_loop_queue.h"
 #include "engine/scene/world.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "support/harness.h"
 
 namespace glint::test {

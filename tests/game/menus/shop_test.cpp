@@ -2,7 +2,8 @@
 // of a purchase, and the rewarded power-up in either order of the ad's two events.
 #include <gtest/gtest.h>
 
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
+#include "game/menus/refusal.h"
 #include "game/menus/shop_script.h"
 #include "menu_support.h"
 #include "support/harness.h"
@@ -26,15 +27,16 @@ protected:
     // The price bound on an item's purchase button in the scene.
     int Price(const Item& item) {
         const auto& click = h.Get<Button>(std::string("Buy ") + item.id).onClick;
-        EXPECT_EQ(click.size(), 1u);
-        return click.at(0).arg.i;
+        EXPECT_EQ(click.size(), 2u);  // the price tag's check, then the purchase
+        return click.at(1).arg.i;
     }
     std::string Text(const char* o) { return h.Get<TextLabel>(o).text; }
     // Both ad events, handled in one frame as the ad layer delivers them, in the given order.
     void AdEvents(bool rewardFirst, bool earned = true) {
         DeliverRewardedAd(
-            h, [] { ShopScript::Instance->RewardPWRUPSuccess(); },
-            [] { ShopScript::Instance->FailedRewardedPWRUP(); }, rewardFirst, earned);
+            h, [this] { ShopScript::Instance(h.world())->RewardPWRUPSuccess(); },
+            [this] { ShopScript::Instance(h.world())->FailedRewardedPWRUP(); }, rewardFirst,
+            earned);
     }
     Harness h{MenuAssets()};
 };
@@ -65,6 +67,35 @@ TEST_F(ShopTest, APurchaseAtThePriceTakesTheCoinsAndOneTooFewChangesNothing) {
     }
 }
 
+TEST_F(ShopTest, AButtonTheCoinsDoNotCoverShowsItAndATapOnItShakesItWithASound) {
+    Open(25);  // Map costs 20; speed 30, jump 40 and MG 50 are out of reach
+    auto face = [&](const char* id) { return h.Get<Button>(std::string("Buy ") + id).color; };
+    const Vec4 shortFace = h.Get<PriceTag>("Buy Speed").shortColor;
+    EXPECT_NE(face("Map"), shortFace);
+    for (const char* id : {"Speed", "Jump", "MG"}) EXPECT_EQ(face(id), shortFace) << id;
+
+    const Vec2 rest = h.Get<Button>("Buy Speed").position;
+    const int sounds = h.audio().PlayCount();
+    const int owned = h.store().GetInt("SpeedOwned");
+    h.Click("Buy Speed");
+    EXPECT_EQ(h.store().GetInt("Coins"), 25);
+    EXPECT_EQ(h.store().GetInt("SpeedOwned"), owned);
+    EXPECT_EQ(h.audio().PlayCount(), sounds + 1);
+    EXPECT_TRUE(h.Get<RefusalShake>("Buy Speed").shaking());
+    h.StepSeconds(0.05);
+    EXPECT_NE(h.Get<Button>("Buy Speed").position, rest);
+    h.StepSeconds(0.4);
+    EXPECT_FALSE(h.Get<RefusalShake>("Buy Speed").shaking());
+    EXPECT_EQ(h.Get<Button>("Buy Speed").position, rest);
+
+    // A purchase that goes through neither shakes nor sounds, and the map is out of reach next.
+    h.Click("Buy Map");
+    EXPECT_EQ(h.store().GetInt("Coins"), 5);
+    EXPECT_FALSE(h.Get<RefusalShake>("Buy Map").shaking());
+    EXPECT_EQ(h.audio().PlayCount(), sounds + 1);
+    EXPECT_EQ(face("Map"), shortFace);
+}
+
 TEST_F(ShopTest, ThePurchaseWritesTheCoinsBeforeTheCount) {
     // A kill between the two writes then loses the purchase and never leaves a free power-up.
     class OrderStore final : public SettingsStore {
@@ -88,12 +119,12 @@ TEST_F(ShopTest, ThePurchaseWritesTheCoinsBeforeTheCount) {
     ASSERT_TRUE(world.LoadSceneNow("Shop", &error)) << error;
     world.Step(kFrame);
     store.writes.clear();
-    ShopScript::Instance->JumpButton(120);
+    ShopScript::Instance(world)->JumpButton(120);
     EXPECT_EQ(store.writes, (std::vector<std::string>{"Coins", "JumpOwned"}));
     EXPECT_EQ(store.GetInt("Coins"), 380);
     // Negative prices (a scene typo) sell nothing rather than hand out coins.
     store.writes.clear();
-    ShopScript::Instance->MapButton(-10);
+    ShopScript::Instance(world)->MapButton(-10);
     EXPECT_TRUE(store.writes.empty());
 }
 
@@ -103,13 +134,13 @@ TEST_F(ShopTest, AnEarnedRewardGrantsExactlyOnePowerUpWhicheverAdEventComesFirst
             SCOPED_TRACE(std::string(item.id) +
                          (rewardFirst ? ", reward first" : ", closed first"));
             Open(7);
-            ShopScript* screen = ShopScript::Instance.get();
+            ShopScript* screen = ShopScript::Instance(h.world());
             h.Click(std::string("Free ") + item.id);
             AdEvents(rewardFirst);
             EXPECT_EQ(h.store().GetInt(item.key), 4);
             EXPECT_EQ(h.store().GetInt("Coins"), 7);
             // The shop was reloaded and shows the new count.
-            EXPECT_NE(ShopScript::Instance.get(), screen);
+            EXPECT_NE(ShopScript::Instance(h.world()), screen);
             EXPECT_EQ(h.world().activeSceneName(), "Shop");
             EXPECT_EQ(Text(item.label), "4");
         }
@@ -118,10 +149,10 @@ TEST_F(ShopTest, AnEarnedRewardGrantsExactlyOnePowerUpWhicheverAdEventComesFirst
 TEST_F(ShopTest, TheTwoEventsInSeparateFramesStillGrantOnce) {
     Open(0);
     h.Click("Free Jump");
-    h.world().queue().Post([] { ShopScript::Instance->RewardPWRUPSuccess(); });
+    h.world().queue().Post([this] { ShopScript::Instance(h.world())->RewardPWRUPSuccess(); });
     h.Step(2);
     // The reloaded shop hears the close and reloads once more, granting nothing.
-    h.world().queue().Post([] { ShopScript::Instance->FailedRewardedPWRUP(); });
+    h.world().queue().Post([this] { ShopScript::Instance(h.world())->FailedRewardedPWRUP(); });
     h.Step(2);
     EXPECT_EQ(h.store().GetInt("JumpOwned"), 4);
 }
@@ -139,8 +170,8 @@ TEST_F(ShopTest, OnlyTheFourPowerUpsCanBeAskedFor) {
     Open(3);
     const auto before = h.store().All();
     ::testing::internal::CaptureStderr();
-    ShopScript::Instance->AdButtonTap("Coins");
-    ShopScript::Instance->AdButtonTap("speed");
+    ShopScript::Instance(h.world())->AdButtonTap("Coins");
+    ShopScript::Instance(h.world())->AdButtonTap("speed");
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("AdButtonTap got 'Coins'"),
               std::string::npos);
     AdEvents(true);

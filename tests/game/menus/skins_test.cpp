@@ -7,7 +7,7 @@
 #include "engine/anim/animator.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/widgets.h"
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 #include "game/menus/skins_script.h"
 #include "game/player/player_controller.h"
 #include "menu_support.h"
@@ -33,8 +33,9 @@ protected:
     }
     void AdEvents(bool rewardFirst, bool earned = true) {
         DeliverRewardedAd(
-            h, [] { SkinsScript::Instance->RewardSkinSuccess(); },
-            [] { SkinsScript::Instance->FailedRewardedSkin(); }, rewardFirst, earned);
+            h, [this] { SkinsScript::Instance(h.world())->RewardSkinSuccess(); },
+            [this] { SkinsScript::Instance(h.world())->FailedRewardedSkin(); }, rewardFirst,
+            earned);
     }
     Harness h{MenuAssets()};
 };
@@ -68,12 +69,12 @@ TEST_F(SkinsTest, AnEarnedRewardSwitchesTheSkinWhicheverAdEventComesFirst) {
     for (bool rewardFirst : {true, false}) {
         SCOPED_TRACE(rewardFirst ? "reward first" : "closed first");
         Open(0, 1);
-        SkinsScript* screen = SkinsScript::Instance.get();
+        SkinsScript* screen = SkinsScript::Instance(h.world());
         h.Click("LockedButton2");
         AdEvents(rewardFirst);
         EXPECT_EQ(h.store().GetInt("SkinNum"), 1);
         EXPECT_EQ(h.store().GetInt("UnlockedSkins"), 1);
-        EXPECT_NE(SkinsScript::Instance.get(), screen);
+        EXPECT_NE(SkinsScript::Instance(h.world()), screen);
         // Skin 1 is in use but still locked: its lock shows, not its tick.
         EXPECT_EQ(ShownControls(), (std::set<std::string>{"CH1Use", "LockedButton2",
                                                           "LockedButton3", "LockedButton4"}));
@@ -94,7 +95,7 @@ TEST_F(SkinsTest, WithoutAnEarnedRewardOrARequestTheSkinStays) {
     AdEvents(true);
     EXPECT_EQ(h.store().GetInt("SkinNum"), 2);
     // Skins outside 0 to 3 cannot be asked for.
-    SkinsScript::Instance->ButtonTap(4);
+    SkinsScript::Instance(h.world())->ButtonTap(4);
     AdEvents(true);
     EXPECT_EQ(h.store().GetInt("SkinNum"), 2);
 }

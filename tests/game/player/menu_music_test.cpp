@@ -23,7 +23,7 @@ protected:
     }
     size_t MusicPlayers() { return h.world().ComponentsOfType<AudioManager>().size(); }
     bool MusicPlaying() {
-        AudioManager* m = AudioManager::Instance.get();
+        AudioManager* m = AudioManager::Instance(h.world());
         return m && m->AudioPlayer && m->AudioPlayer->IsPlaying();
     }
     Harness h;
@@ -33,13 +33,13 @@ TEST_F(MenuMusicTest, SurvivesMenusStopsForPlayAndStartsAgainAfterwards) {
     LoadMenu("Menu A");
     EXPECT_EQ(h.audio().PlayCount(), 1);
     EXPECT_TRUE(MusicPlaying());
-    AudioManager* first = AudioManager::Instance.get();
+    AudioManager* first = AudioManager::Instance(h.world());
 
     // The next menu's own music player removes itself; the music goes on unbroken.
     LoadMenu("Menu B");
     h.Step();
     EXPECT_EQ(h.world().activeSceneName(), "Menu B");
-    EXPECT_EQ(AudioManager::Instance.get(), first);
+    EXPECT_EQ(AudioManager::Instance(h.world()), first);
     EXPECT_EQ(MusicPlayers(), 1u);
     EXPECT_EQ(h.audio().PlayCount(), 1);
     EXPECT_TRUE(MusicPlaying());
@@ -50,7 +50,7 @@ TEST_F(MenuMusicTest, SurvivesMenusStopsForPlayAndStartsAgainAfterwards) {
         {"name": "Canvas", "components": [{"type": "CanvasScript"}]}]})",
                "Level 1");
     h.Step();
-    EXPECT_FALSE(AudioManager::Instance);
+    EXPECT_FALSE(AudioManager::Instance(h.world()));
     EXPECT_FALSE(music);
     EXPECT_EQ(MusicPlayers(), 0u);
 

@@ -18,15 +18,15 @@ namespace glint::test {
 namespace {
 
 template <class S>
-PlayScreen* Live() {
-    return S::Instance.get();
+PlayScreen* Live(const World& world) {
+    return S::Instance(world);
 }
 
 TEST(PlayScreenTest, EachScreenAnswersForItsOwnModeOnly) {
     struct Case {
         const char* screen;
         int mode;
-        PlayScreen* (*live)();
+        PlayScreen* (*live)(const World&);
     };
     const Case cases[] = {
         {"CanvasScript", mode::kClassic, Live<CanvasScript>},
@@ -41,10 +41,11 @@ TEST(PlayScreenTest, EachScreenAnswersForItsOwnModeOnly) {
         SCOPED_TRACE(c.screen);
         h.LoadText(PlayScene(std::string(R"(,{"name": "Screen", "components": [{"type": ")") +
                              c.screen + R"("}]})"));
-        ASSERT_NE(c.live(), nullptr);
+        ASSERT_NE(c.live(h.world()), nullptr);
         EXPECT_EQ(h.Get<PlayerController>("Player").ModeIndex, c.mode);
         for (int m = -1; m <= mode::kJumpy + 1; ++m)
-            EXPECT_EQ(ScreenForMode(m), m == c.mode ? c.live() : nullptr) << "mode " << m;
+            EXPECT_EQ(ScreenForMode(h.world(), m), m == c.mode ? c.live(h.world()) : nullptr)
+                << "mode " << m;
     }
 }
 

@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(PlayerControlsTest, ForwardWalksFourUnitsASecondAlongTheHeading) {
-    EXPECT_EQ(PlayerController::instance.get(), &h.Get<PlayerController>("Player"));
+    EXPECT_EQ(PlayerController::instance(h.world()), &h.Get<PlayerController>("Player"));
     EXPECT_EQ(animation(), "Idle");
     h.Down("UpButton");
     h.StepSeconds(2.0);

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
+#include "engine/core/settings_store.h"
 #include "engine/nav/nav_agent.h"
-#include "engine/store/settings_store.h"
 #include "game/classic/canvas_script.h"
 #include "game/classic/dia_nav.h"
 #include "game/player/player_controller.h"
@@ -62,7 +62,7 @@ TEST_F(PlayerPickupTest, ClassicDiamondIsCountedAndRemovedWithSoundAndEffect) {
     EXPECT_EQ(animation(), "Idle");
     // Counted, and taken out of the guide's list while it was still identifiable; the guide's
     // agent is held.
-    DiaNav& rules = *DiaNav::instance;
+    DiaNav& rules = *DiaNav::instance(h.world());
     EXPECT_EQ(rules.CollectedDiamonds, 1);
     EXPECT_TRUE(rules.Diamonds.empty());
     EXPECT_TRUE(h.Get<NavAgent>("Player").isStopped());
@@ -83,7 +83,7 @@ TEST_F(PlayerPickupTest, DiamondTouchedWhileWalkingKeepsTheRunningAnimation) {
     h.Down("UpButton");
     Touch("Diamond");
     EXPECT_EQ(animation(), "Running");
-    EXPECT_EQ(DiaNav::instance->CollectedDiamonds, 1);
+    EXPECT_EQ(DiaNav::instance(h.world())->CollectedDiamonds, 1);
 }
 
 TEST_F(PlayerPickupTest, ArenaDiamondScoresForTheStoredSkinOnTheModesScreen) {
@@ -100,7 +100,7 @@ TEST_F(PlayerPickupTest, ArenaDiamondScoresForTheStoredSkinOnTheModesScreen) {
         Handle<GameObject> diamond = Touch("Diamond");
         EXPECT_FALSE(diamond);
         EXPECT_EQ(h.Get<RecordingScreen>("Screen").calls, (Calls{"AddScore 2"}));
-        EXPECT_FALSE(DiaNav::instance);  // the classic rules removed themselves
+        EXPECT_FALSE(DiaNav::instance(h.world()));  // the classic rules removed themselves
         EXPECT_EQ(h.audio().PlayCount(), audioBefore + 1);
         EXPECT_EQ(Count("Diamond Particles"), 1u);
     }
@@ -112,7 +112,7 @@ TEST_F(PlayerPickupTest, CoinIsBankedSilentlyWithItsEffect) {
     Handle<GameObject> coin = Touch("Coin");
     EXPECT_FALSE(coin);
     EXPECT_EQ(h.store().GetInt("Coins"), 6);
-    EXPECT_EQ(CanvasScript::Instance->CollectedCoinsInLevel, 1);
+    EXPECT_EQ(CanvasScript::Instance(h.world())->CollectedCoinsInLevel, 1);
     EXPECT_EQ(h.audio().PlayCount(), audioBefore);
     EXPECT_EQ(Count("Coin Particles"), 1u);
     EXPECT_EQ(Count("Diamond Particles"), 0u);

@@ -18,10 +18,13 @@ inline std::string PlayScene(
     const std::string& objects = "",
     const std::string& spawnPoints =
         R"({"name": "Spawn", "tag": "SpawnPoint", "position": [2, 0, 3]})") {
-    auto button = [](const char* name, const char* presser, const char* keys) {
+    // Apart from each other, as on the screen: a press goes to the button under its point.
+    auto button = [](const char* name, const char* presser, const char* keys,
+                     const char* position) {
         return std::string(R"(,{"name": ")") + name +
-               R"(", "components": [{"type": "Button", "size": [130, 130]}, {"type": ")" + presser +
-               R"("}, {"type": "KeyShortcut", "keys": )" + keys + "}]}";
+               R"(", "components": [{"type": "Button", "size": [130, 130], "position": )" +
+               position + R"(}, {"type": ")" + presser + R"("}, {"type": "KeyShortcut", "keys": )" +
+               keys + "}]}";
     };
     return std::string(R"({"navigation": false, "objects": [
         {"name": "Player Start", "position": [-1, 0, -1], "components": [
@@ -33,10 +36,10 @@ inline std::string PlayScene(
                {"type": "CameraController", "offsetPosition": [0.5, 3, -6]}]}
              ,{"name": "MiniMap Camera", "position": [0, 25, 0],
                "components": [{"type": "MiniMapScript"}]})" +
-           button("UpButton", "UpPresser", R"(["w", "up"])") +
-           button("DownButton", "DownPresser", R"(["s", "down"])") +
-           button("LeftButton", "LeftPresser", R"(["a", "left"])") +
-           button("RightButton", "RightPresser", R"(["d", "right"])") + "]}";
+           button("UpButton", "UpPresser", R"(["w", "up"])", "[0, -200]") +
+           button("DownButton", "DownPresser", R"(["s", "down"])", "[0, 200]") +
+           button("LeftButton", "LeftPresser", R"(["a", "left"])", "[-200, 0]") +
+           button("RightButton", "RightPresser", R"(["d", "right"])", "[200, 0]") + "]}";
 }
 
 }  // namespace glint::test

@@ -29,7 +29,7 @@ TEST(PowerUpTest, SpeedBoostHidesTheButtonsForFiveSecondsUnlessTheGuideWalks) {
         EXPECT_EQ(calls, (Calls{"PowerUpButtons off"}));
         h.StepSeconds(4.9);
         EXPECT_EQ(calls.size(), 1u);
-        DiaNav::instance->AgentWorking = guideWalking;
+        DiaNav::instance(h.world())->AgentWorking = guideWalking;
         h.StepSeconds(0.1);
         EXPECT_EQ(h.Get<PlayerController>("Player").speedMultiplier(), 1.0f);
         const Calls want = guideWalking ? Calls{"PowerUpButtons off"}

@@ -7,8 +7,8 @@
 #include <array>
 #include <utility>
 
-#include "engine/store/settings_store.h"
-#include "game/player/mode_index.h"
+#include "engine/core/settings_store.h"
+#include "game/common/mode_index.h"
 
 namespace glint {
 

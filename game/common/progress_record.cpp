@@ -1,4 +1,4 @@
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 
 #include <algorithm>
 #include <cstdint>

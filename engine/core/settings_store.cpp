@@ -1,4 +1,4 @@
-#include "engine/store/settings_store.h"
+#include "engine/core/settings_store.h"
 
 namespace glint {
 

@@ -1,5 +1,5 @@
 // The stored progress record: first-run defaults and safe readings of damaged values.
-#include "game/menus/progress_record.h"
+#include "game/common/progress_record.h"
 
 #include <gtest/gtest.h>
 

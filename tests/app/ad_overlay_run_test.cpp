@@ -1,0 +1,165 @@
+// The real glint, headless, with scripted input: what a player meets around the ads and at the
+// end of play. Scripted presses go through the same hit test as a finger, so a press on a
+// widget that something covers reaches whatever is on top, as it would on a phone.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace glint {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GlintRun {
+    int status = -1;
+    std::string log;
+    nlohmann::json state;
+
+    const nlohmann::json* Object(const std::string& name) const {
+        for (const auto& o : state["objects"])
+            if (o["name"] == name) return &o;
+        return nullptr;
+    }
+    const nlohmann::json* Tagged(const std::string& tag) const {
+        for (const auto& o : state["objects"])
+            if (o["tag"] == tag) return &o;
+        return nullptr;
+    }
+    bool Shown(const std::string& name) const {
+        const nlohmann::json* o = Object(name);
+        return o && (*o)["shown"].get<bool>();
+    }
+};
+
+// Runs glint headless on a fresh data folder with `script` and dumps the state at the end.
+GlintRun RunScript(const std::string& name, const std::string& args, const std::string& script) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("glint-overlay-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "script.txt") << script;
+    const std::string cmd = std::string(GLINT_BINARY) + " --headless " + args + " --data-dir " +
+                            (dir / "data").string() + " --script " + (dir / "script.txt").string() +
+                            " --dump-state " + (dir / "out.json").string() + " 2>&1";
+    GlintRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) r.log.append(buf, n);
+    r.status = pclose(p);
+    std::ifstream in(dir / "out.json");
+    r.state = nlohmann::json::parse(in, nullptr, false);
+    fs::remove_all(dir);
+    return r;
+}
+
+bool Ok(const GlintRun& r) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0; }
+
+// Home from the pause panel shows the after-level ad and loads the main menu behind it. The
+// menu's buttons are drawn under the ad: pressing Play or the sound button where they are
+// reaches the ad, not the menu, and the ad's own close button (where the sound button lies
+// beneath it) closes the ad and nothing else.
+TEST(AdOverlayRun, AnAdShownAsTheSceneChangesStaysAboveTheNextSceneUntilClosed) {
+    const GlintRun r = RunScript("home", "--scene 'Level 1' --seed 3 --ad-seconds 30 --seconds 6.5",
+                                 "1.0 click PauseButton\n"
+                                 "2.0 click PauseHomeButton\n"
+                                 "3.0 click StartButton\n"
+                                 "3.5 click MuteBTN\n"
+                                 "5.5 click AdCloseButton\n");
+    ASSERT_TRUE(Ok(r)) << r.log;
+    ASSERT_TRUE(r.state.is_object()) << r.log;
+    EXPECT_EQ(r.state["scene"], "Main Menu") << "Play was pressed through the ad";
+    EXPECT_EQ(r.state["store"]["Mute"], 1) << "the sound button was pressed through the ad";
+    EXPECT_EQ(r.Object("HouseAd"), nullptr) << "the close button did not close the ad";
+    EXPECT_EQ(r.state["timeScale"], 1.0);
+}
+
+// Keys reach only the ad while it is up: W neither walks nor animates the character of the
+// level reloaded behind it, Escape does not pause that level, and Escape closes the ad once
+// its close button shows (as a phone's back button would), not before.
+TEST(AdOverlayRun, KeysReachOnlyTheAdAndEscapeClosesItOnceItsCloseButtonShows) {
+    const GlintRun r = RunScript("keys", "--scene 'Level 1' --seed 3 --ad-seconds 30 --seconds 6.5",
+                                 "1.0 click PauseButton\n"
+                                 "2.0 click PauseRetryButton\n"
+                                 "3.0 key-down w\n"
+                                 "3.5 key-down enter\n"
+                                 "3.6 key-up enter\n"
+                                 "4.0 key-down escape\n"
+                                 "4.1 key-up escape\n"
+                                 "5.5 key-down escape\n"
+                                 "5.6 key-up escape\n");
+    ASSERT_TRUE(Ok(r)) << r.log;
+    ASSERT_TRUE(r.state.is_object()) << r.log;
+    EXPECT_EQ(r.state["scene"], "Level 1");
+    EXPECT_EQ(r.Object("HouseAd"), nullptr) << "Escape did not close the ad";
+    EXPECT_EQ(r.state["timeScale"], 1.0) << "Escape paused the level behind the ad";
+    EXPECT_FALSE(r.Shown("PauseCanvas"));
+    const nlohmann::json* player = r.Tagged("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ((*player)["animation"], "Idle") << "W behind the ad set the character running";
+}
+
+// The double reward's ad after a won level: Enter during it does not press the completion
+// panel's Next behind it, so the level stays and the reward is paid (the bot banks 4 coins, the
+// ad banks them again).
+TEST(AdOverlayRun, EnterDuringTheDoubleRewardAdLeavesTheLevelAndThePayment) {
+    const GlintRun r = RunScript("double", "--scene 'Level 1' --seed 3 --autoplay --seconds 40",
+                                 "32 click DoubleButton1\n"
+                                 "33 key-down enter\n"
+                                 "33.1 key-up enter\n");
+    ASSERT_TRUE(Ok(r)) << r.log;
+    ASSERT_TRUE(r.state.is_object()) << r.log;
+    EXPECT_EQ(r.state["scene"], "Level 1") << "Enter pressed Next through the ad";
+    EXPECT_EQ(r.state["store"]["Coins"], 8);
+}
+
+// At the end of a match the steering is off: W held across the end panel walks nowhere, the
+// arrows are off the screen, and letting go of W keeps the end pose. (In "One Diamond 1" with
+// seed 3 a rival takes the diamond within six seconds; the player never moved from its start.)
+TEST(AdOverlayRun, TheEndOfAMatchTurnsSteeringOffAndKeepsTheEndPose) {
+    const GlintRun r =
+        RunScript("match-end", "--scene 'One Diamond 1' --seed 3 --ads none --seconds 12.5",
+                  "7 key-down w\n"
+                  "12 key-up w\n");
+    ASSERT_TRUE(Ok(r)) << r.log;
+    ASSERT_TRUE(r.state.is_object()) << r.log;
+    EXPECT_TRUE(r.Shown("Completed Canvas"));
+    const nlohmann::json* player = r.Tagged("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ((*player)["animation"], "Winning") << "letting go of W stood the character up";
+    // Still at the start point it was put on.
+    const auto& p = (*player)["position"];
+    double nearest = 1e9;
+    for (const auto& o : r.state["objects"])
+        if (o["tag"] == "SpawnPoint")
+            nearest =
+                std::min(nearest, std::hypot(p[0].get<double>() - o["position"][0].get<double>(),
+                                             p[2].get<double>() - o["position"][2].get<double>()));
+    EXPECT_LT(nearest, 1.0) << "W walked the character behind the end panel";
+    EXPECT_FALSE(r.Shown("Arrows"));
+}
+
+// A level loaded behind an ad stands frozen in frames that pass no time, its minute just
+// begun: the clock reads the whole minute, never "0 : 60".
+TEST(AdOverlayRun, NoFrameShowsSixtySeconds) {
+    const GlintRun r = RunScript("clock", "--scene 'Level 1' --seed 3 --ad-seconds 30 --seconds 4",
+                                 "1.0 click PauseButton\n"
+                                 "2.0 click PauseRetryButton\n");
+    ASSERT_TRUE(Ok(r)) << r.log;
+    bool sawClock = false;
+    for (const auto& label : r.state["texts"]) {
+        const std::string t = label["text"].get<std::string>();
+        EXPECT_EQ(t.find(": 60"), std::string::npos) << label["object"] << " reads " << t;
+        sawClock = sawClock || t.find(" : ") != std::string::npos;
+    }
+    EXPECT_TRUE(sawClock);
+}
+
+}  // namespace
+}  // namespace glint
