@@ -134,9 +134,6 @@ struct LookUniforms {
     // own, and the land's.
     uint32_t blockPatterns = 0;
     int groundPattern = 0;
-    // The land as the sky's pass draws it (a plain to the horizon): its lit colour and the
-    // height of its top, its lit patch colour and how much the patches show.
-    Vec4 land{0.0f}, landPatches{0.0f};
 };
 
 struct FramePlan {

@@ -7,6 +7,8 @@
 
 #include "engine/core/log.h"
 
+#include "engine/core/log.h"
+
 namespace glint {
 
 namespace {
@@ -48,11 +50,11 @@ bool GlBackend::Init(GlFlavour flavour, std::string* error) {
     struct {
         Program* p;
         const ShaderSource* s;
-    } programs[] = {
-        {&lit_, &kLitInstancedShader},   {&posed_, &kPosedShader}, {&block_, &kBlockShader},
-        {&shadow_, &kShadowShader},      {&burst_, &kBurstShader}, {&sky_, &kSkyShader},
-        {&marker_, &kMarkerShader},      {&flat_, &kFlatShader},   {&ui_, &kUiShader},
-        {&styledSky_, &kStyledSkyShader}};
+    } programs[] = {{&lit_, &kLitInstancedShader},  {&posed_, &kPosedShader},
+                    {&block_, &kBlockShader},       {&shadow_, &kShadowShader},
+                    {&burst_, &kBurstShader},       {&sky_, &kSkyShader},
+                    {&marker_, &kMarkerShader},     {&flat_, &kFlatShader},
+                    {&ui_, &kUiShader},             {&styledSky_, &kStyledSkyShader}};
     for (auto& entry : programs) {
         *entry.p = Program{};
         entry.p->source = entry.s;
@@ -87,6 +89,29 @@ bool GlBackend::Init(GlFlavour flavour, std::string* error) {
     navVao_ = NewVao();
     PositionAttribs(navVbo_);
     glBindVertexArray(0);
+    // The sky's dome: rings of directions from below the horizon to the zenith.
+    MeshData dome;
+    const float rings[] = {-40, -8, 0, 3, 7, 13, 22, 34, 50, 68, 90};
+    constexpr int kAround = 24;
+    for (float elevation : rings)
+        for (int i = 0; i < kAround; ++i) {
+            const float e = glm::radians(elevation);
+            const float a = 2.0f * 3.14159265f * static_cast<float>(i) / kAround;
+            MeshVertex v;
+            v.position = {std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a)};
+            dome.vertices.push_back(v);
+        }
+    for (size_t r = 0; r + 1 < std::size(rings); ++r)
+        for (int i = 0; i < kAround; ++i) {
+            const auto at = [&](size_t ring, int k) {
+                return static_cast<uint16_t>(ring * kAround + static_cast<size_t>(k % kAround));
+            };
+            dome.indices.insert(dome.indices.end(), {at(r, i), at(r, i + 1), at(r + 1, i + 1),
+                                                     at(r, i), at(r + 1, i + 1), at(r + 1, i)});
+        }
+    UploadMesh(dome, dome_);
+    domeVao_ = NewVao();
+    MeshAttribs(dome_);
     ground_.vbo = NewBuffer();
     ground_.vao = NewVao();
     MeshAttribs(box_);
@@ -414,19 +439,11 @@ void GlBackend::DrawSky(const FramePlan& plan, const CameraView* view, Vec4 clea
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     if (styled) {
-        // First of all, over the whole view: what is drawn after lies on it.
-        glDisable(GL_DEPTH_TEST);
-        if (SetCommon(styledSky_, plan, *view, false)) {
-            glUniform3fv(styledSky_.top, 1, glm::value_ptr(top));
-            glUniformMatrix4fv(styledSky_.inverseViewProj, 1, GL_FALSE,
-                               glm::value_ptr(view->inverseViewProj));
-            glUniform4fv(styledSky_.land, 1, glm::value_ptr(plan.look.land));
-            glUniform4fv(styledSky_.landPatches, 1, glm::value_ptr(plan.look.landPatches));
-            glBindVertexArray(skyVao_);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats.drawCalls;
-        }
-        glEnable(GL_DEPTH_TEST);
+        if (!SetCommon(styledSky_, plan, *view, false)) return;
+        glUniform3fv(styledSky_.top, 1, glm::value_ptr(top));
+        glBindVertexArray(domeVao_);
+        glDrawElements(GL_TRIANGLES, dome_.indexCount, GL_UNSIGNED_SHORT, nullptr);
+        ++stats.drawCalls;
         glDepthMask(GL_TRUE);
         return;
     }

@@ -62,6 +62,8 @@ private:
     Program& StyledBlock(int pattern, bool land);
     Program styledSky_;
     std::array<Program, 12> styledBlocks_;
+    GpuMesh dome_;
+    GLuint domeVao_ = 0;
     GpuMesh box_, quad_;
     std::vector<GpuMesh> meshes_;  // by library index
     std::vector<GLuint> posedVaos_;

@@ -126,8 +126,6 @@ void Program::Locate() {
     inverseViewProj = glGetUniformLocation(id, "uInverseViewProj");
     clouds = glGetUniformLocation(id, "uClouds");
     pattern = glGetUniformLocation(id, "uPattern");
-    land = glGetUniformLocation(id, "uLand");
-    landPatches = glGetUniformLocation(id, "uLandPatches");
 }
 
 }  // namespace glint

@@ -554,19 +554,8 @@ void RenderScene::FillLookUniforms(FramePlan& plan) const {
     plan.ground = l.ground;
     plan.groundInstance = groundInstance_;
     u.blockPatterns = blockPatterns_;
-    const int g = std::clamp(static_cast<int>(groundInstance_.params[1]), 0, kMaxSurfaces - 1);
-    u.groundPattern = static_cast<int>(u.surfaceColor[g].w);
-    // The land is flat and open to the sky: one colour lit as a walkable top is, and its
-    // patches (grass) in the accent colour.
-    const Vec3 light = l.skyFill + l.sunColor * std::max(glm::normalize(l.sunDirection).y, 0.0f);
-    const Vec3 own =
-        glm::mix(Vec3(u.surfaceColor[g]),
-                 Vec3(groundInstance_.color[0], groundInstance_.color[1], groundInstance_.color[2]),
-                 u.surfaceMix[g].x);
-    u.land = Vec4(own * light, l.ground ? l.groundHeight : 1e9f);  // none: far overhead
-    const bool grass = u.groundPattern == static_cast<int>(SurfacePattern::Grass);
-    u.landPatches = Vec4(Vec3(u.surfaceAccent[g]) * light,
-                         grass ? std::min(u.surfaceMix[g].y * 5.0f, 1.0f) : 0.0f);
+    u.groundPattern =
+        static_cast<int>(u.surfaceColor[static_cast<int>(groundInstance_.params[1])].w);
 }
 
 void RenderScene::CountPatterns() {

@@ -114,10 +114,8 @@ void RenderScene::PlanViews(const ScreenLayout& screen, FramePlan& plan) {
         view.inverseViewProj = glm::inverse(view.viewProj);
 
         // Opaque things near to far (the arena's pieces, its blocks with the big floor, the
-        // props round it; so that hidden floor pixels are never shaded), the sky behind them,
-        // then the see-through layers. A scene's look draws its sky and land in one pass over
-        // the screen, before the rest.
-        const bool skyFirst = first && plan.look.styled;
+        // props round it, the land; so that hidden floor and land pixels are never shaded), the
+        // sky behind them, then the see-through layers.
         auto add = [&view](DrawKind kind, int index = -1) { view.items.push_back({kind, index}); };
         auto solids = [&](bool props) {
             for (size_t b = 1; b < data_.size(); ++b) {
@@ -130,13 +128,12 @@ void RenderScene::PlanViews(const ScreenLayout& screen, FramePlan& plan) {
                     add(DrawKind::Dots, static_cast<int>(b));
             }
         };
-        if (skyFirst) add(DrawKind::Sky);
         solids(false);
         if (!plan.posed.empty()) add(DrawKind::Posed);
         if (plan.blockCount) add(DrawKind::Blocks);
         solids(true);
-        if (plan.ground && !map && !skyFirst) add(DrawKind::Ground);
-        if (first && !skyFirst) add(DrawKind::Sky);
+        if (plan.ground && !map) add(DrawKind::Ground);
+        if (first) add(DrawKind::Sky);
         if (!map) {
             // Seen from above, shadows hide under their objects: the maps skip them.
             for (size_t b = 1; b < data_.size(); ++b)

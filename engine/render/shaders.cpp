@@ -270,11 +270,9 @@ const ShaderSource kStyledBlockShader = {
     // The grain (fine, and broad patches): from the shade map over the arena, from the
     // noise texture on the land beyond it.
     "#ifdef LAND\n"
-    // Beyond the arena no texture: two cheap waves give the land its broad patches (it is far
-    // and hazed, so fine grain would not show).
     "    vec4 shade = vec4(1.0, 0.0, 0.0, 1.0);\n"
-    "    float wave = sin(uv.x * 0.23 + sin(uv.y * 0.17) * 2.0) * sin(uv.y * 0.21 + 1.3);\n"
-    "    vec2 grain = vec2(0.5, 0.5 + 0.5 * wave);\n"
+    "    vec4 noise = texture(uNoise, uv * 0.19);\n"
+    "    vec2 grain = vec2(noise.r, noise.a);\n"
     "#else\n"
     "    vec4 shade = texture(uShadeMap, vShadeUv);\n"
     "    vec2 grain = mix(vec2(0.5), shade.ba, top);\n"
@@ -408,46 +406,29 @@ const ShaderSource kSkyShader = {
     "}\n",
 };
 
-// The sky of a scene's look, with the land under it, in one pass over the screen drawn before
-// everything else: along each pixel's ray, the sky from the zenith's colour down to the
-// horizon's (the haze's, so that far land and props melt into it) with a glow round the sun;
-// below the horizon, the land where the ray meets it, with broad patches, hazed by distance.
+// The sky of a scene's look: a dome round the camera, coloured per vertex from the zenith's
+// colour down to the horizon's (the haze's, so that far land and props melt into it), with a
+// glow round the sun; drawn at the far plane behind everything.
 const ShaderSource kStyledSkyShader = {
     "styled sky",
-    "uniform mat4 uInverseViewProj;\n"
-    "out vec4 vRay;\n"
-    "void main() {\n"
-    // One triangle covering the screen, no vertex data.
-    "    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));\n"
-    "    vRay = uInverseViewProj * vec4(p, 1.0, 1.0);\n"
-    "    gl_Position = vec4(p, 0.999, 1.0);\n"
-    "}\n",
-    "in vec4 vRay;\n"
+    "layout(location = 0) in vec3 aPos;\n"  // a direction
+    "uniform mat4 uViewProj;\n"
     "uniform vec3 uCamPos;\n"
     "uniform vec3 uTop;\n"
     "uniform vec3 uLightDir;\n"
     "uniform vec3 uSunColor;\n"
     "uniform vec4 uHaze;\n"
-    "uniform float uHazeStart;\n"
-    "uniform vec4 uLand;\n"         // lit colour, height of its top
-    "uniform vec4 uLandPatches;\n"  // lit patch colour, how much they show
-    "out vec4 fragColor;\n"
+    "out vec3 vColor;\n"
     "void main() {\n"
-    "    vec3 dir = normalize(vRay.xyz / vRay.w - uCamPos);\n"
-    "    vec3 sky = mix(uHaze.rgb, uTop, sqrt(max(dir.y, 0.0)));\n"
-    "    float s = max(dot(dir, uLightDir), 0.0);\n"
+    "    float up = max(aPos.y, 0.0);\n"
+    "    vec3 col = mix(uHaze.rgb, uTop, sqrt(up));\n"
+    "    float s = max(dot(aPos, uLightDir), 0.0);\n"
     "    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;\n"
-    "    sky += uSunColor * 0.35 * s8 * s8;\n"
-    // Where the ray meets the land (far off where it runs almost level).
-    "    float t = (uCamPos.y - uLand.w) / max(-dir.y, 1e-3);\n"
-    "    vec2 q = uCamPos.xz + dir.xz * t;\n"
-    "    float wave = sin(q.x * 0.23 + sin(q.y * 0.17) * 2.0) * sin(q.y * 0.21 + 1.3);\n"
-    "    vec3 land = mix(uLand.rgb, uLandPatches.rgb, uLandPatches.w * smoothstep(-0.2, 0.6, "
-    "wave));\n"
-    "    float hz = max(t - uHazeStart, 0.0) * uHaze.w;\n"
-    "    land = mix(land, uHaze.rgb, hz * hz / (1.0 + hz * hz));\n"
-    "    fragColor = vec4(mix(sky, land, step(dir.y, 0.0) * step(uLand.w, uCamPos.y)), 1.0);\n"
+    "    vColor = col + uSunColor * 0.35 * s8 * s8;\n"
+    "    vec4 p = uViewProj * vec4(uCamPos + aPos * 10.0, 1.0);\n"
+    "    gl_Position = vec4(p.xy, p.w * 0.9999, p.w);\n"
     "}\n",
+    GLINT_COLOR_FRAGMENT,
 };
 
 const ShaderSource kMarkerShader = {
