@@ -134,6 +134,9 @@ struct LookUniforms {
     // own, and the land's.
     uint32_t blockPatterns = 0;
     int groundPattern = 0;
+    // The land as the sky's pass draws it (a plain to the horizon): its lit colour and the
+    // height of its top (far overhead when there is none).
+    Vec4 land{0.0f};
 };
 
 struct FramePlan {

@@ -7,8 +7,6 @@
 
 #include "engine/core/log.h"
 
-#include "engine/core/log.h"
-
 namespace glint {
 
 namespace {
@@ -50,11 +48,11 @@ bool GlBackend::Init(GlFlavour flavour, std::string* error) {
     struct {
         Program* p;
         const ShaderSource* s;
-    } programs[] = {{&lit_, &kLitInstancedShader},  {&posed_, &kPosedShader},
-                    {&block_, &kBlockShader},       {&shadow_, &kShadowShader},
-                    {&burst_, &kBurstShader},       {&sky_, &kSkyShader},
-                    {&marker_, &kMarkerShader},     {&flat_, &kFlatShader},
-                    {&ui_, &kUiShader},             {&styledSky_, &kStyledSkyShader}};
+    } programs[] = {
+        {&lit_, &kLitInstancedShader},   {&posed_, &kPosedShader}, {&block_, &kBlockShader},
+        {&shadow_, &kShadowShader},      {&burst_, &kBurstShader}, {&sky_, &kSkyShader},
+        {&marker_, &kMarkerShader},      {&flat_, &kFlatShader},   {&ui_, &kUiShader},
+        {&styledSky_, &kStyledSkyShader}};
     for (auto& entry : programs) {
         *entry.p = Program{};
         entry.p->source = entry.s;
@@ -89,9 +87,10 @@ bool GlBackend::Init(GlFlavour flavour, std::string* error) {
     navVao_ = NewVao();
     PositionAttribs(navVbo_);
     glBindVertexArray(0);
-    // The sky's dome: rings of directions from below the horizon to the zenith.
+    // The sky's dome: rings of directions from the nadir to the zenith (the land lies under
+    // the horizon).
     MeshData dome;
-    const float rings[] = {-40, -8, 0, 3, 7, 13, 22, 34, 50, 68, 90};
+    const float rings[] = {-90, -60, -35, -15, -6, -2, 0, 3, 7, 13, 22, 34, 50, 68, 90};
     constexpr int kAround = 24;
     for (float elevation : rings)
         for (int i = 0; i < kAround; ++i) {
@@ -441,6 +440,7 @@ void GlBackend::DrawSky(const FramePlan& plan, const CameraView* view, Vec4 clea
     if (styled) {
         if (!SetCommon(styledSky_, plan, *view, false)) return;
         glUniform3fv(styledSky_.top, 1, glm::value_ptr(top));
+        glUniform4fv(styledSky_.land, 1, glm::value_ptr(plan.look.land));
         glBindVertexArray(domeVao_);
         glDrawElements(GL_TRIANGLES, dome_.indexCount, GL_UNSIGNED_SHORT, nullptr);
         ++stats.drawCalls;

@@ -126,6 +126,7 @@ void Program::Locate() {
     inverseViewProj = glGetUniformLocation(id, "uInverseViewProj");
     clouds = glGetUniformLocation(id, "uClouds");
     pattern = glGetUniformLocation(id, "uPattern");
+    land = glGetUniformLocation(id, "uLand");
 }
 
 }  // namespace glint

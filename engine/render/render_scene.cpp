@@ -554,8 +554,12 @@ void RenderScene::FillLookUniforms(FramePlan& plan) const {
     plan.ground = l.ground;
     plan.groundInstance = groundInstance_;
     u.blockPatterns = blockPatterns_;
-    u.groundPattern =
-        static_cast<int>(u.surfaceColor[static_cast<int>(groundInstance_.params[1])].w);
+    const int g = std::clamp(static_cast<int>(groundInstance_.params[1]), 0, kMaxSurfaces - 1);
+    u.groundPattern = static_cast<int>(u.surfaceColor[g].w);
+    // The land is flat, far and open to the sky: one colour, lit as a walkable top is.
+    const Vec3 light = l.skyFill + l.sunColor * std::max(glm::normalize(l.sunDirection).y, 0.0f);
+    const Vec3 own = glm::mix(Vec3(u.surfaceColor[g]), Vec3(1.0f), u.surfaceMix[g].x);
+    u.land = Vec4(own * light, l.ground ? l.groundHeight : 1e9f);
 }
 
 void RenderScene::CountPatterns() {

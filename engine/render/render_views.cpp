@@ -114,8 +114,8 @@ void RenderScene::PlanViews(const ScreenLayout& screen, FramePlan& plan) {
         view.inverseViewProj = glm::inverse(view.viewProj);
 
         // Opaque things near to far (the arena's pieces, its blocks with the big floor, the
-        // props round it, the land; so that hidden floor and land pixels are never shaded), the
-        // sky behind them, then the see-through layers.
+        // props round it; so that hidden floor pixels are never shaded), the sky with the land
+        // behind them, then the see-through layers.
         auto add = [&view](DrawKind kind, int index = -1) { view.items.push_back({kind, index}); };
         auto solids = [&](bool props) {
             for (size_t b = 1; b < data_.size(); ++b) {
@@ -132,7 +132,8 @@ void RenderScene::PlanViews(const ScreenLayout& screen, FramePlan& plan) {
         if (!plan.posed.empty()) add(DrawKind::Posed);
         if (plan.blockCount) add(DrawKind::Blocks);
         solids(true);
-        if (plan.ground && !map) add(DrawKind::Ground);
+        // The land round the arena: the sky's pass draws it in a scene's look.
+        if (plan.ground && !map && !plan.look.styled) add(DrawKind::Ground);
         if (first) add(DrawKind::Sky);
         if (!map) {
             // Seen from above, shadows hide under their objects: the maps skip them.

@@ -465,8 +465,8 @@ SceneLook MakeSceneLook(World& world) {
         return index > 0 ? MeshAt(index).mesh.radius * scale : scale;
     };
     // Round the arena: a jittered grid, thick near the rim and thinning out with distance.
-    constexpr float kCell = 3.4f;
-    const float reach = menu ? 30.0f : 22.0f;
+    constexpr float kCell = 3.8f;
+    const float reach = menu ? 26.0f : 18.0f;
     for (float z = lo.y - reach; z < hi.y + reach; z += kCell)
         for (float x = lo.x - reach; x < hi.x + reach; x += kCell) {
             const Vec2 q(x + draw.Range(0.0f, kCell), z + draw.Range(0.0f, kCell));
@@ -474,7 +474,7 @@ SceneLook MakeSceneLook(World& world) {
                         turn = draw.Next();
             const Vec2 out = glm::max(glm::max(lo - q, q - hi), Vec2(0.0f));
             const float away = std::max(out.x, out.y);
-            const float chance = menu ? 0.45f : std::clamp(0.6f - away * 0.025f, 0.1f, 0.6f);
+            const float chance = menu ? 0.38f : std::clamp(0.55f - away * 0.03f, 0.08f, 0.55f);
             if (roll > chance) continue;
             const Scatter& s = Pick(t.scatter, kind);
             const float grow = 1.0f + std::min(away, 20.0f) * 0.02f;
