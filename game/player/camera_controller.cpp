@@ -67,8 +67,7 @@ void CameraController::OnAfterFrame() {
 CameraController::Framing CameraController::FramingFor(float aspect, float fieldOfView,
                                                        float behind, float above) {
     Framing f;
-    if (!(aspect > 0.0f && aspect < 1.0f) || !(behind > 0.1f) || !std::isfinite(above))
-        return f;
+    if (!(aspect > 0.0f && aspect < 1.0f) || !(behind > 0.1f) || !std::isfinite(above)) return f;
     // Tangents of angles from the view's axis: the screen spans -half..half, shifted by
     // `shift` halves. The horizon lies the tilt above the axis; pick the shift that puts it at
     // its place, then the height from which the feet land at theirs.
@@ -88,8 +87,8 @@ void CameraController::Refresh() {
     Vec3 offset = offsetPosition;
     if (Camera* cam = gameObject().GetComponent<Camera>(); cam && !cam->orthographic) {
         const Vec2 screen = world().screenSize();
-        const Framing f = FramingFor(screen.y > 0.0f ? screen.x / screen.y : 1.0f,
-                                     cam->fieldOfView, -offsetPosition.z, offsetPosition.y);
+        const Framing f = FramingFor(screen.y > 0.0f ? screen.x / screen.y : 1.0f, cam->fieldOfView,
+                                     -offsetPosition.z, offsetPosition.y);
         offset.y += f.rise;
         cam->lensShift = Vec2(0.0f, f.shift);
     }
