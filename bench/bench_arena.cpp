@@ -11,6 +11,7 @@
 #include <ctime>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/core/settings_store.h"
 #include "engine/engine.h"
@@ -31,12 +32,7 @@ struct Services {
     SilentAudio audio;
     std::unique_ptr<NavSystem> nav = MakeNavSystem();
     WorldServices Make() {
-        static bool registered = [] {
-            RegisterEngineComponents();
-            RegisterGameComponents();
-            return true;
-        }();
-        (void)registered;
+        RegisterOnce();
         WorldServices s;
         s.store = &store;
         s.audio = &audio;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <random>
 
+#include "bench/bench_support.h"
 #include "engine/input/input_router.h"
 #include "engine/nav/recast_nav.h"
 #include "engine/scene/world.h"
@@ -21,15 +22,6 @@
 
 namespace glint {
 namespace {
-
-void RegisterOnce() {
-    static bool done = [] {
-        RegisterEngineComponents();
-        RegisterGameComponents();
-        return true;
-    }();
-    (void)done;
-}
 
 // Level 100 with its first frame run, the places of `count` diamonds (its own first, then
 // others scattered round them) and its first spawn point.

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/core/settings_store.h"
 #include "engine/engine.h"
@@ -46,15 +47,6 @@ struct Clock {
     }
 };
 double MsSince(double t) { return Clock::now() - t; }
-
-void RegisterOnce() {
-    static bool done = [] {
-        RegisterEngineComponents();
-        RegisterGameComponents();
-        return true;
-    }();
-    (void)done;
-}
 
 // The game's navigation system with its step timed: everything else is passed through.
 class TimedNav final : public NavSystem {

@@ -3,6 +3,7 @@
 // scene file to its first frame, navigation mesh included.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
 #include "engine/nav/recast_nav.h"
 #include "engine/scene/world.h"
 #include "game/bot/autoplay_bot.h"
@@ -14,15 +15,6 @@ namespace glint {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-void RegisterOnce() {
-    static bool done = [] {
-        RegisterEngineComponents();
-        RegisterGameComponents();
-        return true;
-    }();
-    (void)done;
-}
 
 // Plays level `range(0)` with the bot until it is won; counters: frames and real-time factor.
 void BM_LevelPlayedByTheBot(benchmark::State& state) {

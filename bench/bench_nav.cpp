@@ -7,6 +7,7 @@
 #include <chrono>
 #include <random>
 
+#include "bench/bench_support.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/core/settings_store.h"
 #include "engine/input/input_router.h"
@@ -191,12 +192,7 @@ BENCHMARK(BM_CatchModeFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_PlayerWalk(benchmark::State& state) {
     const bool walking = state.range(0) != 0;
     const bool agent = state.range(1) != 0;
-    static bool registered = [] {
-        RegisterEngineComponents();
-        RegisterGameComponents();
-        return true;
-    }();
-    (void)registered;
+    RegisterOnce();
     MemoryStore store;
     SilentAudio audio;
     std::unique_ptr<NavSystem> nav = MakeRecastNav();

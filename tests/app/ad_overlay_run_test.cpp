@@ -12,6 +12,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "support/run_command.h"
+
 namespace glint {
 namespace {
 
@@ -49,10 +51,9 @@ GlintRun RunScript(const std::string& name, const std::string& args, const std::
                             (dir / "data").string() + " --script " + (dir / "script.txt").string() +
                             " --dump-state " + (dir / "out.json").string() + " 2>&1";
     GlintRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.log.append(buf, n);
-    r.status = pclose(p);
+    test::CommandRun run = test::RunCommand(cmd);
+    r.status = run.status;
+    r.log = std::move(run.output);
     std::ifstream in(dir / "out.json");
     r.state = nlohmann::json::parse(in, nullptr, false);
     fs::remove_all(dir);

@@ -14,6 +14,7 @@
 #include "app/script.h"
 #include "engine/core/settings_store.h"
 #include "engine/store/sqlite_store.h"
+#include "support/run_command.h"
 
 namespace glint {
 namespace {
@@ -28,12 +29,8 @@ struct RunResult {
 // Runs glint through the shell; `env` goes before it (for example "env -u DISPLAY").
 RunResult RunGlint(const std::string& args, const std::string& env = "") {
     const std::string cmd = env + " " + std::string(GLINT_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int rc = pclose(p);
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, out};
+    test::CommandRun run = test::RunCommand(cmd);
+    return {run.exitCode(), std::move(run.output)};
 }
 
 fs::path TempDir(const std::string& name) {

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "support/run_command.h"
+
 namespace glint {
 namespace {
 
@@ -56,10 +58,9 @@ StageRun RunStage(const std::string& name, const std::string& flags) {
                             (dir / "data").string() + " --script " + (dir / "script.txt").string() +
                             " --dump-state " + (dir / "out.json").string() + " 2>&1";
     StageRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.log.append(buf, n);
-    r.status = pclose(p);
+    test::CommandRun run = test::RunCommand(cmd);
+    r.status = run.status;
+    r.log = std::move(run.output);
     std::ifstream in(dir / "out.json");
     r.state = nlohmann::json::parse(in, nullptr, false);
     fs::remove_all(dir);

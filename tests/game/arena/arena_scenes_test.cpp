@@ -26,6 +26,7 @@
 #include "game/player/player_controller.h"
 #include "steering.h"
 #include "support/harness.h"
+#include "support/run_command.h"
 #include "tools/arena/arena_content.h"
 
 namespace glint::test {
@@ -223,11 +224,10 @@ TEST(ArenaScenesTest, AWholeCollectDiamondsMatchEndsWithTheCompletionPanelAndThe
 
 // Runs the glint binary headless with `args`; false when it did not exit with 0.
 bool RunGlint(const std::string& args, std::string& output) {
-    FILE* p = popen((std::string(GLINT_BINARY) + " --headless " + args + " 2>&1").c_str(), "r");
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    const int rc = pclose(p);
-    return WIFEXITED(rc) && WEXITSTATUS(rc) == 0;
+    const test::CommandRun run =
+        test::RunCommand(std::string(GLINT_BINARY) + " --headless " + args + " 2>&1");
+    output += run.output;
+    return run.ok();
 }
 
 // The glint binary, headless, after a first run through the main menu has written the record:

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "support/run_command.h"
+
 namespace glint {
 namespace {
 
@@ -30,12 +32,8 @@ json RunLevelOne(const std::string& name, double seconds, const std::string& arg
         std::ofstream(dir / "script.txt") << script;
         cmd += " --script " + (dir / "script.txt").string();
     }
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    std::string output;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    const int rc = pclose(p);
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd << "\n" << output;
+    const test::CommandRun run = test::RunCommand(cmd + " 2>&1");
+    EXPECT_TRUE(run.ok()) << cmd << "\n" << run.output;
     std::ifstream in(dir / "out.json");
     json state = json::parse(in, nullptr, false);
     fs::remove_all(dir);

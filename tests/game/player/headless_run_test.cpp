@@ -10,6 +10,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "support/run_command.h"
+
 namespace glint {
 namespace {
 
@@ -38,12 +40,8 @@ json RunSandbox(const std::string& name, const std::string& script) {
                             " --headless --scene Sandbox --seconds 3 --data-dir " +
                             (dir / "data").string() + " --script " + (dir / "script.txt").string() +
                             " --dump-state " + (dir / "out.json").string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string output;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    const int rc = pclose(p);
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << output;
+    const test::CommandRun run = test::RunCommand(cmd);
+    EXPECT_TRUE(run.ok()) << run.output;
     std::ifstream in(dir / "out.json");
     json state = json::parse(in, nullptr, false);
     fs::remove_all(dir);

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "support/run_command.h"
 #include "support/temp_dir.h"
 
 namespace glint::test {
@@ -26,12 +27,9 @@ std::string Read(const fs::path& p) {
 
 // Runs the tool; its exit status, with what it printed.
 int RunTool(const std::string& args, std::string& output) {
-    FILE* p = popen(("'" GLINT_SCREENS_BINARY "' " + args + " 2>&1").c_str(), "r");
-    output.clear();
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    test::CommandRun run = test::RunCommand("'" GLINT_SCREENS_BINARY "' " + args + " 2>&1");
+    output = std::move(run.output);
+    return run.exitCode();
 }
 
 TEST(ScreenFiles, TheAssetsHoldWhatTheLayoutsMake) {
