@@ -124,5 +124,50 @@ TEST(BlockQueryTest, SegmentsHitTheNearestShownBlockTurnedOrNot) {
     EXPECT_NEAR(hit.point.z, 8.5f, 1e-4f);
 }
 
+// Level 1 after 5 s standing at the start, on a screen of the given shape: the share of the
+// screen above the horizon, and how many diamonds are in the picture.
+struct Framed {
+    float sky = 1.0f;
+    int diamondsInView = 0;
+    Vec2 lensShift{0.0f};
+};
+Framed FrameLevelOne(Vec2 screen) {
+    Harness h;
+    h.world().SetScreenSize(screen);
+    h.Load("Level 1");
+    h.StepSeconds(5.0);
+    const Camera& cam = h.Get<Camera>("Main Camera");
+    const glm::mat4 vp = CameraViewProjection(cam, screen);
+    const Transform& camera = h.Object("Main Camera").transform();
+    Framed f;
+    f.lensShift = cam.lensShift;
+    // The horizon: a ground point far ahead along the camera's heading.
+    Vec3 ahead = camera.forward();
+    ahead.y = 0.0f;
+    const Vec3 far = camera.position() + glm::normalize(ahead) * 5000.0f;
+    const Vec4 horizon = vp * Vec4(far.x, 0.0f, far.z, 1.0f);
+    f.sky = std::clamp((1.0f - horizon.y / horizon.w) * 0.5f, 0.0f, 1.0f);
+    for (GameObject* d : h.world().FindAllWithTag("Diamond")) {
+        if (!d->activeInHierarchy()) continue;
+        const Vec4 c = vp * Vec4(d->transform().position(), 1.0f);
+        if (c.w > 0.0f && std::abs(c.x) < c.w && std::abs(c.y) < c.w && std::abs(c.z) < c.w)
+            ++f.diamondsInView;
+    }
+    return f;
+}
+
+TEST(CameraFraming, UprightScreensShowTheGroundAheadWithDiamondsAndLandscapeStaysAsItWas) {
+    for (Vec2 screen : {Vec2(720, 1280), Vec2(1080, 2340), Vec2(412 * 2.625f, 915 * 2.625f)}) {
+        SCOPED_TRACE(std::to_string(screen.x) + " x " + std::to_string(screen.y));
+        const Framed f = FrameLevelOne(screen);
+        EXPECT_LT(f.sky, 0.22f) << "the sky takes too much of an upright screen";
+        EXPECT_GT(f.sky, 0.05f) << "the horizon stays in the picture";
+        EXPECT_GE(f.diamondsInView, 1);
+    }
+    const Framed wide = FrameLevelOne({1280, 720});
+    EXPECT_EQ(wide.lensShift, Vec2(0.0f));
+    EXPECT_GE(wide.diamondsInView, 1);
+}
+
 }  // namespace
 }  // namespace glint::test
