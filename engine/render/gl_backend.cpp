@@ -87,10 +87,12 @@ bool GlBackend::Init(GlFlavour flavour, std::string* error) {
     navVao_ = NewVao();
     PositionAttribs(navVbo_);
     glBindVertexArray(0);
-    // The sky's dome: rings of directions from the nadir to the zenith (the land lies under
-    // the horizon).
+    // The sky's dome: rings of directions from the nadir to the zenith. Under the horizon the
+    // land's colour is worked out by pixel from the direction, which a flat face of the dome
+    // gives exactly wherever it lies, so one band of faces from the nadir up to the horizon is
+    // enough there: the software rasteriser pays for every edge it walks.
     MeshData dome;
-    const float rings[] = {-90, -60, -35, -15, -6, -2, 0, 3, 7, 13, 22, 34, 50, 68, 90};
+    const float rings[] = {-90, 0, 3, 7, 13, 22, 34, 50, 68, 90};
     constexpr int kAround = 24;
     for (float elevation : rings)
         for (int i = 0; i < kAround; ++i) {

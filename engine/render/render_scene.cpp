@@ -492,6 +492,13 @@ void RenderScene::PlaceProps() {
             s = ShadowData{};
         else
             ShadowOn(p.position, radius, ground, s);
+        // The bounds take in the shadow too: a view draws a batch's shadows when it sees them.
+        if (radius > 0.0f) {
+            k.lo =
+                glm::min(k.lo, Vec3(p.position.x - radius, ground - 0.1f, p.position.z - radius));
+            k.hi =
+                glm::max(k.hi, Vec3(p.position.x + radius, ground + 0.1f, p.position.z + radius));
+        }
     }
     for (int b : propBatches_) {
         InstanceBatch& batch = data_[static_cast<size_t>(b)];

@@ -138,7 +138,8 @@ void RenderScene::PlanViews(const ScreenLayout& screen, FramePlan& plan) {
         if (!map) {
             // Seen from above, shadows hide under their objects: the maps skip them.
             for (size_t b = 1; b < data_.size(); ++b)
-                if (plan.batchCounts[b] && MeshAt(data_[b].mesh).material.shadow)
+                if (plan.batchCounts[b] && MeshAt(data_[b].mesh).material.shadow &&
+                    (!kept_[b].props || BoxInView(view.viewProj, kept_[b].lo, kept_[b].hi)))
                     add(DrawKind::Shadows, static_cast<int>(b));
             if (!plan.posedShadows.empty()) add(DrawKind::PosedShadows);
         }
