@@ -402,14 +402,14 @@ J ExpandIn(const J& value, const Scope& scope, const Library& lib, const std::st
 // The bindings of a "repeat": one scope per round.
 std::vector<std::unique_ptr<Scope>> Rounds(const J& entry, const Scope& scope, const Library& lib,
                                            const std::string& where) {
-    const J& spec = entry["repeat"];
-    if (!spec.is_object() || spec.size() != 1 || !entry.contains("each"))
+    const J& repeat = entry["repeat"];
+    if (!repeat.is_object() || repeat.size() != 1 || !entry.contains("each"))
         Fail(where, "a repeat is {\"repeat\": {NAME: RANGE or LIST}, \"each\": ...}");
-    const std::string name = spec.begin().key();
-    J over = ExpandIn(spec.begin().value(), scope, lib, where + "/repeat");
+    const std::string name = repeat.begin().key();
+    J over = ExpandIn(repeat.begin().value(), scope, lib, where + "/repeat");
     std::vector<J> values;
     if (over.is_array() && over.size() == 2 && over[0].is_number_integer() &&
-        over[1].is_number_integer() && spec.begin().value().is_array()) {
+        over[1].is_number_integer() && repeat.begin().value().is_array()) {
         for (long long k = over[0].get<long long>(); k < over[1].get<long long>(); ++k)
             values.emplace_back(k);
     } else if (over.is_array()) {

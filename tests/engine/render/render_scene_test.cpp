@@ -17,7 +17,7 @@ namespace glint::test {
 namespace {
 
 // The test's own meshes: a solid one shown as dots on maps, a posable one whose pose lifts its
-// part 0 by the state time, and a burst of a second.
+// first part by the state time, and a burst of a second.
 void RegisterTestMeshes() {
     static bool done = [] {
         RegisterMesh("test gem", [] {
