@@ -119,7 +119,6 @@ struct RenderStats {
 struct LookUniforms {
     bool styled = false;
     Vec3 skyTop{0.0f}, skyHorizon{0.0f};
-    float clouds = 0.0f;
     Vec3 sunDirection{0.0f, 1.0f, 0.0f}, sunColor{0.0f}, skyFill{0.0f}, groundFill{0.0f};
     float hazeStart = 0.0f;
     float hazeScale = 0.0f;  // 0: no haze

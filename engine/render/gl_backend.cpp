@@ -492,7 +492,6 @@ bool GlBackend::SetCommon(Program& p, const FramePlan& plan, const CameraView& v
         glUniform4f(p.haze, l.skyHorizon.x, l.skyHorizon.y, l.skyHorizon.z,
                     map ? 0.0f : l.hazeScale);
     if (p.hazeStart >= 0) glUniform1f(p.hazeStart, l.hazeStart);
-    if (p.clouds >= 0) glUniform1f(p.clouds, l.clouds);
     if (p.shadeRect >= 0) glUniform4fv(p.shadeRect, 1, glm::value_ptr(l.shadeRect));
     if (p.shadeAmount >= 0) glUniform2f(p.shadeAmount, l.shadowStrength, l.contactShade);
     if (p.surfColor >= 0)

@@ -124,7 +124,6 @@ void Program::Locate() {
     surfTrim = glGetUniformLocation(id, "uSurfTrim");
     surfMix = glGetUniformLocation(id, "uSurfMix");
     inverseViewProj = glGetUniformLocation(id, "uInverseViewProj");
-    clouds = glGetUniformLocation(id, "uClouds");
     pattern = glGetUniformLocation(id, "uPattern");
     land = glGetUniformLocation(id, "uLand");
 }

@@ -48,7 +48,7 @@ struct Program {
     GLint sunColor = -1, skyFill = -1, groundFill = -1, haze = -1, hazeStart = -1;
     GLint shadeRect = -1, shadeAmount = -1, styled = -1, shadeMap = -1, noise = -1;
     GLint surfColor = -1, surfAccent = -1, surfTrim = -1, surfMix = -1;
-    GLint inverseViewProj = -1, clouds = -1, pattern = -1, land = -1;
+    GLint inverseViewProj = -1, pattern = -1, land = -1;
     void Locate();
 };
 

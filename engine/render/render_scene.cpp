@@ -517,7 +517,7 @@ void RenderScene::FillLookUniforms(FramePlan& plan) const {
         u.sunColor = plain.sunColor;
         u.skyFill = plain.skyFill;
         u.groundFill = plain.groundFill;
-        u.hazeScale = u.shadowStrength = u.contactShade = u.clouds = 0.0f;
+        u.hazeScale = u.shadowStrength = u.contactShade = 0.0f;
         for (int i = 0; i < kMaxSurfaces; ++i) {
             u.surfaceColor[i] = Vec4(1.0f, 1.0f, 1.0f, 0.0f);
             u.surfaceAccent[i] = Vec4(0.5f, 0.5f, 0.5f, 1.0f);
@@ -531,7 +531,6 @@ void RenderScene::FillLookUniforms(FramePlan& plan) const {
     }
     u.skyTop = l.skyTop;
     u.skyHorizon = l.skyHorizon;
-    u.clouds = l.clouds;
     u.sunDirection = glm::normalize(l.sunDirection);
     u.sunColor = l.sunColor;
     u.skyFill = l.skyFill;

@@ -56,10 +56,9 @@ inline constexpr int kMaxSurfaces = 8;
 
 struct SceneLook {
     bool styled = false;
-    // The sky from the zenith down to the horizon, where the haze takes over; clouds 0..1.
+    // The sky from the zenith down to the horizon, where the haze takes over.
     Vec3 skyTop{0.38f, 0.62f, 0.92f};
     Vec3 skyHorizon{0.80f, 0.90f, 0.98f};
-    float clouds = 0.0f;
     // Light: the direction towards the sun, its colour, and the fill from sky and ground.
     Vec3 sunDirection{-0.45f, 1.0f, -0.6f};
     Vec3 sunColor{0.62f, 0.58f, 0.50f};

@@ -396,7 +396,6 @@ SceneLook MakeSceneLook(World& world) {
     look.styled = true;
     look.skyTop = Colour(t.skyTop);
     look.skyHorizon = Colour(t.skyHorizon);
-    look.clouds = t.clouds;
     look.sunDirection = glm::normalize(t.sun);
     look.sunColor = Colour(t.sunColor) * 0.62f;
     look.skyFill = Colour(t.skyFill) * 0.85f;
