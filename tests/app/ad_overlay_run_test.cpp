@@ -2,65 +2,22 @@
 // end of play. Scripted presses go through the same hit test as a finger, so a press on a
 // widget that something covers reaches whatever is on top, as it would on a phone.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "support/run_command.h"
+#include "support/headless_run.h"
 
 namespace glint {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct GlintRun {
-    int status = -1;
-    std::string log;
-    nlohmann::json state;
-
-    const nlohmann::json* Object(const std::string& name) const {
-        for (const auto& o : state["objects"])
-            if (o["name"] == name) return &o;
-        return nullptr;
-    }
-    const nlohmann::json* Tagged(const std::string& tag) const {
-        for (const auto& o : state["objects"])
-            if (o["tag"] == tag) return &o;
-        return nullptr;
-    }
-    bool Shown(const std::string& name) const {
-        const nlohmann::json* o = Object(name);
-        return o && (*o)["shown"].get<bool>();
-    }
-};
+using GlintRun = test::HeadlessRun;
 
 // Runs glint headless on a fresh data folder with `script` and dumps the state at the end.
 GlintRun RunScript(const std::string& name, const std::string& args, const std::string& script) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("glint-overlay-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "script.txt") << script;
-    const std::string cmd = std::string(GLINT_BINARY) + " --headless " + args + " --data-dir " +
-                            (dir / "data").string() + " --script " + (dir / "script.txt").string() +
-                            " --dump-state " + (dir / "out.json").string() + " 2>&1";
-    GlintRun r;
-    test::CommandRun run = test::RunCommand(cmd);
-    r.status = run.status;
-    r.log = std::move(run.output);
-    std::ifstream in(dir / "out.json");
-    r.state = nlohmann::json::parse(in, nullptr, false);
-    fs::remove_all(dir);
-    return r;
+    return test::RunHeadless("overlay-" + name, args, script);
 }
-
-bool Ok(const GlintRun& r) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0; }
 
 // Home from the pause panel shows the after-level ad and loads the main menu behind it. The
 // menu's buttons are drawn under the ad: pressing Play or the sound button where they are
@@ -73,8 +30,8 @@ TEST(AdOverlayRun, AnAdShownAsTheSceneChangesStaysAboveTheNextSceneUntilClosed) 
                                  "3.0 click StartButton\n"
                                  "3.5 click MuteBTN\n"
                                  "5.5 click AdCloseButton\n");
-    ASSERT_TRUE(Ok(r)) << r.log;
-    ASSERT_TRUE(r.state.is_object()) << r.log;
+    ASSERT_TRUE(r.run.ok()) << r.run.output;
+    ASSERT_TRUE(r.state.is_object()) << r.run.output;
     EXPECT_EQ(r.state["scene"], "Main Menu") << "Play was pressed through the ad";
     EXPECT_EQ(r.state["store"]["Mute"], 1) << "the sound button was pressed through the ad";
     EXPECT_EQ(r.Object("HouseAd"), nullptr) << "the close button did not close the ad";
@@ -95,8 +52,8 @@ TEST(AdOverlayRun, KeysReachOnlyTheAdAndEscapeClosesItOnceItsCloseButtonShows) {
                                  "4.1 key-up escape\n"
                                  "5.5 key-down escape\n"
                                  "5.6 key-up escape\n");
-    ASSERT_TRUE(Ok(r)) << r.log;
-    ASSERT_TRUE(r.state.is_object()) << r.log;
+    ASSERT_TRUE(r.run.ok()) << r.run.output;
+    ASSERT_TRUE(r.state.is_object()) << r.run.output;
     EXPECT_EQ(r.state["scene"], "Level 1");
     EXPECT_EQ(r.Object("HouseAd"), nullptr) << "Escape did not close the ad";
     EXPECT_EQ(r.state["timeScale"], 1.0) << "Escape paused the level behind the ad";
@@ -114,8 +71,8 @@ TEST(AdOverlayRun, EnterDuringTheDoubleRewardAdLeavesTheLevelAndThePayment) {
                                  "32 click DoubleButton1\n"
                                  "33 key-down enter\n"
                                  "33.1 key-up enter\n");
-    ASSERT_TRUE(Ok(r)) << r.log;
-    ASSERT_TRUE(r.state.is_object()) << r.log;
+    ASSERT_TRUE(r.run.ok()) << r.run.output;
+    ASSERT_TRUE(r.state.is_object()) << r.run.output;
     EXPECT_EQ(r.state["scene"], "Level 1") << "Enter pressed Next through the ad";
     EXPECT_EQ(r.state["store"]["Coins"], 8);
 }
@@ -128,8 +85,8 @@ TEST(AdOverlayRun, TheEndOfAMatchTurnsSteeringOffAndKeepsTheEndPose) {
         RunScript("match-end", "--scene 'One Diamond 1' --seed 3 --ads none --seconds 12.5",
                   "7 key-down w\n"
                   "12 key-up w\n");
-    ASSERT_TRUE(Ok(r)) << r.log;
-    ASSERT_TRUE(r.state.is_object()) << r.log;
+    ASSERT_TRUE(r.run.ok()) << r.run.output;
+    ASSERT_TRUE(r.state.is_object()) << r.run.output;
     EXPECT_TRUE(r.Shown("Completed Canvas"));
     const nlohmann::json* player = r.Tagged("Player");
     ASSERT_NE(player, nullptr);
@@ -152,7 +109,7 @@ TEST(AdOverlayRun, NoFrameShowsSixtySeconds) {
     const GlintRun r = RunScript("clock", "--scene 'Level 1' --seed 3 --ad-seconds 30 --seconds 4",
                                  "1.0 click PauseButton\n"
                                  "2.0 click PauseRetryButton\n");
-    ASSERT_TRUE(Ok(r)) << r.log;
+    ASSERT_TRUE(r.run.ok()) << r.run.output;
     bool sawClock = false;
     for (const auto& label : r.state["texts"]) {
         const std::string t = label["text"].get<std::string>();

@@ -3,20 +3,14 @@
 // and the run ends normally with no ad left on screen.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 
-#include "support/run_command.h"
+#include "support/headless_run.h"
 
 namespace glint {
 namespace {
-
-namespace fs = std::filesystem;
 
 const char* kUnits[] = {
     "glint-test-interstitial-after-level", "glint-test-interstitial-add-time",
@@ -40,30 +34,23 @@ struct StageRun {
 // Runs the ad stage with `flags`; the script presses the six buttons once the slowest loads
 // are done, three seconds apart (each ad plays two).
 StageRun RunStage(const std::string& name, const std::string& flags) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("glint-ads-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    std::ofstream script(dir / "script.txt");
+    std::string script;
     double at = 9.0;
     for (const char* button : {"ShowAfterLevel", "ShowAddTime", "ShowDummy", "ShowDoubleCoins",
                                "ShowPowerUp", "ShowSkin"}) {
-        script << at << " click " << button << "\n";
+        script += std::to_string(at) + " click " + button + "\n";
         at += 3.0;
     }
-    script.close();
-    const std::string cmd = std::string(GLINT_BINARY) + " --headless --assets '" +
-                            GLINT_FIXTURES_DIR "/ads/assets' --scene 'Ad Stage' --seconds 28 " +
-                            "--ad-seconds 2 --seed 3 --verbose " + flags + " --data-dir " +
-                            (dir / "data").string() + " --script " + (dir / "script.txt").string() +
-                            " --dump-state " + (dir / "out.json").string() + " 2>&1";
+    test::HeadlessRun run = test::RunHeadless("ads-" + name,
+                                              "--assets '" GLINT_FIXTURES_DIR
+                                              "/ads/assets' --scene 'Ad Stage' --seconds 28 "
+                                              "--ad-seconds 2 --seed 3 --verbose " +
+                                                  flags,
+                                              script);
     StageRun r;
-    test::CommandRun run = test::RunCommand(cmd);
-    r.status = run.status;
-    r.log = std::move(run.output);
-    std::ifstream in(dir / "out.json");
-    r.state = nlohmann::json::parse(in, nullptr, false);
-    fs::remove_all(dir);
+    r.status = run.run.status;
+    r.log = std::move(run.run.output);
+    r.state = std::move(run.state);
     return r;
 }
 

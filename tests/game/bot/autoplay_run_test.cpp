@@ -1,43 +1,24 @@
 // The glint binary, headless, on "Level 1": the bot started by --autoplay completes it, and a
 // level left alone times out through the add-time offer.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "support/run_command.h"
+#include "support/headless_run.h"
 
 namespace glint {
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 // Runs "Level 1" headless for `seconds` with `args` and returns the dumped state.
 json RunLevelOne(const std::string& name, double seconds, const std::string& args,
                  const std::string& script = "") {
-    const fs::path dir =
-        fs::temp_directory_path() / ("glint-autoplay-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    std::string cmd = std::string(GLINT_BINARY) +
-                      " --headless --scene 'Level 1' --seed 3 --seconds " +
-                      std::to_string(seconds) + " --data-dir " + (dir / "data").string() +
-                      " --dump-state " + (dir / "out.json").string() + " " + args;
-    if (!script.empty()) {
-        std::ofstream(dir / "script.txt") << script;
-        cmd += " --script " + (dir / "script.txt").string();
-    }
-    const test::CommandRun run = test::RunCommand(cmd + " 2>&1");
-    EXPECT_TRUE(run.ok()) << cmd << "\n" << run.output;
-    std::ifstream in(dir / "out.json");
-    json state = json::parse(in, nullptr, false);
-    fs::remove_all(dir);
-    return state;
+    test::HeadlessRun r = test::RunHeadless(
+        "autoplay-" + name,
+        "--scene 'Level 1' --seed 3 --seconds " + std::to_string(seconds) + " " + args, script);
+    EXPECT_TRUE(r.run.ok()) << r.command << "\n" << r.run.output;
+    return std::move(r.state);
 }
 
 bool Shown(const json& state, const std::string& name) {

@@ -1,21 +1,15 @@
 // The Sandbox played by the glint binary, headless, with the keyboard from a script: the
 // character walks 8 units along its heading in 2 seconds and turns 90 degrees in 1.2.
+#include "support/headless_run.h"
+
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-
-#include "support/run_command.h"
 
 namespace glint {
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr float kStep = 4.0f / 60.0f;  // one frame's walk
@@ -31,21 +25,10 @@ Placed PlacedOf(const json& o) {
 
 // Runs the Sandbox for 3 seconds with the script and returns the dumped state.
 json RunSandbox(const std::string& name, const std::string& script) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("glint-player-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "script.txt") << script;
-    const std::string cmd = std::string(GLINT_BINARY) +
-                            " --headless --scene Sandbox --seconds 3 --data-dir " +
-                            (dir / "data").string() + " --script " + (dir / "script.txt").string() +
-                            " --dump-state " + (dir / "out.json").string() + " 2>&1";
-    const test::CommandRun run = test::RunCommand(cmd);
-    EXPECT_TRUE(run.ok()) << run.output;
-    std::ifstream in(dir / "out.json");
-    json state = json::parse(in, nullptr, false);
-    fs::remove_all(dir);
-    return state;
+    test::HeadlessRun r =
+        test::RunHeadless("player-" + name, "--scene Sandbox --seconds 3", script);
+    EXPECT_TRUE(r.run.ok()) << r.run.output;
+    return std::move(r.state);
 }
 
 struct Sandbox {
