@@ -104,6 +104,21 @@ format_check() {
 }
 run_tests() { ctest --preset "$1" --parallel "$GLINT_JOBS"; }
 
+# The build trees take about 4 GB for the normal tier and 7 GB with the long one, and the shared
+# compiler cache up to 5 GB more. A full disk otherwise shows only as a compiler's "No space left
+# on device" halfway through, so say it plainly first (the run still tries).
+disk_check() {
+  local need_gb=$1 have_kb built_kb
+  mkdir -p build
+  have_kb=$(df -Pk build | awk 'NR == 2 { print $4 }')
+  built_kb=$(du -sk build 2>/dev/null | cut -f1)
+  if ((have_kb + built_kb < need_gb * 1024 * 1024)); then
+    echo "test.sh: warning: $((have_kb / 1024 / 1024)) GB free beside $((built_kb / 1024 / 1024)) GB" \
+      "of build trees; this tier needs about $need_gb GB in all. Free some space if a build fails."
+  fi
+}
+if $long; then disk_check 12; else disk_check 9; fi
+
 step "install what is missing" bash tools/install-deps.sh --with-test-tools
 step "format check" format_check
 step "build (default: GCC, warnings as errors)" bash tools/build.sh default
@@ -124,7 +139,12 @@ step "kill at every write ($kills SIGKILLs, restart, check the record)" \
   python3 tests/reliability/kill_at_write.py --glint build/default/app/glint --kills "$kills"
 step "build (clang: warnings as errors, sanitizers, fuzz targets)" bash tools/build.sh clang
 step "fuzz (every target side by side, the CI budget)" bash tools/fuzz.sh --ci
+# A CI clone is thrown away after the run: trees no later step reads go as soon as they are done,
+# so that the run fits a smaller disk.
+in_ci() { [[ -n "${CI:-}" && "${CI}" != false && "${CI}" != 0 ]]; }
+if in_ci; then rm -rf build/clang; fi
 step "build and tests (tsan: ThreadSanitizer)" bash tools/tsan.sh
+if in_ci; then rm -rf build/tsan; fi
 step "web build and browser tests" bash tools/web-test.sh
 step "the same run on the desktop and in the browser" bash tools/same-run.sh
 wait_bg
