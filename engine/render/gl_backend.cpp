@@ -46,31 +46,25 @@ void TextureParams(GLint minFilter) {
 namespace {
 
 // The land round a floor's footprint `hole` (x0, z0, x1, z1; x0 >= x1: none, the land whole
-// round the middle of `around`): rings of the footprint grown outwards, their corners rounded,
-// out to where the land is all haze and lies a fraction of a degree under the horizon. Only
-// positions on the land (y is its height, set by the shader).
+// round `around`): rings of the footprint grown outwards, their corners rounded, out to where
+// the land is all haze and meets the horizon to a small fraction of a pixel. Only positions on
+// the land (y is its height, set by the shader).
 MeshData LandRing(Vec4 hole, Vec2 around) {
     if (!(hole.x < hole.z && hole.y < hole.w)) hole = Vec4(around, around);
-    const float radii[] = {0,   3,   8,   16,  28,  45,   70,   105,
-                           155, 230, 340, 520, 800, 1300, 2500, 20000};
-    constexpr int kPerRing = 16;  // each corner's arc in three points and each side's middle
+    // The haze starts some way out and changes slowly: few rings, their faces few too, since
+    // the software rasteriser pays for each face that crosses the screen.
+    const float radii[] = {0, 8, 28, 70, 160, 400, 1e6f};
+    constexpr int kPerRing = 12;  // each corner's arc in three points
     const Vec2 corner[4] = {{hole.z, hole.w}, {hole.x, hole.w}, {hole.x, hole.y}, {hole.z, hole.y}};
     MeshData m;
     for (float r : radii)
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < 4; ++c)
             for (int k = 0; k < 3; ++k) {
                 const float a = glm::radians(90.0f * static_cast<float>(c) + 45.0f * k);
                 MeshVertex v;
                 v.position = {corner[c].x + r * std::cos(a), 0.0f, corner[c].y + r * std::sin(a)};
                 m.vertices.push_back(v);
             }
-            // The middle of the side to the next corner, pushed out by r.
-            const float a = glm::radians(90.0f * static_cast<float>(c + 1));
-            const Vec2 mid = (corner[c] + corner[(c + 1) % 4]) * 0.5f;
-            MeshVertex v;
-            v.position = {mid.x + r * std::cos(a), 0.0f, mid.y + r * std::sin(a)};
-            m.vertices.push_back(v);
-        }
     for (size_t r = 0; r + 1 < std::size(radii); ++r)
         for (int i = 0; i < kPerRing; ++i) {
             const auto at = [&](size_t ring, int k) {
@@ -135,11 +129,10 @@ bool GlBackend::Init(GlFlavour flavour, std::string* error) {
     PositionAttribs(navVbo_);
     glBindVertexArray(0);
     // The sky's dome: rings of directions from the nadir to the zenith, closer near the horizon
-    // where the colours change fastest. Its lowest band, from the nadir to just under the
-    // horizon, is drawn only when there is no land to cover it (the land reaches to within a
-    // fraction of a degree of the horizon).
+    // where the colours change fastest. Its band under the horizon is drawn only when there is
+    // no land to cover it.
     MeshData dome;
-    const float rings[] = {-90, -2, 0, 3, 7, 13, 22, 34, 50, 68, 90};
+    const float rings[] = {-90, 0, 4, 10, 20, 34, 55, 90};
     constexpr int kAround = 24;
     for (float elevation : rings)
         for (int i = 0; i < kAround; ++i) {
@@ -490,11 +483,19 @@ void GlBackend::DrawSky(const FramePlan& plan, const CameraView* view, Vec4 clea
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     if (styled) {
-        // The land first, writing its depth just in front of the sky's, so that the dome is
-        // not drawn again where the land lies; both only where nothing else was drawn.
+        // The dome, from the horizon up when the land lies below it, then the land: each only
+        // where nothing else was drawn, and no pixel rasterised by both.
         const LookUniforms& l = plan.look;
-        const bool land = l.land.w <= view->eye.y && SetCommon(styledLand_, plan, *view, false);
-        if (land) {
+        const bool land = l.land.w <= view->eye.y && Ready(styledLand_);
+        if (SetCommon(styledSky_, plan, *view, false)) {
+            glUniform3fv(styledSky_.top, 1, glm::value_ptr(top));
+            const GLsizei first = land ? domeAboveLand_ : 0;
+            glBindVertexArray(domeVao_);
+            glDrawElements(GL_TRIANGLES, dome_.indexCount - first, GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 2u));
+            ++stats.drawCalls;
+        }
+        if (land && SetCommon(styledLand_, plan, *view, false)) {
             if (!(l.landHole == landMadeFor_)) {
                 const Vec2 around = l.shadeRect.z > 0.0f && l.shadeRect.w > 0.0f
                                         ? Vec2(l.shadeRect.x + 0.5f / l.shadeRect.z,
@@ -506,19 +507,10 @@ void GlBackend::DrawSky(const FramePlan& plan, const CameraView* view, Vec4 clea
                 landMadeFor_ = l.landHole;
             }
             glUniform4fv(styledLand_.land, 1, glm::value_ptr(l.land));
-            glDepthMask(GL_TRUE);
             glBindVertexArray(landVao_);
             glDrawElements(GL_TRIANGLES, land_.indexCount, GL_UNSIGNED_SHORT, nullptr);
             ++stats.drawCalls;
-            glDepthMask(GL_FALSE);
         }
-        if (!SetCommon(styledSky_, plan, *view, false)) return;
-        glUniform3fv(styledSky_.top, 1, glm::value_ptr(top));
-        const GLsizei first = land ? domeAboveLand_ : 0;
-        glBindVertexArray(domeVao_);
-        glDrawElements(GL_TRIANGLES, dome_.indexCount - first, GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 2u));
-        ++stats.drawCalls;
         glDepthMask(GL_TRUE);
         return;
     }

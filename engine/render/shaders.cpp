@@ -436,10 +436,9 @@ const ShaderSource kStyledSkyShader = {
     "}\n",
 };
 
-// The land of a scene's look: a plain of one lit colour round the arena's floor out to near the
-// horizon, hazed by each vertex's distance from the camera (its rings are close where the haze
-// changes fast). Drawn behind everything like the sky, just in front of it, so that whatever
-// stands on the land hides it and the sky's dome is not drawn again where the land lies.
+// The land of a scene's look: a plain of one lit colour round the arena's floor out to the
+// horizon, hazed by each vertex's distance from the camera. Drawn behind everything like the
+// sky, so that whatever stands on the land hides it; the sky's dome stops at the horizon.
 const ShaderSource kStyledLandShader = {
     "styled land",
     "layout(location = 0) in vec3 aPos;\n"  // x and z on the land
@@ -454,7 +453,7 @@ const ShaderSource kStyledLandShader = {
     "    float hz = max(length(w - uCamPos) - uHazeStart, 0.0) * uHaze.w;\n"
     "    vColor = mix(uLand.rgb, uHaze.rgb, hz * hz / (1.0 + hz * hz));\n"
     "    vec4 p = uViewProj * vec4(w, 1.0);\n"
-    "    gl_Position = vec4(p.xy, p.w * 0.9998, p.w);\n"
+    "    gl_Position = vec4(p.xy, p.w * 0.9999, p.w);\n"
     "}\n",
     "in vec3 vColor;\n"
     "out vec4 fragColor;\n"
