@@ -438,7 +438,7 @@ int RenderScene::PropBatch(int mesh, int sector) {
 }
 
 void RenderScene::PlaceProps() {
-    constexpr int kSectors = 16;
+    constexpr int kSectors = 8;
     for (int b : propBatches_) {
         data_[static_cast<size_t>(b)].instances.clear();
         data_[static_cast<size_t>(b)].shadows.clear();
@@ -447,8 +447,6 @@ void RenderScene::PlaceProps() {
     }
     const Vec2 middle(shade_.x0 + shade_.width * shade_.cell * 0.5f,
                       shade_.z0 + shade_.depth * shade_.cell * 0.5f);
-    const float nearReach =
-        0.5f * glm::length(Vec2(shade_.width, shade_.depth)) * shade_.cell + 6.0f;
     for (size_t i = 0; i < look_.props.size(); ++i) {
         const LookProp& p = look_.props[i];
         const int mesh = FindMesh(p.mesh);
@@ -460,10 +458,7 @@ void RenderScene::PlaceProps() {
         }
         const Vec2 out = Vec2(p.position.x, p.position.z) - middle;
         const float turn = std::atan2(out.x, out.y) / 6.2831853f + 0.5f;
-        // By direction and by distance: a narrow view takes in few of the near wedges, and the
-        // far ones apart from the near.
-        const int sector = std::clamp(static_cast<int>(turn * kSectors), 0, kSectors - 1) +
-                           (glm::length(out) > nearReach ? kSectors : 0);
+        const int sector = std::clamp(static_cast<int>(turn * kSectors), 0, kSectors - 1);
         const int b = PropBatch(mesh, sector);
         InstanceBatch& batch = data_[static_cast<size_t>(b)];
         // The batch's bounds take in the prop's mesh, scaled.

@@ -91,9 +91,8 @@ private:
         std::vector<uint32_t> dirty;
         int mesh = -1;
         // The look's props: instances of no component, placed with the look, one batch for each
-        // mesh and sector round the arena (a wedge of directions, near the arena or far from
-        // it), with the world bounds of its props, so that views skip the sectors they do not
-        // see.
+        // mesh and sector round the arena, with the world bounds of its props, so that views
+        // skip the sectors they do not see.
         bool props = false;
         int sector = 0;
         Vec3 lo{0.0f}, hi{0.0f};
