@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,9 +23,11 @@
 #include "app/options.h"
 #include "app/state_dump.h"
 #include "app/url_options.h"
+#include "engine/audio/clips.h"
 #include "engine/core/settings_store.h"
 #include "engine/input/input_router.h"
 #include "engine/platform/web_platform.h"
+#include "engine/render/pictures.h"
 #include "engine/scene/world.h"
 #include "engine/store/sqlite_store.h"
 
@@ -37,6 +40,7 @@ void glint_mark_finished(const char* text);
 void glint_set_max_pixel_ratio(double ratio);
 int glint_canvas_css_width();
 int glint_canvas_css_height();
+const char* glint_build_name();
 }
 
 namespace glint {
@@ -44,6 +48,7 @@ namespace {
 
 constexpr const char* kDataDir = "/glint-data";  // kept in IndexedDB
 constexpr const char* kAssetsDir = "/assets";    // preloaded with the page
+constexpr const char* kKeptDir = "/glint-kept";  // this build's pictures and sounds, in IndexedDB
 
 Options options;
 GameApp* app = nullptr;
@@ -137,7 +142,28 @@ void OnFolderLost(void*) {
            true);
 }
 
-void Start(FolderAccess access, void*) {
+void Start(FolderAccess access);
+
+// The game starts once both folders are loaded: the progress record and the build's kept
+// pictures and sounds (read in place of drawing and making them again).
+int foldersPending = 2;
+FolderAccess recordAccess = FolderAccess::Kept;
+
+void OnRecordReady(FolderAccess access, void*) {
+    recordAccess = access;
+    if (--foldersPending == 0) Start(recordAccess);
+}
+
+void OnKeptReady(bool kept, void*) {
+    if (kept) {
+        const std::filesystem::path dir = std::filesystem::path(kKeptDir) / glint_build_name();
+        KeepPicturesIn(dir, KeepBuildFolder);
+        KeepClipsIn(dir, KeepBuildFolder);
+    }
+    if (--foldersPending == 0) Start(recordAccess);
+}
+
+void Start(FolderAccess access) {
     if (access == FolderAccess::InMemory)
         Notice(
             "This browser keeps no storage for the page: progress is kept only while it is open.",
@@ -211,7 +237,13 @@ int main(int argc, char** argv) {
     options = *parsed.options;
     options.assetsDir = kAssetsDir;
     if (!options.network) options.network = BrowserReachability();
-    // The game starts once the saved progress has been read from IndexedDB.
-    MountPersistentFolder(kDataDir, Start, OnFolderLost, nullptr);
+    // The game starts once the saved progress and the kept art have been read from IndexedDB.
+    const std::string build = glint_build_name();
+    if (build.empty() || build.find('/') != std::string::npos || build[0] == '.') {
+        --foldersPending;  // a page that names no build keeps nothing
+    } else {
+        MountBuildFolder(kKeptDir, build, OnKeptReady, nullptr);
+    }
+    MountPersistentFolder(kDataDir, OnRecordReady, OnFolderLost, nullptr);
     return 0;
 }

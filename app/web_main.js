@@ -29,6 +29,13 @@ mergeInto(LibraryManager.library, {
     const screen = (typeof devicePixelRatio === 'number' && devicePixelRatio) || 1.0;
     return Math.min(screen, Module['glintMaxPixelRatio'] || screen);
   },
+  // The build's name (its WebAssembly file's hashed name), which the kept pictures and sounds
+  // are filed under; empty when the page names none.
+  glint_build_name__deps: ['$allocateUTF8'],
+  glint_build_name: function() {
+    if (!Module['glintBuildName']) Module['glintBuildName'] = allocateUTF8(String(Module['glintBuild'] || ''));
+    return Module['glintBuildName'];
+  },
   // The canvas's size in CSS pixels: the page's style sizes it to the window's safe area.
   glint_canvas_css_width: function() { return Module['canvas'].clientWidth || window.innerWidth; },
   glint_canvas_css_height: function() { return Module['canvas'].clientHeight || window.innerHeight; },
