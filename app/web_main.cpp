@@ -40,7 +40,7 @@ void glint_mark_finished(const char* text);
 void glint_set_max_pixel_ratio(double ratio);
 int glint_canvas_css_width();
 int glint_canvas_css_height();
-const char* glint_build_name();
+void glint_build_name(char* out, int size);
 }
 
 namespace glint {
@@ -154,9 +154,15 @@ void OnRecordReady(FolderAccess access, void*) {
     if (--foldersPending == 0) Start(recordAccess);
 }
 
+std::string BuildName() {
+    char name[128];
+    glint_build_name(name, sizeof name);
+    return name;
+}
+
 void OnKeptReady(bool kept, void*) {
     if (kept) {
-        const std::filesystem::path dir = std::filesystem::path(kKeptDir) / glint_build_name();
+        const std::filesystem::path dir = std::filesystem::path(kKeptDir) / BuildName();
         KeepPicturesIn(dir, KeepBuildFolder);
         KeepClipsIn(dir, KeepBuildFolder);
     }
@@ -238,7 +244,7 @@ int main(int argc, char** argv) {
     options.assetsDir = kAssetsDir;
     if (!options.network) options.network = BrowserReachability();
     // The game starts once the saved progress and the kept art have been read from IndexedDB.
-    const std::string build = glint_build_name();
+    const std::string build = BuildName();
     if (build.empty() || build.find('/') != std::string::npos || build[0] == '.') {
         --foldersPending;  // a page that names no build keeps nothing
     } else {

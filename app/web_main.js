@@ -30,11 +30,10 @@ mergeInto(LibraryManager.library, {
     return Math.min(screen, Module['glintMaxPixelRatio'] || screen);
   },
   // The build's name (its WebAssembly file's hashed name), which the kept pictures and sounds
-  // are filed under; empty when the page names none.
-  glint_build_name__deps: ['$allocateUTF8'],
-  glint_build_name: function() {
-    if (!Module['glintBuildName']) Module['glintBuildName'] = allocateUTF8(String(Module['glintBuild'] || ''));
-    return Module['glintBuildName'];
+  // are filed under, into `out` (`size` bytes); empty when the page names none or it is longer.
+  glint_build_name: function(out, size) {
+    const name = String(Module['glintBuild'] || '');
+    stringToUTF8(lengthBytesUTF8(name) < size ? name : '', out, size);
   },
   // The canvas's size in CSS pixels: the page's style sizes it to the window's safe area.
   glint_canvas_css_width: function() { return Module['canvas'].clientWidth || window.innerWidth; },
