@@ -23,7 +23,6 @@
 #include "app/options.h"
 #include "app/state_dump.h"
 #include "app/url_options.h"
-#include "engine/audio/clips.h"
 #include "engine/core/settings_store.h"
 #include "engine/input/input_router.h"
 #include "engine/platform/web_platform.h"
@@ -48,7 +47,7 @@ namespace {
 
 constexpr const char* kDataDir = "/glint-data";  // kept in IndexedDB
 constexpr const char* kAssetsDir = "/assets";    // preloaded with the page
-constexpr const char* kKeptDir = "/glint-kept";  // this build's pictures and sounds, in IndexedDB
+constexpr const char* kKeptDir = "/glint-kept";  // this build's drawn pictures, in IndexedDB
 
 Options options;
 GameApp* app = nullptr;
@@ -145,7 +144,9 @@ void OnFolderLost(void*) {
 void Start(FolderAccess access);
 
 // The game starts once both folders are loaded: the progress record and the build's kept
-// pictures and sounds (read in place of drawing and making them again).
+// pictures (read in place of drawing them again). The sounds are not kept: they are made when
+// the sound device opens, in the frame after the first, and reading the menu music's 3 MB
+// from IndexedDB would hold back the first frame.
 int foldersPending = 2;
 FolderAccess recordAccess = FolderAccess::Kept;
 
@@ -164,7 +165,6 @@ void OnKeptReady(bool kept, void*) {
     if (kept) {
         const std::filesystem::path dir = std::filesystem::path(kKeptDir) / BuildName();
         KeepPicturesIn(dir, KeepBuildFolder);
-        KeepClipsIn(dir, KeepBuildFolder);
     }
     if (--foldersPending == 0) Start(recordAccess);
 }
@@ -243,7 +243,8 @@ int main(int argc, char** argv) {
     options = *parsed.options;
     options.assetsDir = kAssetsDir;
     if (!options.network) options.network = BrowserReachability();
-    // The game starts once the saved progress and the kept art have been read from IndexedDB.
+    // The game starts once the saved progress and the kept pictures have been read from
+    // IndexedDB.
     const std::string build = BuildName();
     if (build.empty() || build.find('/') != std::string::npos || build[0] == '.') {
         --foldersPending;  // a page that names no build keeps nothing

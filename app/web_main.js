@@ -29,7 +29,7 @@ mergeInto(LibraryManager.library, {
     const screen = (typeof devicePixelRatio === 'number' && devicePixelRatio) || 1.0;
     return Math.min(screen, Module['glintMaxPixelRatio'] || screen);
   },
-  // The build's name (its WebAssembly file's hashed name), which the kept pictures and sounds
+  // The build's name (its WebAssembly file's hashed name), which the kept pictures
   // are filed under, into `out` (`size` bytes); empty when the page names none or it is longer.
   glint_build_name: function(out, size) {
     const name = String(Module['glintBuild'] || '');

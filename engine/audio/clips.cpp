@@ -1,11 +1,9 @@
 #include "engine/audio/clips.h"
 
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
 
-#include "engine/core/kept_files.h"
 #include "engine/core/log.h"
 
 namespace glint {
@@ -17,8 +15,6 @@ struct Library {
     std::map<std::string, ClipMaker> makers;
     std::map<std::string, std::vector<float>> clips;
     std::set<std::string> warned;
-    std::filesystem::path keepDir;
-    std::function<void()> kept;
 };
 
 Library& TheLibrary() {
@@ -33,13 +29,6 @@ void RegisterClip(const std::string& name, ClipMaker make) {
     std::lock_guard lock(lib.mutex);
     if (!lib.makers.count(name)) lib.names.push_back(name);
     lib.makers[name] = std::move(make);
-}
-
-void KeepClipsIn(std::filesystem::path dir, std::function<void()> kept) {
-    Library& lib = TheLibrary();
-    std::lock_guard lock(lib.mutex);
-    lib.keepDir = std::move(dir);
-    lib.kept = std::move(kept);
 }
 
 bool HasClip(const std::string& name) {
@@ -65,17 +54,7 @@ const std::vector<float>& Clip(const std::string& name) {
             LogWarning("audio", "no sound clip named '" + name + "'; it plays as silence");
         return kSilence;
     }
-    if (lib.keepDir.empty()) return lib.clips.emplace(name, maker->second()).first->second;
-    const std::filesystem::path file = lib.keepDir / KeptFileName("clip-", name, ".f32");
-    std::vector<char> bytes;
-    if (ReadKeptFile(file, kAnyLength, &bytes) && bytes.size() % sizeof(float) == 0) {
-        std::vector<float> samples(bytes.size() / sizeof(float));
-        if (!bytes.empty()) std::memcpy(samples.data(), bytes.data(), bytes.size());
-        return lib.clips.emplace(name, std::move(samples)).first->second;
-    }
-    const std::vector<float>& made = lib.clips.emplace(name, maker->second()).first->second;
-    if (WriteKeptFile(file, made.data(), made.size() * sizeof(float)) && lib.kept) lib.kept();
-    return made;
+    return lib.clips.emplace(name, maker->second()).first->second;
 }
 
 }  // namespace glint

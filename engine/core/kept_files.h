@@ -1,6 +1,6 @@
 #pragma once
 // Files of things the program can make again but would rather not make on every start (the
-// browser build keeps its drawn pictures and made sounds this way between visits of one
+// browser build keeps the pictures it drew this way between visits of one
 // build). A kept file holds a small header (a tag and the payload's length) before its bytes,
 // so a short, damaged or foreign file is never taken for a good one: the caller makes the
 // thing anew and keeps it again.

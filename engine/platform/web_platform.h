@@ -55,7 +55,7 @@ void RequestWriteBack();
 void WriteBackNow();
 
 // A build's kept folder: files the program can make again but would rather not make on every
-// visit (pictures drawn, sounds made), in an IndexedDB database of their own, never shared
+// visit (the pictures it drew), in an IndexedDB database of their own, never shared
 // with the progress record and its one-writer rule (any tab may write: they write the same
 // bytes). MountBuildFolder mounts the folder `dir`, loads what it holds, deletes every
 // subfolder but `build`'s (the files of other builds of the program, whose art may differ),

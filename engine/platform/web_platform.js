@@ -264,7 +264,7 @@ mergeInto(LibraryManager.library, {
       again: false,
     };
     const done = (ok, why) => {
-      if (!ok) err('kept files: ' + why + '; pictures and sounds are made on every visit');
+      if (!ok) err('kept files: ' + why + '; pictures are drawn on every visit');
       kept.kept = ok;
       {{{ makeDynCall('vii', 'ready') }}}(ok ? 1 : 0, context);
     };

@@ -1,18 +1,15 @@
-// Pictures and sounds kept in a folder (how the browser build skips drawing and making them on
-// a later visit): what is read back is byte for byte what the game's art code makes, a kept
-// file is read in place of drawing or making it again, and a damaged or foreign file is never
-// taken for a good one.
+// Pictures kept in a folder (how the browser build skips drawing them on a later visit): what
+// is read back is byte for byte what the game's art code draws, a kept cell is read in place
+// of drawing it again, and a damaged or foreign file is never taken for a good one.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/audio/clips.h"
 #include "engine/core/kept_files.h"
 #include "engine/render/pictures.h"
 #include "game/art/art.h"
@@ -28,17 +25,10 @@ protected:
     void SetUp() override {
         RegisterGameArt();
         KeepPicturesIn(dir.path(), [this] { ++kept; });
-        KeepClipsIn(dir.path(), [this] { ++kept; });
     }
-    void TearDown() override {
-        KeepPicturesIn({}, {});
-        KeepClipsIn({}, {});
-    }
+    void TearDown() override { KeepPicturesIn({}, {}); }
     fs::path PictureFile(const std::string& name, int size) const {
         return dir.path() / KeptFileName("picture-" + std::to_string(size) + "-", name, ".rgba");
-    }
-    fs::path ClipFile(const std::string& name) const {
-        return dir.path() / KeptFileName("clip-", name, ".f32");
     }
 
     test::TempDir dir{"glint-kept-art"};
@@ -151,42 +141,6 @@ TEST_F(KeptArt, DamagedOrForeignKeptFilesAreDrawnAnewAndKeptAgain) {
             EXPECT_EQ(again, good);
         }
     }
-}
-
-TEST_F(KeptArt, EverySoundKeptAndReadBackIsTheMadeClip) {
-    for (const std::string& name : ClipNames()) {
-        if (name.rfind("kept ", 0) == 0) continue;
-        SCOPED_TRACE(name);
-        const std::vector<float>& made = Clip(name);
-        ASSERT_FALSE(made.empty());
-        // A clip of its own that makes the game's sound, kept as it is made...
-        const std::string source = "kept " + name, copy = "kept copy of " + name;
-        RegisterClip(source, [&made] { return made; });
-        const int before = kept;
-        EXPECT_EQ(Clip(source), made);
-        EXPECT_EQ(kept, before + 1);
-        // ...and one that must never be made, read from that file.
-        int madeCopy = 0;
-        RegisterClip(copy, [&madeCopy] {
-            ++madeCopy;
-            return std::vector<float>{};
-        });
-        fs::copy_file(ClipFile(source), ClipFile(copy));
-        const std::vector<float>& read = Clip(copy);
-        EXPECT_EQ(madeCopy, 0);
-        ASSERT_EQ(read.size(), made.size());
-        EXPECT_EQ(std::memcmp(read.data(), made.data(), made.size() * sizeof(float)), 0);
-    }
-}
-
-TEST_F(KeptArt, AKeptClipOfAPartSampleIsMadeAnew) {
-    const std::vector<float> samples = {0.25f, -0.5f, 1.0f};
-    RegisterClip("kept odd", [&samples] { return samples; });
-    const char bytes[] = {1, 2, 3, 4, 5, 6};  // one and a half samples
-    ASSERT_TRUE(WriteKeptFile(ClipFile("kept odd"), bytes, sizeof bytes));
-    EXPECT_EQ(Clip("kept odd"), samples);
-    std::vector<char> again;
-    ASSERT_TRUE(ReadKeptFile(ClipFile("kept odd"), samples.size() * sizeof(float), &again));
 }
 
 TEST(KeptFiles, NamesAreSafeInAFolderWhateverTheNameHolds) {
