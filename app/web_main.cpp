@@ -215,6 +215,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE bool glint_click(const char* name) {
     return world && glint::InputRouter::Of(*world).ClickOn(name);
 }
 
+// The pictures read from the build's kept folder and drawn since the page opened (for the
+// page's tests), as JSON text. Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* glint_kept_pictures() {
+    static std::string text;
+    const glint::KeptPictureCounts counts = glint::KeptPictures();
+    text = "{\"read\":" + std::to_string(counts.read) +
+           ",\"drawn\":" + std::to_string(counts.drawn) + "}";
+    return text.c_str();
+}
+
 // The page's button that takes the progress record over from the tab holding it.
 extern "C" EMSCRIPTEN_KEEPALIVE void glint_take_over() { glint::TakeOverPersistentFolder(); }
 

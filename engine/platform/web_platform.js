@@ -116,13 +116,17 @@ mergeInto(LibraryManager.library, {
 
     // Loads what IndexedDB holds; from then on the two agree, until the game writes.
     const mount = (access) => {
+      let mounted;
       try {
         FS.mkdirTree(path);
         FS.mount(IDBFS, {}, path);
+        mounted = FS.lookupPath(path).node.mount;
       } catch (e) {
         return report('cannot mount ' + path + ': ' + e);
       }
-      FS.syncfs(true, (error) => {
+      // This folder only (FS.syncfs would load every IndexedDB folder mounted, the build's
+      // kept pictures too, again).
+      IDBFS.syncfs(mounted, true, (error) => {
         if (error) return report('cannot read the browser\'s storage: ' + error);
         IDBFS.getDB(path, (dbError, opened) => {
           if (dbError) return report('cannot open the browser\'s storage: ' + dbError);

@@ -24,6 +24,7 @@ Library& Pictures() {
 struct Keep {
     std::filesystem::path dir;
     std::function<void()> kept;
+    KeptPictureCounts counts;
 };
 
 Keep& Kept() {
@@ -90,11 +91,13 @@ bool RasterisePicture(std::string_view name, int size, uint8_t* rgba, int stride
 }
 
 void KeepPicturesIn(std::filesystem::path dir, std::function<void()> kept) {
-    Kept() = Keep{std::move(dir), std::move(kept)};
+    Keep& keep = Kept();
+    keep.dir = std::move(dir);
+    keep.kept = std::move(kept);
 }
 
 bool RasteriseKeptPicture(std::string_view name, int size, uint8_t* rgba, int strideBytes) {
-    const Keep& keep = Kept();
+    Keep& keep = Kept();
     if (keep.dir.empty() || size <= 0 || !rgba || !IsKnownPicture(name))
         return RasterisePicture(name, size, rgba, strideBytes);
     const size_t row = static_cast<size_t>(size) * 4;
@@ -105,6 +108,7 @@ bool RasteriseKeptPicture(std::string_view name, int size, uint8_t* rgba, int st
         for (int y = 0; y < size; ++y)
             std::memcpy(rgba + static_cast<ptrdiff_t>(y) * strideBytes,
                         cell.data() + static_cast<size_t>(y) * row, row);
+        ++keep.counts.read;
         return true;
     }
     cell.resize(row * static_cast<size_t>(size));
@@ -113,8 +117,11 @@ bool RasteriseKeptPicture(std::string_view name, int size, uint8_t* rgba, int st
     for (int y = 0; y < size; ++y)
         std::memcpy(rgba + static_cast<ptrdiff_t>(y) * strideBytes,
                     packed + static_cast<size_t>(y) * row, row);
+    ++keep.counts.drawn;
     if (WriteKeptFile(file, cell.data(), cell.size()) && keep.kept) keep.kept();
     return true;
 }
+
+KeptPictureCounts KeptPictures() { return Kept().counts; }
 
 }  // namespace glint

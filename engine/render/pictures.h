@@ -39,4 +39,11 @@ void KeepPicturesIn(std::filesystem::path dir, std::function<void()> kept);
 // The placeholder (an unknown name) is drawn, never kept.
 bool RasteriseKeptPicture(std::string_view name, int size, uint8_t* rgba, int strideBytes);
 
+// How many cells RasteriseKeptPicture read from the folder and drew (and kept) since start.
+struct KeptPictureCounts {
+    int read = 0;
+    int drawn = 0;
+};
+KeptPictureCounts KeptPictures();
+
 }  // namespace glint

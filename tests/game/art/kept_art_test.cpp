@@ -47,6 +47,7 @@ struct StridedCell {
 
 TEST_F(KeptArt, EveryPictureKeptAndReadBackIsTheDrawnCell) {
     constexpr int kSize = 40;  // the path is the same at any size; small keeps the test fast
+    const KeptPictureCounts counts = KeptPictures();
     const auto names = PictureNames();
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {
@@ -60,6 +61,8 @@ TEST_F(KeptArt, EveryPictureKeptAndReadBackIsTheDrawnCell) {
         EXPECT_EQ(again.px, drawn.px);
     }
     EXPECT_EQ(kept, static_cast<int>(names.size())) << "each cell is written once, then read";
+    EXPECT_EQ(KeptPictures().drawn - counts.drawn, static_cast<int>(names.size()));
+    EXPECT_EQ(KeptPictures().read - counts.read, static_cast<int>(names.size()));
 }
 
 std::atomic<int> painted = 0;  // pixels of "kept probe" painted
