@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include "engine/core/settings_store.h"
 #include "engine/input/input_router.h"
 #include "engine/platform/web_platform.h"
+#include "engine/render/pictures.h"
 #include "engine/scene/world.h"
 #include "engine/store/sqlite_store.h"
 
@@ -37,6 +39,7 @@ void glint_mark_finished(const char* text);
 void glint_set_max_pixel_ratio(double ratio);
 int glint_canvas_css_width();
 int glint_canvas_css_height();
+void glint_build_name(char* out, int size);
 }
 
 namespace glint {
@@ -44,6 +47,7 @@ namespace {
 
 constexpr const char* kDataDir = "/glint-data";  // kept in IndexedDB
 constexpr const char* kAssetsDir = "/assets";    // preloaded with the page
+constexpr const char* kKeptDir = "/glint-kept";  // this build's drawn pictures, in IndexedDB
 
 Options options;
 GameApp* app = nullptr;
@@ -137,7 +141,35 @@ void OnFolderLost(void*) {
            true);
 }
 
-void Start(FolderAccess access, void*) {
+void Start(FolderAccess access);
+
+// The game starts once both folders are loaded: the progress record and the build's kept
+// pictures (read in place of drawing them again). The sounds are not kept: they are made when
+// the sound device opens, in the frame after the first, and reading the menu music's 3 MB
+// from IndexedDB would hold back the first frame.
+int foldersPending = 2;
+FolderAccess recordAccess = FolderAccess::Kept;
+
+void OnRecordReady(FolderAccess access, void*) {
+    recordAccess = access;
+    if (--foldersPending == 0) Start(recordAccess);
+}
+
+std::string BuildName() {
+    char name[128];
+    glint_build_name(name, sizeof name);
+    return name;
+}
+
+void OnKeptReady(bool kept, void*) {
+    if (kept) {
+        const std::filesystem::path dir = std::filesystem::path(kKeptDir) / BuildName();
+        KeepPicturesIn(dir, KeepBuildFolder);
+    }
+    if (--foldersPending == 0) Start(recordAccess);
+}
+
+void Start(FolderAccess access) {
     if (access == FolderAccess::InMemory)
         Notice(
             "This browser keeps no storage for the page: progress is kept only while it is open.",
@@ -183,6 +215,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE bool glint_click(const char* name) {
     return world && glint::InputRouter::Of(*world).ClickOn(name);
 }
 
+// The pictures read from the build's kept folder and drawn since the page opened (for the
+// page's tests), as JSON text. Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* glint_kept_pictures() {
+    static std::string text;
+    const glint::KeptPictureCounts counts = glint::KeptPictures();
+    text = "{\"read\":" + std::to_string(counts.read) +
+           ",\"drawn\":" + std::to_string(counts.drawn) + "}";
+    return text.c_str();
+}
+
 // The page's button that takes the progress record over from the tab holding it.
 extern "C" EMSCRIPTEN_KEEPALIVE void glint_take_over() { glint::TakeOverPersistentFolder(); }
 
@@ -211,7 +253,14 @@ int main(int argc, char** argv) {
     options = *parsed.options;
     options.assetsDir = kAssetsDir;
     if (!options.network) options.network = BrowserReachability();
-    // The game starts once the saved progress has been read from IndexedDB.
-    MountPersistentFolder(kDataDir, Start, OnFolderLost, nullptr);
+    // The game starts once the saved progress and the kept pictures have been read from
+    // IndexedDB.
+    const std::string build = BuildName();
+    if (build.empty() || build.find('/') != std::string::npos || build[0] == '.') {
+        --foldersPending;  // a page that names no build keeps nothing
+    } else {
+        MountBuildFolder(kKeptDir, build, OnKeptReady, nullptr);
+    }
+    MountPersistentFolder(kDataDir, OnRecordReady, OnFolderLost, nullptr);
     return 0;
 }

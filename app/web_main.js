@@ -29,6 +29,12 @@ mergeInto(LibraryManager.library, {
     const screen = (typeof devicePixelRatio === 'number' && devicePixelRatio) || 1.0;
     return Math.min(screen, Module['glintMaxPixelRatio'] || screen);
   },
+  // The build's name (its WebAssembly file's hashed name), which the kept pictures
+  // are filed under, into `out` (`size` bytes); empty when the page names none or it is longer.
+  glint_build_name: function(out, size) {
+    const name = String(Module['glintBuild'] || '');
+    stringToUTF8(lengthBytesUTF8(name) < size ? name : '', out, size);
+  },
   // The canvas's size in CSS pixels: the page's style sizes it to the window's safe area.
   glint_canvas_css_width: function() { return Module['canvas'].clientWidth || window.innerWidth; },
   glint_canvas_css_height: function() { return Module['canvas'].clientHeight || window.innerHeight; },

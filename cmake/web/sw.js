@@ -33,6 +33,9 @@ self.addEventListener('fetch', (event) => {
   const name = request.mode === 'navigate' ? (path === '' || path === 'index.html' ? './' : null)
                                           : (CACHED.includes(path) ? path : null);
   if (name === null) return;  // not a file of the game: the network as usual
+  // The page asks for the WebAssembly from the browser's cache first (it keeps the compiled
+  // code there), and from this worker only when that fails.
+  if (request.headers.get('X-Glint-Direct')) return;
   event.respondWith(caches.open(CACHE)
     .then((cache) => cache.match(name))
     .then((hit) => hit || fetch(request)));

@@ -11,6 +11,9 @@ void glint_mount_persistent_folder(const char* dir, int delayMs, PersistentFolde
 void glint_take_over_persistent_folder();
 void glint_request_write_back(bool now);
 int glint_browser_reachability();
+void glint_mount_build_folder(const char* dir, const char* build, BuildFolderReady ready,
+                              void* context);
+void glint_keep_build_folder();
 }
 
 void MountPersistentFolder(const std::string& dir, PersistentFolderReady ready,
@@ -23,6 +26,13 @@ void TakeOverPersistentFolder() { glint_take_over_persistent_folder(); }
 void RequestWriteBack() { glint_request_write_back(false); }
 
 void WriteBackNow() { glint_request_write_back(true); }
+
+void MountBuildFolder(const std::string& dir, const std::string& build, BuildFolderReady ready,
+                      void* context) {
+    glint_mount_build_folder(dir.c_str(), build.c_str(), ready, context);
+}
+
+void KeepBuildFolder() { glint_keep_build_folder(); }
 
 Reachability BrowserReachability() {
     switch (glint_browser_reachability()) {

@@ -54,6 +54,20 @@ void RequestWriteBack();
 // Starts one now (or as soon as the one running ends).
 void WriteBackNow();
 
+// A build's kept folder: files the program can make again but would rather not make on every
+// visit (the pictures it drew), in an IndexedDB database of their own, never shared
+// with the progress record and its one-writer rule (any tab may write: they write the same
+// bytes). MountBuildFolder mounts the folder `dir`, loads what it holds, deletes every
+// subfolder but `build`'s (the files of other builds of the program, whose art may differ),
+// makes `dir`/`build` and calls `ready(true, context)`; or `ready(false, context)` when the
+// browser keeps nothing for the page (the game then makes everything, as without the folder).
+// KeepBuildFolder writes the folder's new files to IndexedDB a moment later, from the
+// browser's event loop (calls within that time join one write).
+using BuildFolderReady = void (*)(bool kept, void* context);
+void MountBuildFolder(const std::string& dir, const std::string& build, BuildFolderReady ready,
+                      void* context);
+void KeepBuildFolder();
+
 // Reachability as the browser reports it: offline, on a cellular connection, or on another
 // (the browser does not tell a local network from anything else; most report neither type).
 Reachability BrowserReachability();

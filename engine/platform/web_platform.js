@@ -116,13 +116,17 @@ mergeInto(LibraryManager.library, {
 
     // Loads what IndexedDB holds; from then on the two agree, until the game writes.
     const mount = (access) => {
+      let mounted;
       try {
         FS.mkdirTree(path);
         FS.mount(IDBFS, {}, path);
+        mounted = FS.lookupPath(path).node.mount;
       } catch (e) {
         return report('cannot mount ' + path + ': ' + e);
       }
-      FS.syncfs(true, (error) => {
+      // This folder only (FS.syncfs would load every IndexedDB folder mounted, the build's
+      // kept pictures too, again).
+      IDBFS.syncfs(mounted, true, (error) => {
         if (error) return report('cannot read the browser\'s storage: ' + error);
         IDBFS.getDB(path, (dbError, opened) => {
           if (dbError) return report('cannot open the browser\'s storage: ' + dbError);
@@ -251,6 +255,75 @@ mergeInto(LibraryManager.library, {
     if (!wb) return;
     wb.request();
     if (now) wb.start();
+  },
+
+  // The build's kept folder (web_platform.h). Its state, read by the browser tests:
+  // Module.glintKept = { build, kept (IndexedDB is there), removed (other builds' entries
+  // deleted), writes, failed }.
+  glint_mount_build_folder__deps: ['$FS', '$IDBFS'],
+  glint_mount_build_folder: function(dir, build, ready, context) {
+    const path = UTF8ToString(dir), name = UTF8ToString(build);
+    const kept = Module['glintKept'] = {
+      build: name, kept: false, removed: 0, writes: 0, failed: 0, timer: null, inFlight: false,
+      again: false,
+    };
+    const done = (ok, why) => {
+      if (!ok) err('kept files: ' + why + '; pictures are drawn on every visit');
+      kept.kept = ok;
+      {{{ makeDynCall('vii', 'ready') }}}(ok ? 1 : 0, context);
+    };
+    let mount;
+    try {
+      FS.mkdirTree(path);
+      FS.mount(IDBFS, {}, path);
+      mount = FS.lookupPath(path).node.mount;
+    } catch (e) {
+      return done(false, 'cannot mount ' + path + ': ' + e);
+    }
+    // This mount only: FS.syncfs would also sync the progress record's folder.
+    const write = () => {
+      kept.timer = null;
+      if (kept.inFlight) { kept.again = true; return; }
+      kept.inFlight = true;
+      IDBFS.syncfs(mount, false, (error) => {
+        kept.inFlight = false;
+        if (error) {
+          if (kept.failed++ === 0) err('kept files: cannot write to the browser\'s storage (' + error + ')');
+        } else {
+          kept.writes++;
+        }
+        if (kept.again) { kept.again = false; kept.request(); }
+      });
+    };
+    kept.request = () => { if (kept.timer === null) kept.timer = setTimeout(write, 500); };
+    IDBFS.syncfs(mount, true, (error) => {
+      if (error) return done(false, 'cannot read the browser\'s storage: ' + error);
+      try {
+        const remove = (at) => {
+          if (FS.isDir(FS.stat(at).mode)) {
+            for (const entry of FS.readdir(at)) if (entry !== '.' && entry !== '..') remove(at + '/' + entry);
+            FS.rmdir(at);
+          } else {
+            FS.unlink(at);
+          }
+        };
+        for (const entry of FS.readdir(path)) {
+          if (entry === '.' || entry === '..' || entry === name) continue;
+          remove(path + '/' + entry);
+          kept.removed++;
+        }
+        FS.mkdirTree(path + '/' + name);
+      } catch (e) {
+        return done(false, 'cannot list ' + path + ': ' + e);
+      }
+      if (kept.removed) kept.request();
+      done(true);
+    });
+  },
+
+  glint_keep_build_folder: function() {
+    const kept = Module['glintKept'];
+    if (kept && kept.kept) kept.request();
   },
 
   glint_browser_reachability: function() {

@@ -1,6 +1,9 @@
 #include "engine/render/pictures.h"
 
+#include <cstring>
 #include <mutex>
+
+#include "engine/core/kept_files.h"
 
 namespace glint {
 
@@ -16,6 +19,17 @@ struct Library {
 Library& Pictures() {
     static Library library;
     return library;
+}
+
+struct Keep {
+    std::filesystem::path dir;
+    std::function<void()> kept;
+    KeptPictureCounts counts;
+};
+
+Keep& Kept() {
+    static Keep keep;
+    return keep;
 }
 
 const PicturePainter* Find(std::string_view name) {
@@ -75,5 +89,39 @@ bool RasterisePicture(std::string_view name, int size, uint8_t* rgba, int stride
     }
     return painter != nullptr;
 }
+
+void KeepPicturesIn(std::filesystem::path dir, std::function<void()> kept) {
+    Keep& keep = Kept();
+    keep.dir = std::move(dir);
+    keep.kept = std::move(kept);
+}
+
+bool RasteriseKeptPicture(std::string_view name, int size, uint8_t* rgba, int strideBytes) {
+    Keep& keep = Kept();
+    if (keep.dir.empty() || size <= 0 || !rgba || !IsKnownPicture(name))
+        return RasterisePicture(name, size, rgba, strideBytes);
+    const size_t row = static_cast<size_t>(size) * 4;
+    const std::filesystem::path file =
+        keep.dir / KeptFileName("picture-" + std::to_string(size) + "-", name, ".rgba");
+    std::vector<char> cell;
+    if (ReadKeptFile(file, row * static_cast<size_t>(size), &cell)) {
+        for (int y = 0; y < size; ++y)
+            std::memcpy(rgba + static_cast<ptrdiff_t>(y) * strideBytes,
+                        cell.data() + static_cast<size_t>(y) * row, row);
+        ++keep.counts.read;
+        return true;
+    }
+    cell.resize(row * static_cast<size_t>(size));
+    auto* packed = reinterpret_cast<uint8_t*>(cell.data());
+    RasterisePicture(name, size, packed, static_cast<int>(row));
+    for (int y = 0; y < size; ++y)
+        std::memcpy(rgba + static_cast<ptrdiff_t>(y) * strideBytes,
+                    packed + static_cast<size_t>(y) * row, row);
+    ++keep.counts.drawn;
+    if (WriteKeptFile(file, cell.data(), cell.size()) && keep.kept) keep.kept();
+    return true;
+}
+
+KeptPictureCounts KeptPictures() { return Kept().counts; }
 
 }  // namespace glint

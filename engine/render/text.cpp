@@ -73,11 +73,16 @@ bool Font::Load(const std::string& path, GlyphAtlas& atlas, std::string* error) 
         if (error) *error = path + ": cannot read the font";
         return false;
     }
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
+    // Read in large blocks: byte by byte through a stream iterator took a tenth of a second
+    // for the two fonts on a slow phone's browser.
+    std::vector<uint8_t> data;
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        data.insert(data.end(), block, block + in.gcount());
     auto* info = new stbtt_fontinfo{};
-    const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
-    if (data.size() < 12 || offset < 0 || !stbtt_InitFont(info, data.data(), offset)) {
+    // The header is checked for its length before it is read.
+    const int offset = data.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(info, data.data(), offset)) {
         delete info;
         if (error) *error = path + ": not a TrueType font";
         return false;

@@ -37,7 +37,7 @@ void PictureAtlas::Paint(int cell) {
     const int w = width();
     const int cx = (cell % kColumns) * kCell, cy = (cell / kColumns) * kCell;
     uint8_t* at = pixels_.data() + (static_cast<size_t>(cy) * w + cx) * 4;
-    RasterisePicture(names_[static_cast<size_t>(cell)], kCell, at, w * 4);
+    RasteriseKeptPicture(names_[static_cast<size_t>(cell)], kCell, at, w * 4);
     ++version_;
 }
 

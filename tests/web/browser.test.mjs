@@ -2,7 +2,7 @@
 // page (build/web/site, made by `cmake --build --preset web`).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cp, mkdtemp, readFile, rm, unlink, writeFile } from 'node:fs/promises';
+import { cp, mkdtemp, readdir, readFile, rename, rm, unlink, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { defaultRoot } from './serve.mjs';
@@ -320,8 +320,13 @@ describe('the installed app', () => {
         assert.ok(iconColours.colours > 100, JSON.stringify(iconColours));
         await page.close();
 
-        // No server: the game starts from what the worker keeps, whatever the options.
+        // No server: the game starts from what the worker keeps, whatever the options. The
+        // page asks the browser's own cache for its code first; with that cleared too, the
+        // code comes from the worker's copy.
         await own.stop();
+        page = await browser.newPage();
+        await (await page.createCDPSession()).send('Network.clearBrowserCache');
+        await page.close();
         page = await openGame(browser, own.url('?scene=Level%201&seed=7'));
         assert.equal(await page.evaluate(() => Module.glintMessage), undefined, page.lines.join('\n'));
         assert.equal((await dumpState(page)).scene, 'Level 1');
@@ -353,6 +358,63 @@ describe('the installed app', () => {
         }, { polling: 100, timeout: 30000 }).then((h) => h.jsonValue());
         assert.equal(names.length, 1);
         assert.equal(await page.evaluate(() => Module.glintMessage), undefined, page.lines.join('\n'));
+      });
+    } finally {
+      await own.stop();
+      await copy.remove();
+    }
+  });
+
+  test('a second visit reads the pictures the first one drew; another build draws its own', T, async () => {
+    const copy = await siteCopy();
+    const own = await startSite({ root: copy.dir });
+    // This build's files as the server has them now, whatever a service worker keeps.
+    const bypass = (page) => page.setBypassServiceWorker(true);
+    try {
+      await withFreshBrowser(async (browser) => {
+        const visit = async () => {
+          const page = await openGame(browser, own.url('?scene=Level%201&seed=7'), bypass);
+          assert.equal(await page.evaluate(() => Module.glintMessage), undefined, page.lines.join('\n'));
+          // The cells drawn are in IndexedDB once no write is waiting or under way.
+          await page.waitForFunction(() => {
+            const kept = Module.glintKept;
+            return kept && kept.timer === null && !kept.inFlight;
+          }, { polling: 100, timeout: 30000 });
+          const result = await page.evaluate(() => ({
+            counts: glintKeptPictures(), build: Module.glintKept.build, removed: Module.glintKept.removed,
+          }));
+          result.files = Object.keys(await storedFiles(page, '/glint-kept'));
+          await page.close();
+          return result;
+        };
+        const first = await visit();
+        assert.equal(first.counts.read, 0, JSON.stringify(first));
+        assert.ok(first.counts.drawn > 0, JSON.stringify(first));
+        const cells = first.files.filter((f) => f.startsWith(`/glint-kept/${first.build}/picture-`));
+        assert.equal(cells.length, first.counts.drawn, JSON.stringify(first));
+
+        const second = await visit();
+        assert.equal(second.build, first.build);
+        assert.ok(second.counts.read >= first.counts.drawn, JSON.stringify(second));
+        assert.ok(second.counts.drawn < first.counts.drawn, JSON.stringify(second));
+
+        // Another build (here: the code under a new name, as a changed program would have):
+        // it reads nothing the old one kept, and the old build's pictures are deleted.
+        const wasm = (await readdir(copy.dir)).find((f) => /^index\.[0-9a-f]+\.wasm$/.test(f));
+        const renamed = wasm.replace('.wasm', '.next.wasm');
+        for (const suffix of ['', '.br', '.gz']) {
+          await rename(join(copy.dir, wasm + suffix), join(copy.dir, renamed + suffix)).catch(() => {});
+        }
+        const html = join(copy.dir, 'index.html');
+        await writeFile(html, (await readFile(html, 'utf8')).replaceAll(wasm, renamed));
+        for (const suffix of ['.br', '.gz']) await unlink(html + suffix).catch(() => {});
+        const third = await visit();
+        assert.equal(third.build, renamed);
+        assert.equal(third.removed, 1, JSON.stringify(third));
+        assert.equal(third.counts.read, 0, JSON.stringify(third));
+        assert.ok(third.counts.drawn > 0, JSON.stringify(third));
+        assert.ok(third.files.length > 0 && third.files.every((f) => !f.startsWith(`/glint-kept/${first.build}`)),
+                  JSON.stringify(third.files));
       });
     } finally {
       await own.stop();

@@ -4,11 +4,14 @@
 //    4x slower): bytes the server sent (by the first frame, and all of the visit, a service
 //    worker's caching included), and page open to the first drawn frame. Each cold
 //    visit has a fresh browser profile; the second visit is a new browser on that profile,
-//    once its service worker (if any) has cached the game;
+//    once its service worker (if any) has cached the game and the first visit has played on
+//    for --first-visit-seconds (default 1: the browser keeps the compiled WebAssembly only
+//    once enough of it ran hot, which takes a few seconds of play on the slow CPU);
 //  - frames per second of a scene with the bot, on a phone-shaped window at a device pixel
 //    ratio of 2.625, with no emulated slowdown.
 //   node tests/web/phone.mjs [--root SITE-DIR] [--server SERVE-MODULE] [--runs N (0: fps only)]
 //                            [--fps-query '?scene=Level%201&...'] [--seconds S]
+//                            [--first-visit-seconds S]
 // --server names the module whose serve() serves the site (default: ./serve.mjs), so that
 // another build's site can be measured with its own server.
 import { resolve } from 'node:path';
@@ -26,6 +29,7 @@ const root = arg('--root', defaultRoot);
 const runs = Number(arg('--runs', 3));
 const fpsQuery = arg('--fps-query', '?scene=Level%201&seed=7&autoplay=1&ads=none');
 const seconds = Number(arg('--seconds', 10));
+const firstVisitSeconds = Number(arg('--first-visit-seconds', 1));
 const kb = (n) => (n < 10240 ? `${n} bytes` : `${(n / 1024).toFixed(0)} KiB`);
 const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
 
@@ -36,7 +40,7 @@ const sent = () => sockets.reduce((sum, s) => sum + s.bytesWritten, 0);
 const url = (query) => `http://127.0.0.1:${server.address().port}/${query}`;
 
 // One visit on the emulated phone: bytes sent and ms to the first frame.
-async function visit(profile, query) {
+async function visit(profile, query, playSeconds = 1) {
   const browser = await launch(profile);
   try {
     const page = await browser.newPage();
@@ -51,7 +55,7 @@ async function visit(profile, query) {
     // Let a service worker finish caching, as a player's phone would while they play.
     await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.getRegistration()
       .then((r) => r && navigator.serviceWorker.ready)).catch(() => {});
-    await new Promise((done) => setTimeout(done, 1000));
+    await new Promise((done) => setTimeout(done, playSeconds * 1000));
     return { bytes, first, total: sent() - before };
   } finally {
     await browser.close();
@@ -63,7 +67,7 @@ try {
   for (let i = 0; i < runs; ++i) {
     const profile = await makeProfile();
     try {
-      cold.push(await visit(profile, '?scene=Level%201&seed=7'));
+      cold.push(await visit(profile, '?scene=Level%201&seed=7', firstVisitSeconds));
       warm.push(await visit(profile, '?scene=Level%201&seed=7'));
     } finally {
       await profile.remove();
@@ -75,6 +79,7 @@ try {
     `first frame ${(median(xs.map((x) => x.first)) / 1000).toFixed(2)} s ` +
     `(medians of ${xs.length}: ${xs.map((x) => `${kb(x.bytes)} ${(x.first / 1000).toFixed(2)} s`).join('; ')})`);
   if (runs > 0) {
+    if (firstVisitSeconds !== 1) console.log(`(the first visit played on for ${firstVisitSeconds} s)`);
     show('cold visit', cold);
     show('second visit', warm);
   }

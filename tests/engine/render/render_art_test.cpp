@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <glm/glm.hpp>
 #include <map>
 #include <tuple>
 
 #include "engine/render/mesh_library.h"
 #include "engine/render/text.h"
+#include "tests/support/temp_dir.h"
 
 namespace glint {
 namespace {
@@ -141,6 +143,15 @@ TEST(RenderText, AMissingFontFailsWithAMessageAndLaysOutNothing) {
     EXPECT_NE(error.find("/no/such/font.ttf"), std::string::npos);
     EXPECT_FALSE(font.Load(GLINT_FIXTURES_DIR "/window/assets/scenes/Arena.json", atlas, &error));
     EXPECT_NE(error.find("not a TrueType font"), std::string::npos);
+    // Files shorter than a font's header (the start of a TrueType tag) are refused unread.
+    test::TempDir dir("glint-font");
+    for (const std::string& bytes : {std::string(), std::string("\0\1\0", 3)}) {
+        const std::string path = (dir.path() / "short.ttf").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        error.clear();
+        EXPECT_FALSE(font.Load(path, atlas, &error)) << bytes.size() << " bytes";
+        EXPECT_NE(error.find("not a TrueType font"), std::string::npos) << error;
+    }
     std::vector<GlyphQuad> q;
     font.Layout("text", 20.0f, {0, 0, 100, 100}, TextAlign::Left, q);
     EXPECT_TRUE(q.empty());
