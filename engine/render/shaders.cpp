@@ -187,6 +187,8 @@ const ShaderSource kStyledBlockShader = {
     "uniform vec3 uSkyFill;\n"
     "uniform vec3 uGroundFill;\n"
     "uniform vec4 uShadeRect;\n"
+    "uniform vec4 uHaze;\n"
+    "uniform float uHazeStart;\n"
     "uniform int uPattern;\n"
     "uniform vec4 uSurfColor[8];\n"   // colour, pattern
     "uniform vec4 uSurfAccent[8];\n"  // accent, scale
@@ -195,7 +197,8 @@ const ShaderSource kStyledBlockShader = {
     "out vec3 vWorld;\n"
     "out vec3 vLocal;\n"
     "out vec2 vShadeUv;\n"
-    "out vec2 vUv;\n"
+    "out vec2 vUv;\n"  // on the face, in units of the pattern's scale
+    "out float vHazed;\n"
     "flat out vec3 vMask;\n"  // top, side, walkable
     "flat out vec3 vHalf;\n"
     "flat out vec3 vBase;\n"
@@ -224,7 +227,8 @@ const ShaderSource kStyledBlockShader = {
     "    float side = 1.0 - step(0.5, abs(aNormal.y));\n"
     "    vMask = vec3(top, side, step(0.5, iParams.x));\n"
     // The face's own axes: x and z on tops and bottoms, along the face and up on sides.
-    "    vUv = side > 0.5 ? (abs(aNormal.x) > 0.5 ? vLocal.zy : vLocal.xy) : vLocal.xz;\n"
+    "    vUv = (side > 0.5 ? (abs(aNormal.x) > 0.5 ? vLocal.zy : vLocal.xy) : vLocal.xz) /\n"
+    "          uSurfAccent[s].a;\n"
     "    vEdgeAxes = abs(aNormal) * 1000.0;\n"
     "    vBase = mix(uSurfColor[s].rgb, iColor.rgb, uSurfMix[s].x);\n"
     "    vAccent = uSurfAccent[s].rgb;\n"
@@ -235,11 +239,17 @@ const ShaderSource kStyledBlockShader = {
     // Sides look up the shade a little way out from the face, clear of the box's own cells.
     "    vShadeUv = (vWorld.xz + n.xz * 0.15 - uShadeRect.xy) * uShadeRect.zw;\n"
     "    gl_Position = uViewProj * vec4(vWorld, 1.0);\n"
+    // The haze, by the distance along the view, worked out at the corners: it changes little
+    // over a face (the arenas lie mostly nearer than where it begins), and per pixel it would
+    // cost as much as the pattern.
+    "    float hz = max(gl_Position.w - uHazeStart, 0.0) * uHaze.w;\n"
+    "    vHazed = hz * hz / (1.0 + hz * hz);\n"
     "}\n",
     "in vec3 vWorld;\n"
     "in vec3 vLocal;\n"
     "in vec2 vShadeUv;\n"
     "in vec2 vUv;\n"
+    "in float vHazed;\n"
     "flat in vec3 vMask;\n"
     "flat in vec3 vHalf;\n"
     "flat in vec3 vBase;\n"
@@ -249,17 +259,21 @@ const ShaderSource kStyledBlockShader = {
     "flat in vec3 vFill;\n"
     "flat in vec3 vSun;\n"
     "flat in vec3 vEdgeAxes;\n"
-    "uniform vec3 uCamPos;\n"
     "uniform vec4 uHaze;\n"
-    "uniform float uHazeStart;\n"
     "uniform vec2 uShadeAmount;\n"  // shadow strength, contact shade
     "uniform sampler2D uShadeMap;\n"
     "uniform sampler2D uNoise;\n"
     "out vec4 fragColor;\n"
+    // A cheap hash of a cell: every operation here runs for every pixel of a patterned face.
     "float Hash(vec2 p) {\n"
-    "    vec3 q = fract(vec3(p.xyx) * 0.1031);\n"
-    "    q += dot(q, q.yzx + 33.33);\n"
-    "    return fract((q.x + q.y) * q.z);\n"
+    "    vec2 q = fract(p * vec2(0.1031, 0.1030));\n"
+    "    q += dot(q, q.yx + 33.33);\n"
+    "    return fract((q.x + q.y) * q.x);\n"
+    "}\n"
+    // A smooth wave of period 1, cheaper than a sine.
+    "float Wave(float x) {\n"
+    "    float t = abs(fract(x) * 2.0 - 1.0);\n"
+    "    return t * t * (3.0 - 2.0 * t) * 2.0 - 1.0;\n"
     "}\n"
     "void main() {\n"
     "    float top = vMask.x, side = vMask.y, walk = vMask.z;\n"
@@ -271,7 +285,7 @@ const ShaderSource kStyledBlockShader = {
     // noise texture on the land beyond it.
     "#ifdef LAND\n"
     "    vec4 shade = vec4(1.0, 0.0, 0.0, 1.0);\n"
-    "    vec4 noise = texture(uNoise, uv * 0.19);\n"
+    "    vec4 noise = texture(uNoise, uv * (vSurf.x * 0.19));\n"
     "    vec2 grain = vec2(noise.r, noise.a);\n"
     "#else\n"
     "    vec4 shade = texture(uShadeMap, vShadeUv);\n"
@@ -279,7 +293,7 @@ const ShaderSource kStyledBlockShader = {
     "#endif\n"
     "    vec3 pat = vBase;\n"
     "#if PATTERN >= 1 && PATTERN <= 4\n"
-    "    vec2 p = uv / vSurf.x;\n"
+    "    vec2 p = uv;\n"
     "    vec2 cell = floor(p);\n"
     "    vec2 f = p - cell;\n"
     "    float len = 1.0;\n"
@@ -288,7 +302,7 @@ const ShaderSource kStyledBlockShader = {
     "    cell.x = floor(run);\n"
     "    f.x = fract(run) * 8.0;\n"
     "    len = 8.0;\n"
-    "    pat *= 0.94 + 0.06 * sin(p.y * 19.0 + sin(p.x * 0.6) * 2.0);\n"
+    "    pat *= 0.94 + 0.06 * Wave(p.y * 3.02 + Wave(p.x * 0.095) * 0.32);\n"
     "#elif PATTERN == 3 || PATTERN == 4\n"  // courses of bricks, or of stones of two sizes
     "#if PATTERN == 3\n"
     "    float k = 0.5;\n"
@@ -297,26 +311,30 @@ const ShaderSource kStyledBlockShader = {
     "#endif\n"
     "    float run = p.x * k + 0.5 * mod(cell.y, 2.0);\n"
     "    cell.x = floor(run);\n"
-    "    f.x = fract(run) / k;\n"
     "    len = 1.0 / k;\n"
+    "    f.x = fract(run) * len;\n"
     "#endif\n"
     "    vec2 w = max(fwidth(p), vec2(1e-4));\n"
+    "    vec2 iw = 1.0 / w;\n"  // pixels a unit of the pattern
     "    float fade = clamp(1.5 - 6.0 * max(w.x, w.y), 0.0, 1.0);\n"
-    "    float d = min(min(f.x, len - f.x) / w.x, min(f.y, 1.0 - f.y) / w.y);\n"
+    "    float d = min(min(f.x, len - f.x) * iw.x, min(f.y, 1.0 - f.y) * iw.y);\n"
     "#if PATTERN == 2\n"
-    "    float grout = 0.025 / max(w.x, w.y);\n"
+    "    float grout = 0.025 * min(iw.x, iw.y);\n"
     "#else\n"
-    "    float grout = 0.05 / max(w.x, w.y);\n"
+    "    float grout = 0.05 * min(iw.x, iw.y);\n"
     "#endif\n"
-    "    float seam = (1.0 - smoothstep(grout, grout + 1.0, d)) * fade;\n"
+    // The seam's edge ramps over one pixel.
+    "    float seam = clamp(grout + 1.0 - d, 0.0, 1.0) * fade;\n"
     "    pat *= 1.0 + vSurf.z * (Hash(cell) * 2.0 - 1.0) * fade;\n"
     "    pat = mix(pat, vAccent, seam * 0.85);\n"
-    "#elif PATTERN == 5\n"  // grass: soft patches of the accent colour, mown in stripes
+    "#elif PATTERN == 5 || PATTERN == 6\n"  // grass: soft patches of the accent colour
     "    pat = mix(pat, vAccent, smoothstep(0.3, 0.7, grain.y) * min(vSurf.z * 5.0, 1.0));\n"
-    "    float x = uv.x / (vSurf.x * 3.0);\n"
+    "#if PATTERN == 5\n"  // mown in stripes
+    "    float x = uv.x * (1.0 / 3.0);\n"
     "    float fw = max(fwidth(x), 1e-4);\n"
     "    float band = clamp((abs(fract(x) - 0.5) - 0.25) / fw + 0.5, 0.0, 1.0);\n"
     "    pat *= 1.0 + vSurf.w * (band * 2.0 - 1.0) * clamp(1.0 - fw * 3.0, 0.0, 1.0);\n"
+    "#endif\n"
     "#endif\n"
     "    pat *= 0.93 + 0.14 * grain.x;\n"
     // Where the pattern shows; elsewhere the trim: caps of walls, lips and faces of raised
@@ -333,8 +351,7 @@ const ShaderSource kStyledBlockShader = {
     "side), shade.r, top);\n"
     "    float ao = 1.0 - uShadeAmount.y * (1.0 - contact);\n"
     "    vec3 col = base * (vFill * ao + vSun * sun);\n"
-    "    float hz = max(length(vWorld - uCamPos) - uHazeStart, 0.0) * uHaze.w;\n"
-    "    fragColor = vec4(mix(col, uHaze.rgb, hz * hz / (1.0 + hz * hz)), 1.0);\n"
+    "    fragColor = vec4(mix(col, uHaze.rgb, vHazed), 1.0);\n"
     "}\n",
 };
 
