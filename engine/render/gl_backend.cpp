@@ -15,7 +15,7 @@ namespace {
 constexpr GLint kShadeUnit = 2;
 constexpr GLint kNoiseUnit = 3;
 constexpr int kNoiseSize = 64;
-constexpr int kSurfacePatterns = kDrawnPatterns;
+constexpr int kSurfacePatterns = 6;  // SurfacePattern's values
 
 void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
 

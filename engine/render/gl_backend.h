@@ -62,7 +62,7 @@ private:
     // (made when first needed).
     Program& StyledBlock(int pattern, bool land);
     Program styledSky_, styledLand_;
-    std::array<Program, 2 * kDrawnPatterns> styledBlocks_;
+    std::array<Program, 12> styledBlocks_;
     GpuMesh dome_;
     GLuint domeVao_ = 0;
     GLsizei domeAboveLand_ = 0;  // the first index of the dome's faces above its lowest band

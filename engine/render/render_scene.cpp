@@ -546,7 +546,7 @@ void RenderScene::FillLookUniforms(FramePlan& plan) const {
                                    ? l.surfaces[static_cast<size_t>(i)]
                                : l.surfaces.empty() ? SurfaceStyle{}
                                                     : l.surfaces[0];
-        u.surfaceColor[i] = Vec4(s.color, static_cast<float>(DrawnPattern(s)));
+        u.surfaceColor[i] = Vec4(s.color, static_cast<float>(s.pattern));
         u.surfaceAccent[i] = Vec4(s.accent, std::max(s.scale, 0.05f));
         u.surfaceTrim[i] = Vec4(s.trim, std::max(s.trimHeight, 0.0f));
         u.surfaceMix[i] =
@@ -577,10 +577,11 @@ void RenderScene::CountPatterns() {
     for (const Component* c : kept_[0].members) {
         const int surface = look_.surfaceOf ? look_.surfaceOf(*static_cast<const Block*>(c)) : 0;
         const size_t i = static_cast<size_t>(surface);
-        const int pattern = i < look_.surfaces.size()
-                                ? DrawnPattern(look_.surfaces[i])
-                                : (look_.surfaces.empty() ? 0 : DrawnPattern(look_.surfaces[0]));
-        blockPatterns_ |= 1u << pattern;
+        const SurfacePattern pattern =
+            i < look_.surfaces.size()
+                ? look_.surfaces[i].pattern
+                : (look_.surfaces.empty() ? SurfacePattern::Plain : look_.surfaces[0].pattern);
+        blockPatterns_ |= 1u << static_cast<int>(pattern);
     }
 }
 

@@ -53,15 +53,6 @@ struct LookProp {
 };
 
 inline constexpr int kMaxSurfaces = 8;
-// The programs that draw blocks by pattern: one for each SurfacePattern, and one more for grass
-// without mowing stripes (the land and lawns), which leaves the stripes' work out.
-inline constexpr int kDrawnPatterns = 7;
-inline constexpr int kWildGrass = 6;
-// The program that draws a surface.
-inline int DrawnPattern(const SurfaceStyle& s) {
-    return s.pattern == SurfacePattern::Grass && !(s.stripes > 0.0f) ? kWildGrass
-                                                                     : static_cast<int>(s.pattern);
-}
 
 struct SceneLook {
     bool styled = false;

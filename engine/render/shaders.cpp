@@ -270,6 +270,11 @@ const ShaderSource kStyledBlockShader = {
     "    q += dot(q, q.yx + 33.33);\n"
     "    return fract((q.x + q.y) * q.x);\n"
     "}\n"
+    "float Hash1(float x) {\n"  // of a row
+    "    x = fract(x * 0.1031);\n"
+    "    x *= x + 33.33;\n"
+    "    return fract(x * (x + x));\n"
+    "}\n"
     // A smooth wave of period 1, cheaper than a sine.
     "float Wave(float x) {\n"
     "    float t = abs(fract(x) * 2.0 - 1.0);\n"
@@ -298,7 +303,7 @@ const ShaderSource kStyledBlockShader = {
     "    vec2 f = p - cell;\n"
     "    float len = 1.0;\n"
     "#if PATTERN == 2\n"  // boards along x, ends staggered by row, with a grain
-    "    float run = p.x * 0.125 + Hash(vec2(cell.y, 3.0));\n"
+    "    float run = p.x * 0.125 + Hash1(cell.y + 3.0);\n"
     "    cell.x = floor(run);\n"
     "    f.x = fract(run) * 8.0;\n"
     "    len = 8.0;\n"
@@ -307,7 +312,7 @@ const ShaderSource kStyledBlockShader = {
     "#if PATTERN == 3\n"
     "    float k = 0.5;\n"
     "#else\n"
-    "    float k = 0.38 + 0.25 * Hash(vec2(cell.y, 9.0));\n"
+    "    float k = 0.38 + 0.25 * Hash1(cell.y + 9.0);\n"
     "#endif\n"
     "    float run = p.x * k + 0.5 * mod(cell.y, 2.0);\n"
     "    cell.x = floor(run);\n"
@@ -327,14 +332,12 @@ const ShaderSource kStyledBlockShader = {
     "    float seam = clamp(grout + 1.0 - d, 0.0, 1.0) * fade;\n"
     "    pat *= 1.0 + vSurf.z * (Hash(cell) * 2.0 - 1.0) * fade;\n"
     "    pat = mix(pat, vAccent, seam * 0.85);\n"
-    "#elif PATTERN == 5 || PATTERN == 6\n"  // grass: soft patches of the accent colour
+    "#elif PATTERN == 5\n"  // grass: soft patches of the accent colour, mown in stripes
     "    pat = mix(pat, vAccent, smoothstep(0.3, 0.7, grain.y) * min(vSurf.z * 5.0, 1.0));\n"
-    "#if PATTERN == 5\n"  // mown in stripes
     "    float x = uv.x * (1.0 / 3.0);\n"
     "    float fw = max(fwidth(x), 1e-4);\n"
     "    float band = clamp((abs(fract(x) - 0.5) - 0.25) / fw + 0.5, 0.0, 1.0);\n"
     "    pat *= 1.0 + vSurf.w * (band * 2.0 - 1.0) * clamp(1.0 - fw * 3.0, 0.0, 1.0);\n"
-    "#endif\n"
     "#endif\n"
     "    pat *= 0.93 + 0.14 * grain.x;\n"
     // Where the pattern shows; elsewhere the trim: caps of walls, lips and faces of raised

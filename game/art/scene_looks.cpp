@@ -263,7 +263,9 @@ const std::vector<Theme>& Themes() {
           Surface(P::Planks, 0xf3cf8a, 0xc99a55, 0xe0ae62, 0.42f, 0.1f),
           Surface(P::Planks, 0xe7b96e, 0xb9894a, 0xd9a258, 0.42f, 0.1f),
           Surface(P::Tiles,  0xf4f0ff, 0xd9d2f0, 0xffffff, 0.5f, 0.05f),
-          Surface(P::Grass,  0x86cc62, 0x70b64f, 0x70b64f, 1.0f, 0.12f)},
+          // The lawn: not walked on, so its top wears the trim colour and the plain program,
+          // which does no pattern's work, draws it as any other would.
+          Surface(P::Plain,  0x86cc62, 0x70b64f, 0x70b64f, 1.0f, 0.12f)},
          {{"prop_tree", 5, 1.0f, 1.6f}, {"prop_bush_flowers", 4, 0.9f, 1.4f}, {"prop_pine", 2, 1.0f, 1.7f},
           {"prop_bush", 2, 0.9f, 1.3f}},
          "", "prop_flowers", 0xffffff, 0x8fb6a8},

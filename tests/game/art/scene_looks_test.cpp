@@ -219,34 +219,6 @@ TEST(ShadeMap, AWallShadesTheFloorOnTheSideAwayFromTheSunAndDarkensItsFoot) {
 }
 
 // The land's pass leaves out what the widest square floor standing on the land hides.
-TEST(SceneLooks, UnstripedGrassDrawsWithAProgramOfItsOwnAndTheMenusLawnIsUnstriped) {
-    SurfaceStyle s;
-    const struct {
-        SurfacePattern pattern;
-        float stripes;
-        int drawn;
-    } cases[] = {{SurfacePattern::Grass, 0.05f, static_cast<int>(SurfacePattern::Grass)},
-                 {SurfacePattern::Grass, 0.0f, kWildGrass},
-                 {SurfacePattern::Stones, 0.0f, static_cast<int>(SurfacePattern::Stones)},
-                 {SurfacePattern::Plain, 0.0f, static_cast<int>(SurfacePattern::Plain)}};
-    for (const auto& c : cases) {
-        s.pattern = c.pattern;
-        s.stripes = c.stripes;
-        EXPECT_EQ(DrawnPattern(s), c.drawn) << static_cast<int>(c.pattern) << " " << c.stripes;
-        EXPECT_LT(DrawnPattern(s), kDrawnPatterns);
-    }
-    // The meadow's floors are mown in stripes; the menu's lawn (the land's surface) is not.
-    Harness menuScene;
-    menuScene.Load("Main Menu");
-    const SceneLook menu = MakeSceneLook(menuScene.world());
-    ASSERT_TRUE(menu.styled);
-    EXPECT_EQ(DrawnPattern(menu.surfaces[static_cast<size_t>(menu.groundSurface)]), kWildGrass);
-    Harness level;
-    LoadWithoutNavigation(level, "Level 1");
-    const SceneLook meadow = MakeSceneLook(level.world());
-    EXPECT_EQ(DrawnPattern(meadow.surfaces[0]), static_cast<int>(SurfacePattern::Grass));
-}
-
 TEST(LandHole, IsTheWidestFloorSquareToTheAxesThatStandsOnTheLand) {
     auto box = [](Vec3 center, Vec3 size, float yaw = 0.0f) {
         const glm::mat4 m = glm::translate(glm::mat4(1.0f), center) *
