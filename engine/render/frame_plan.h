@@ -62,7 +62,7 @@ enum class DrawKind {
     Solid,         // batch `index` with the lit instanced shader
     Dots,          // batch `index` as flat dots (minimaps)
     Posed,         // every posed draw
-    Blocks,        // the arena's blocks
+    Blocks,        // the arena's blocks (index 0: all but the widest's pattern, 1: only that)
     Ground,        // the land round the arena, to the horizon
     Sky,           // the background gradient, at the far plane
     Shadows,       // blob shadows of batch `index`
@@ -133,6 +133,9 @@ struct LookUniforms {
     // own, and the land's.
     uint32_t blockPatterns = 0;
     int groundPattern = 0;
+    // The pattern of the widest block (the floor, the lawn): its pass draws after the props, so
+    // that the pixels they and the other blocks hide on it are never shaded.
+    int widestPattern = 0;
     // The land as the sky's pass draws it (a plain to the horizon): its lit colour and the
     // height of its top (far overhead when there is none).
     Vec4 land{0.0f};

@@ -644,9 +644,11 @@ void GlBackend::DrawOne(const FramePlan& plan, const CameraView& view, const Dra
                 instanced(batches_[0].vao, box_.indexCount, plan.blockCount);
                 break;
             }
-            // One pass a pattern: each draws the blocks of its pattern and folds the rest away.
+            // One pass a pattern: each draws the blocks of its pattern and folds the rest away;
+            // the widest block's pattern goes in a pass of its own, after the props.
             for (int pattern = 0; pattern < kSurfacePatterns; ++pattern) {
                 if (!(plan.look.blockPatterns & (1u << pattern))) continue;
+                if ((pattern == plan.look.widestPattern) != (item.index == 1)) continue;
                 Program& p = StyledBlock(pattern, false);
                 if (!SetCommon(p, plan, view, map)) continue;
                 glUniform1i(p.pattern, pattern);

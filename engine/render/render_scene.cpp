@@ -562,6 +562,7 @@ void RenderScene::FillLookUniforms(FramePlan& plan) const {
     plan.ground = l.ground;
     plan.groundInstance = groundInstance_;
     u.blockPatterns = blockPatterns_;
+    u.widestPattern = widestPattern_;
     const int g = std::clamp(static_cast<int>(groundInstance_.params[1]), 0, kMaxSurfaces - 1);
     u.groundPattern = static_cast<int>(u.surfaceColor[g].w);
     // The land is flat, far and open to the sky: one colour, lit as a walkable top is.
@@ -574,14 +575,24 @@ void RenderScene::FillLookUniforms(FramePlan& plan) const {
 void RenderScene::CountPatterns() {
     // Which patterns the blocks wear: the back end draws the blocks once for each.
     blockPatterns_ = 0;
+    widestPattern_ = 0;
+    float widest = -1.0f;
     for (const Component* c : kept_[0].members) {
-        const int surface = look_.surfaceOf ? look_.surfaceOf(*static_cast<const Block*>(c)) : 0;
+        const Block& block = *static_cast<const Block*>(c);
+        const int surface = look_.surfaceOf ? look_.surfaceOf(block) : 0;
         const size_t i = static_cast<size_t>(surface);
         const SurfacePattern pattern =
             i < look_.surfaces.size()
                 ? look_.surfaces[i].pattern
                 : (look_.surfaces.empty() ? SurfacePattern::Plain : look_.surfaces[0].pattern);
         blockPatterns_ |= 1u << static_cast<int>(pattern);
+        const glm::mat4 m = block.transform().LocalToWorld();
+        const float area = std::fabs(block.size.x * block.size.z) * glm::length(Vec3(m[0])) *
+                           glm::length(Vec3(m[2]));
+        if (area > widest) {
+            widest = area;
+            widestPattern_ = static_cast<int>(pattern);
+        }
     }
 }
 

@@ -150,6 +150,7 @@ private:
     bool shadeDirty_ = false;
     std::vector<int> propBatches_;
     uint32_t blockPatterns_ = 0;
+    int widestPattern_ = 0;
     InstanceData groundInstance_{};
     std::unordered_set<std::string> warnedMeshes_;
     UiBuilder ui_;

@@ -130,8 +130,11 @@ void RenderScene::PlanViews(const ScreenLayout& screen, FramePlan& plan) {
         };
         solids(false);
         if (!plan.posed.empty()) add(DrawKind::Posed);
-        if (plan.blockCount) add(DrawKind::Blocks);
+        // The blocks, the props, then the widest block's pattern (the floor's, the lawn's), which
+        // lies under or behind most of the rest.
+        if (plan.blockCount) add(DrawKind::Blocks, 0);
         solids(true);
+        if (plan.blockCount && plan.look.styled) add(DrawKind::Blocks, 1);
         // The land round the arena: the sky's pass draws it in a scene's look.
         if (plan.ground && !map && !plan.look.styled) add(DrawKind::Ground);
         if (first) add(DrawKind::Sky);
