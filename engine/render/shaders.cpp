@@ -194,7 +194,7 @@ const ShaderSource kStyledBlockShader = {
     "uniform vec4 uSurfAccent[8];\n"  // accent, scale
     "uniform vec4 uSurfTrim[8];\n"    // trim, trim height
     "uniform vec4 uSurfMix[8];\n"     // share of the block's colour, variation, stripes
-    "out vec3 vWorld;\n"
+    "out float vHeight;\n"            // in the world
     "out vec3 vLocal;\n"
     "out vec2 vShadeUv;\n"
     "out vec2 vUv;\n"  // on the face, in units of the pattern's scale
@@ -215,7 +215,8 @@ const ShaderSource kStyledBlockShader = {
     "        return;\n"
     "    }\n"
     "    vec4 p4 = vec4(aPos, 1.0);\n"
-    "    vWorld = vec3(dot(iRow0, p4), dot(iRow1, p4), dot(iRow2, p4));\n"
+    "    vec3 world = vec3(dot(iRow0, p4), dot(iRow1, p4), dot(iRow2, p4));\n"
+    "    vHeight = world.y;\n"
     "    vec3 n = normalize(vec3(dot(iRow0.xyz, aNormal), dot(iRow1.xyz, aNormal), "
     "dot(iRow2.xyz, aNormal)));\n"
     "    vec3 size = vec3(length(vec3(iRow0.x, iRow1.x, iRow2.x)),\n"
@@ -237,15 +238,15 @@ const ShaderSource kStyledBlockShader = {
     "    vFill = mix(uGroundFill, uSkyFill, n.y * 0.5 + 0.5);\n"
     "    vSun = uSunColor * max(dot(n, uLightDir), 0.0);\n"
     // Sides look up the shade a little way out from the face, clear of the box's own cells.
-    "    vShadeUv = (vWorld.xz + n.xz * 0.15 - uShadeRect.xy) * uShadeRect.zw;\n"
-    "    gl_Position = uViewProj * vec4(vWorld, 1.0);\n"
+    "    vShadeUv = (world.xz + n.xz * 0.15 - uShadeRect.xy) * uShadeRect.zw;\n"
+    "    gl_Position = uViewProj * vec4(world, 1.0);\n"
     // The haze, by the distance along the view, worked out at the corners: it changes little
     // over a face (the arenas lie mostly nearer than where it begins), and per pixel it would
     // cost as much as the pattern.
     "    float hz = max(gl_Position.w - uHazeStart, 0.0) * uHaze.w;\n"
     "    vHazed = hz * hz / (1.0 + hz * hz);\n"
     "}\n",
-    "in vec3 vWorld;\n"
+    "in float vHeight;\n"
     "in vec3 vLocal;\n"
     "in vec2 vShadeUv;\n"
     "in vec2 vUv;\n"
@@ -348,7 +349,7 @@ const ShaderSource kStyledBlockShader = {
     "    base = mix(base, vTrim, (1.0 - walk) * side * step(below, vSurf.y));\n"
     // Top edges catch the light, as if bevelled.
     "    base *= 1.0 + 0.16 * (1.0 - smoothstep(0.0, 0.05, mix(below, edge, top)));\n"
-    "    float t = clamp((-1.0 + 8.0 * shade.g - vWorld.y + 0.1) / 0.25, 0.0, 1.0);\n"
+    "    float t = clamp((-1.0 + 8.0 * shade.g - vHeight + 0.1) / 0.25, 0.0, 1.0);\n"
     "    float sun = 1.0 - uShadeAmount.x * t * t * (3.0 - 2.0 * t);\n"
     "    float contact = mix(mix(1.0, 0.45 + 0.55 * smoothstep(0.0, 0.7, vLocal.y + vHalf.y), "
     "side), shade.r, top);\n"
