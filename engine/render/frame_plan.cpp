@@ -45,7 +45,7 @@ bool SameLook(const FramePlan& a, const FramePlan& b) {
            x.sunDirection == y.sunDirection && x.sunColor == y.sunColor &&
            x.hazeScale == y.hazeScale && x.shadeRect == y.shadeRect &&
            x.blockPatterns == y.blockPatterns && x.groundPattern == y.groundPattern &&
-           x.land == y.land &&
+           x.land == y.land && x.landHole == y.landHole &&
            std::memcmp(x.surfaceColor, y.surfaceColor, sizeof x.surfaceColor) == 0 &&
            a.ground == b.ground &&
            std::memcmp(&a.groundInstance, &b.groundInstance, sizeof a.groundInstance) == 0;

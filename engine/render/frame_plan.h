@@ -136,6 +136,9 @@ struct LookUniforms {
     // The land as the sky's pass draws it (a plain to the horizon): its lit colour and the
     // height of its top (far overhead when there is none).
     Vec4 land{0.0f};
+    // The footprint (x0, z0, x1, z1) of the floor that hides the land under it from every view
+    // above the land, so the land's pass leaves it out (x0 >= x1: none).
+    Vec4 landHole{0.0f};
 };
 
 struct FramePlan {

@@ -43,16 +43,57 @@ void TextureParams(GLint minFilter) {
 
 // ---- Set-up -------------------------------------------------------------------------------
 
+namespace {
+
+// The land round a floor's footprint `hole` (x0, z0, x1, z1; x0 >= x1: none, the land whole
+// round `around`): rings of the footprint grown outwards, their corners rounded, out to where
+// the land is all haze and meets the horizon to a small fraction of a pixel. Only positions on
+// the land (y is its height, set by the shader).
+MeshData LandRing(Vec4 hole, Vec2 around) {
+    if (!(hole.x < hole.z && hole.y < hole.w)) hole = Vec4(around, around);
+    // The haze starts some way out and changes slowly: few rings, their faces few too, since
+    // the software rasteriser pays for each face that crosses the screen.
+    const float radii[] = {0, 8, 28, 70, 160, 400, 1e6f};
+    constexpr int kPerRing = 12;  // each corner's arc in three points
+    const Vec2 corner[4] = {{hole.z, hole.w}, {hole.x, hole.w}, {hole.x, hole.y}, {hole.z, hole.y}};
+    MeshData m;
+    for (float r : radii)
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 3; ++k) {
+                const float a = glm::radians(90.0f * static_cast<float>(c) + 45.0f * k);
+                MeshVertex v;
+                v.position = {corner[c].x + r * std::cos(a), 0.0f, corner[c].y + r * std::sin(a)};
+                m.vertices.push_back(v);
+            }
+    for (size_t r = 0; r + 1 < std::size(radii); ++r)
+        for (int i = 0; i < kPerRing; ++i) {
+            const auto at = [&](size_t ring, int k) {
+                return static_cast<uint16_t>(ring * kPerRing + static_cast<size_t>(k % kPerRing));
+            };
+            m.indices.insert(m.indices.end(), {at(r, i), at(r, i + 1), at(r + 1, i + 1), at(r, i),
+                                               at(r + 1, i + 1), at(r + 1, i)});
+        }
+    return m;
+}
+
+}  // namespace
+
 bool GlBackend::Init(GlFlavour flavour, std::string* error) {
     flavour_ = flavour;
     struct {
         Program* p;
         const ShaderSource* s;
-    } programs[] = {
-        {&lit_, &kLitInstancedShader},   {&posed_, &kPosedShader}, {&block_, &kBlockShader},
-        {&shadow_, &kShadowShader},      {&burst_, &kBurstShader}, {&sky_, &kSkyShader},
-        {&marker_, &kMarkerShader},      {&flat_, &kFlatShader},   {&ui_, &kUiShader},
-        {&styledSky_, &kStyledSkyShader}};
+    } programs[] = {{&lit_, &kLitInstancedShader},
+                    {&posed_, &kPosedShader},
+                    {&block_, &kBlockShader},
+                    {&shadow_, &kShadowShader},
+                    {&burst_, &kBurstShader},
+                    {&sky_, &kSkyShader},
+                    {&marker_, &kMarkerShader},
+                    {&flat_, &kFlatShader},
+                    {&ui_, &kUiShader},
+                    {&styledSky_, &kStyledSkyShader},
+                    {&styledLand_, &kStyledLandShader}};
     for (auto& entry : programs) {
         *entry.p = Program{};
         entry.p->source = entry.s;
@@ -87,12 +128,11 @@ bool GlBackend::Init(GlFlavour flavour, std::string* error) {
     navVao_ = NewVao();
     PositionAttribs(navVbo_);
     glBindVertexArray(0);
-    // The sky's dome: rings of directions from the nadir to the zenith. Under the horizon the
-    // land's colour is worked out by pixel from the direction, which a flat face of the dome
-    // gives exactly wherever it lies, so one band of faces from the nadir up to the horizon is
-    // enough there: the software rasteriser pays for every edge it walks.
+    // The sky's dome: rings of directions from the nadir to the zenith, closer near the horizon
+    // where the colours change fastest. Its band under the horizon is drawn only when there is
+    // no land to cover it.
     MeshData dome;
-    const float rings[] = {-90, 0, 3, 7, 13, 22, 34, 50, 68, 90};
+    const float rings[] = {-90, 0, 4, 10, 20, 34, 55, 90};
     constexpr int kAround = 24;
     for (float elevation : rings)
         for (int i = 0; i < kAround; ++i) {
@@ -110,9 +150,12 @@ bool GlBackend::Init(GlFlavour flavour, std::string* error) {
             dome.indices.insert(dome.indices.end(), {at(r, i), at(r, i + 1), at(r + 1, i + 1),
                                                      at(r, i), at(r + 1, i + 1), at(r + 1, i)});
         }
+    domeAboveLand_ = 6 * kAround;
     UploadMesh(dome, dome_);
     domeVao_ = NewVao();
     MeshAttribs(dome_);
+    landVao_ = NewVao();
+    glBindVertexArray(0);
     ground_.vbo = NewBuffer();
     ground_.vao = NewVao();
     MeshAttribs(box_);
@@ -440,12 +483,34 @@ void GlBackend::DrawSky(const FramePlan& plan, const CameraView* view, Vec4 clea
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     if (styled) {
-        if (!SetCommon(styledSky_, plan, *view, false)) return;
-        glUniform3fv(styledSky_.top, 1, glm::value_ptr(top));
-        glUniform4fv(styledSky_.land, 1, glm::value_ptr(plan.look.land));
-        glBindVertexArray(domeVao_);
-        glDrawElements(GL_TRIANGLES, dome_.indexCount, GL_UNSIGNED_SHORT, nullptr);
-        ++stats.drawCalls;
+        // The dome, from the horizon up when the land lies below it, then the land: each only
+        // where nothing else was drawn, and no pixel rasterised by both.
+        const LookUniforms& l = plan.look;
+        const bool land = l.land.w <= view->eye.y && Ready(styledLand_);
+        if (SetCommon(styledSky_, plan, *view, false)) {
+            glUniform3fv(styledSky_.top, 1, glm::value_ptr(top));
+            const GLsizei first = land ? domeAboveLand_ : 0;
+            glBindVertexArray(domeVao_);
+            glDrawElements(GL_TRIANGLES, dome_.indexCount - first, GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 2u));
+            ++stats.drawCalls;
+        }
+        if (land && SetCommon(styledLand_, plan, *view, false)) {
+            if (!(l.landHole == landMadeFor_)) {
+                const Vec2 around = l.shadeRect.z > 0.0f && l.shadeRect.w > 0.0f
+                                        ? Vec2(l.shadeRect.x + 0.5f / l.shadeRect.z,
+                                               l.shadeRect.y + 0.5f / l.shadeRect.w)
+                                        : Vec2(view->eye.x, view->eye.z);
+                UploadMesh(LandRing(l.landHole, around), land_);
+                glBindVertexArray(landVao_);
+                MeshAttribs(land_);
+                landMadeFor_ = l.landHole;
+            }
+            glUniform4fv(styledLand_.land, 1, glm::value_ptr(l.land));
+            glBindVertexArray(landVao_);
+            glDrawElements(GL_TRIANGLES, land_.indexCount, GL_UNSIGNED_SHORT, nullptr);
+            ++stats.drawCalls;
+        }
         glDepthMask(GL_TRUE);
         return;
     }

@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,15 @@ private:
     // The look's programs: the sky, and the blocks' by pattern, on the arena and on the land
     // (made when first needed).
     Program& StyledBlock(int pattern, bool land);
-    Program styledSky_;
+    Program styledSky_, styledLand_;
     std::array<Program, 12> styledBlocks_;
     GpuMesh dome_;
     GLuint domeVao_ = 0;
+    GLsizei domeAboveLand_ = 0;  // the first index of the dome's faces above its lowest band
+    // The land round the arena's floor, made again when the floor's footprint changes.
+    GpuMesh land_;
+    GLuint landVao_ = 0;
+    Vec4 landMadeFor_{NAN};
     GpuMesh box_, quad_;
     std::vector<GpuMesh> meshes_;  // by library index
     std::vector<GLuint> posedVaos_;

@@ -413,11 +413,13 @@ void RenderScene::BuildShade() {
         const uint32_t version = shade_.version + 1;
         shade_ = ShadeMap{};
         shade_.version = version;
+        landHole_ = Vec4(0.0f);
         return;
     }
     std::vector<ShadeBox> boxes;
     for (const BlockBox& b : BlockBoxes()) boxes.push_back({b.toLocal, b.lo, b.hi});
     BuildShadeMap(boxes, glm::normalize(look_.sunDirection), 0.25f, shade_);
+    landHole_ = look_.ground ? LandHoleOf(boxes, look_.groundHeight) : Vec4(0.0f);
 }
 
 int RenderScene::PropBatch(int mesh, int sector) {
@@ -566,6 +568,7 @@ void RenderScene::FillLookUniforms(FramePlan& plan) const {
     const Vec3 light = l.skyFill + l.sunColor * std::max(glm::normalize(l.sunDirection).y, 0.0f);
     const Vec3 own = glm::mix(Vec3(u.surfaceColor[g]), Vec3(1.0f), u.surfaceMix[g].x);
     u.land = Vec4(own * light, l.ground ? l.groundHeight : 1e9f);
+    u.landHole = landHole_;
 }
 
 void RenderScene::CountPatterns() {

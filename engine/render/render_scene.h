@@ -146,6 +146,7 @@ private:
     SceneLook look_;
     bool lookPending_ = true;
     ShadeMap shade_;
+    Vec4 landHole_{0.0f};  // LandHoleOf the blocks, made with the shade map
     bool shadeDirty_ = false;
     std::vector<int> propBatches_;
     uint32_t blockPatterns_ = 0;

@@ -212,4 +212,23 @@ void BuildShadeMap(const std::vector<ShadeBox>& boxes, Vec3 sun, float cell, Sha
         }
 }
 
+Vec4 LandHoleOf(const std::vector<ShadeBox>& boxes, float groundHeight) {
+    constexpr float kInset = 0.05f;
+    Vec4 best(0.0f);
+    float bestArea = 0.0f;
+    for (const ShadeBox& b : boxes) {
+        if (b.lo.y > groundHeight || b.hi.y <= groundHeight) continue;
+        const Vec3 size = b.hi - b.lo;
+        // A box turned off the axes fills less than its bounds: its volume tells.
+        const float volume = size.x * size.y * size.z;
+        const float own = 1.0f / std::fabs(glm::determinant(glm::mat3(b.toLocal)));
+        if (!(volume > 0.0f) || std::fabs(own - volume) > 1e-3f * volume) continue;
+        const float area = (size.x - 2.0f * kInset) * (size.z - 2.0f * kInset);
+        if (size.x <= 2.0f * kInset || size.z <= 2.0f * kInset || area <= bestArea) continue;
+        bestArea = area;
+        best = Vec4(b.lo.x + kInset, b.lo.z + kInset, b.hi.x - kInset, b.hi.z - kInset);
+    }
+    return best;
+}
+
 }  // namespace glint

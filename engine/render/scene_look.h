@@ -120,4 +120,10 @@ struct ShadeBox {
 // An empty list gives an empty map.
 void BuildShadeMap(const std::vector<ShadeBox>& boxes, Vec3 sun, float cell, ShadeMap& map);
 
+// The land under the arena that no view from above the land can see: the footprint (x0, z0,
+// x1, z1) of the widest box that stands square to the axes with its bottom at or under the land
+// at `groundHeight` and its top above it, drawn in a little from its sides; x0 >= x1 when no
+// box does. The land's pass leaves that hole out, so its pixels are not rasterised twice.
+Vec4 LandHoleOf(const std::vector<ShadeBox>& boxes, float groundHeight);
+
 }  // namespace glint

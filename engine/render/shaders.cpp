@@ -406,10 +406,10 @@ const ShaderSource kSkyShader = {
     "}\n",
 };
 
-// The sky of a scene's look, with the land under it: a dome round the camera drawn behind
-// everything, coloured per vertex from the zenith's colour down to the horizon's (the haze's, so
-// that far land and props melt into it) with a glow round the sun; below the horizon, the land
-// (a plain of one lit colour) where each pixel's direction meets it, hazed by its distance.
+// The sky of a scene's look: a dome round the camera drawn behind everything, coloured per
+// vertex from the zenith's colour down to the horizon's (the haze's, so that far land and props
+// melt into it) with a glow round the sun. The fragment program only passes the colour on: the
+// software rasteriser pays for each pixel's program, and the gradient needs nothing finer.
 const ShaderSource kStyledSkyShader = {
     "styled sky",
     "layout(location = 0) in vec3 aPos;\n"  // a direction
@@ -420,30 +420,45 @@ const ShaderSource kStyledSkyShader = {
     "uniform vec3 uSunColor;\n"
     "uniform vec4 uHaze;\n"
     "out vec3 vColor;\n"
-    "out vec3 vDir;\n"
     "void main() {\n"
     "    float up = max(aPos.y, 0.0);\n"
     "    vec3 col = mix(uHaze.rgb, uTop, sqrt(up));\n"
     "    float s = max(dot(aPos, uLightDir), 0.0);\n"
     "    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;\n"
     "    vColor = col + uSunColor * 0.35 * s8 * s8;\n"
-    "    vDir = aPos;\n"
     "    vec4 p = uViewProj * vec4(uCamPos + aPos * 10.0, 1.0);\n"
     "    gl_Position = vec4(p.xy, p.w * 0.9999, p.w);\n"
     "}\n",
     "in vec3 vColor;\n"
-    "in vec3 vDir;\n"
+    "out vec4 fragColor;\n"
+    "void main() {\n"
+    "    fragColor = vec4(vColor, 1.0);\n"
+    "}\n",
+};
+
+// The land of a scene's look: a plain of one lit colour round the arena's floor out to the
+// horizon, hazed by each vertex's distance from the camera. Drawn behind everything like the
+// sky, so that whatever stands on the land hides it; the sky's dome stops at the horizon.
+const ShaderSource kStyledLandShader = {
+    "styled land",
+    "layout(location = 0) in vec3 aPos;\n"  // x and z on the land
+    "uniform mat4 uViewProj;\n"
     "uniform vec3 uCamPos;\n"
     "uniform vec4 uHaze;\n"
     "uniform float uHazeStart;\n"
-    "uniform vec4 uLand;\n"  // lit colour, height of its top (far overhead: none)
+    "uniform vec4 uLand;\n"  // lit colour, height of its top
+    "out vec3 vColor;\n"
+    "void main() {\n"
+    "    vec3 w = vec3(aPos.x, uLand.w, aPos.z);\n"
+    "    float hz = max(length(w - uCamPos) - uHazeStart, 0.0) * uHaze.w;\n"
+    "    vColor = mix(uLand.rgb, uHaze.rgb, hz * hz / (1.0 + hz * hz));\n"
+    "    vec4 p = uViewProj * vec4(w, 1.0);\n"
+    "    gl_Position = vec4(p.xy, p.w * 0.9999, p.w);\n"
+    "}\n",
+    "in vec3 vColor;\n"
     "out vec4 fragColor;\n"
     "void main() {\n"
-    "    float dist = (uCamPos.y - uLand.w) / max(-vDir.y, 1e-3) * length(vDir);\n"
-    "    float hz = max(dist - uHazeStart, 0.0) * uHaze.w;\n"
-    "    vec3 land = mix(uLand.rgb, uHaze.rgb, hz * hz / (1.0 + hz * hz));\n"
-    "    fragColor = vec4(mix(vColor, land, step(vDir.y, 0.0) * step(uLand.w, uCamPos.y)), "
-    "1.0);\n"
+    "    fragColor = vec4(vColor, 1.0);\n"
     "}\n",
 };
 

@@ -36,7 +36,8 @@ extern const ShaderSource kStyledBlockShader;   // arena boxes in a scene's look
 extern const ShaderSource kShadowShader;        // soft blob shadows on the ground
 extern const ShaderSource kBurstShader;         // burst particles flying out and fading
 extern const ShaderSource kSkyShader;           // the background gradient
-extern const ShaderSource kStyledSkyShader;     // the sky and land of a scene's look
+extern const ShaderSource kStyledSkyShader;     // the sky of a scene's look
+extern const ShaderSource kStyledLandShader;    // the land round the arena in a scene's look
 extern const ShaderSource kMarkerShader;        // meshes on the minimap as flat round dots
 extern const ShaderSource kFlatShader;          // the navigation debug view
 extern const ShaderSource kUiShader;            // widgets: rounded rects, pictures, text

@@ -85,9 +85,9 @@ MeshData Pine(Rgb needles, Rgb tips, bool snow) {
     const float radius[3] = {1.0f, 0.8f, 0.55f};
     for (int i = 0; i < 3; ++i) {
         b.SetColor(needles);
-        b.Cylinder({0, base[i], 0}, radius[i], radius[i] * 0.35f, 0.55f, 7, 0.3f * i);
+        b.Cylinder({0, base[i], 0}, radius[i], radius[i] * 0.35f, 0.55f, 6, 0.3f * i);
         b.SetColor(snow ? Hex(0xf4f8ff) : tips);
-        b.Cylinder({0, base[i] + 0.55f, 0}, radius[i] * 0.35f, 0.0f, 0.45f + 0.1f * i, 7, 0.3f * i);
+        b.Cylinder({0, base[i] + 0.55f, 0}, radius[i] * 0.35f, 0.0f, 0.45f + 0.1f * i, 6, 0.3f * i);
     }
     m.radius = 0.9f;
     return m;
@@ -135,10 +135,10 @@ MeshData Bush(Rgb leaves, Rgb dark, bool flowers) {
     MeshData m;
     MeshBuilder b(m);
     b.SetColor(leaves);
-    Lump(b, {0, 0.35f, 0}, {0.55f, 0.45f, 0.5f}, 8, 4, 0.12f, 11, true);
+    Lump(b, {0, 0.35f, 0}, {0.55f, 0.45f, 0.5f}, 7, 3, 0.12f, 11, true);
     b.SetColor(dark);
-    Lump(b, {0.38f, 0.25f, 0.1f}, {0.35f, 0.3f, 0.35f}, 7, 3, 0.1f, 12, true);
-    Lump(b, {-0.35f, 0.25f, -0.12f}, {0.35f, 0.32f, 0.35f}, 7, 3, 0.1f, 13, true);
+    Lump(b, {0.38f, 0.25f, 0.1f}, {0.35f, 0.3f, 0.35f}, 6, 3, 0.1f, 12, true);
+    Lump(b, {-0.35f, 0.25f, -0.12f}, {0.35f, 0.32f, 0.35f}, 6, 3, 0.1f, 13, true);
     if (flowers) {
         const Rgb petals[3] = {Hex(0xff6f91), Hex(0xffd23f), Hex(0xffffff)};
         for (int i = 0; i < 7; ++i) {
@@ -147,7 +147,7 @@ MeshData Bush(Rgb leaves, Rgb dark, bool flowers) {
             b.SetColor(petals[i % 3]);
             b.Ellipsoid(
                 {std::sin(a) * r, 0.62f + 0.15f * Jitter(i, 2, 5) - r * 0.3f, std::cos(a) * r},
-                Vec3(0.07f), 5, 3);
+                Vec3(0.07f), 4, 2);
         }
     }
     m.radius = 0.7f;
@@ -305,7 +305,7 @@ MeshData Tuft(bool flowers) {
         b.Cylinder(at, 0.04f, 0.0f, 0.22f + 0.12f * Jitter(i, 4, 9), 3, a);
         if (flowers && i % 3 == 0) {
             b.SetColor(i % 2 ? Hex(0xffd23f) : Hex(0xff7aa2));
-            b.Ellipsoid(at + out * 0.04f + Vec3(0, 0.3f, 0), Vec3(0.05f), 5, 3);
+            b.Ellipsoid(at + out * 0.04f + Vec3(0, 0.3f, 0), Vec3(0.05f), 4, 2);
         }
     }
     m.radius = 0.2f;
@@ -339,9 +339,9 @@ MeshData Snowman() {
     MeshData m;
     MeshBuilder b(m);
     b.SetColor(Hex(0xf7fbff));
-    b.Ellipsoid({0, 0.38f, 0}, Vec3(0.42f, 0.38f, 0.42f), 9, 6);
-    b.Ellipsoid({0, 0.95f, 0}, Vec3(0.3f, 0.28f, 0.3f), 8, 5);
-    b.Ellipsoid({0, 1.38f, 0}, Vec3(0.21f, 0.2f, 0.21f), 8, 5);
+    b.Ellipsoid({0, 0.38f, 0}, Vec3(0.42f, 0.38f, 0.42f), 8, 4);
+    b.Ellipsoid({0, 0.95f, 0}, Vec3(0.3f, 0.28f, 0.3f), 7, 4);
+    b.Ellipsoid({0, 1.38f, 0}, Vec3(0.21f, 0.2f, 0.21f), 6, 4);
     b.SetColor(Hex(0xff8c1a));
     b.SetPlacement(Translate({0, 1.38f, 0.18f}) * RotX(90.0f));
     b.Cylinder({0, 0, 0}, 0.045f, 0.0f, 0.22f, 5);

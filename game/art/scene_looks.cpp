@@ -465,7 +465,7 @@ SceneLook MakeSceneLook(World& world) {
     };
     // Round the arena: a jittered grid, thick near the rim and thinning out with distance.
     constexpr float kCell = 3.8f;
-    const float reach = menu ? 26.0f : 18.0f;
+    const float reach = menu ? 22.0f : 15.0f;
     for (float z = lo.y - reach; z < hi.y + reach; z += kCell)
         for (float x = lo.x - reach; x < hi.x + reach; x += kCell) {
             const Vec2 q(x + draw.Range(0.0f, kCell), z + draw.Range(0.0f, kCell));
@@ -473,7 +473,7 @@ SceneLook MakeSceneLook(World& world) {
                         turn = draw.Next();
             const Vec2 out = glm::max(glm::max(lo - q, q - hi), Vec2(0.0f));
             const float away = std::max(out.x, out.y);
-            const float chance = menu ? 0.38f : std::clamp(0.55f - away * 0.03f, 0.08f, 0.55f);
+            const float chance = menu ? 0.32f : std::clamp(0.55f - away * 0.04f, 0.06f, 0.55f);
             if (roll > chance) continue;
             const Scatter& s = Pick(t.scatter, kind);
             const float grow = 1.0f + std::min(away, 20.0f) * 0.02f;
@@ -508,12 +508,14 @@ SceneLook MakeSceneLook(World& world) {
         }
     }
     if (menu) {
-        // Flowers on the lawn in front of the stage, clear of the middle.
+        // Flowers on the lawn in front of the stage, clear of the middle (drawn from their own
+        // sequence, so that they stand where they do whatever the props behind take).
+        Draw petals(world.activeSceneName() + " flowers");
         for (int i = 0; i < 14; ++i) {
-            const Vec3 q(draw.Range(-7.5f, 7.5f), ground, draw.Range(lo.y - 5.5f, lo.y - 0.8f));
+            const Vec3 q(petals.Range(-7.5f, 7.5f), ground, petals.Range(lo.y - 5.5f, lo.y - 0.8f));
             if (std::fabs(q.x) < 1.2f) continue;
-            look.props.push_back({"prop_flowers", q, draw.Range(0.0f, 360.0f),
-                                  Vec3(draw.Range(1.6f, 2.4f)), Vec4(1.0f)});
+            look.props.push_back({"prop_flowers", q, petals.Range(0.0f, 360.0f),
+                                  Vec3(petals.Range(1.6f, 2.4f)), Vec4(1.0f)});
         }
         return look;
     }

@@ -218,5 +218,48 @@ TEST(ShadeMap, AWallShadesTheFloorOnTheSideAwayFromTheSunAndDarkensItsFoot) {
     EXPECT_EQ(none.SunAt({0, 0, 0}), 1.0f);
 }
 
+// The land's pass leaves out what the widest square floor standing on the land hides.
+TEST(LandHole, IsTheWidestFloorSquareToTheAxesThatStandsOnTheLand) {
+    auto box = [](Vec3 center, Vec3 size, float yaw = 0.0f) {
+        const glm::mat4 m = glm::translate(glm::mat4(1.0f), center) *
+                            glm::rotate(glm::mat4(1.0f), glm::radians(yaw), Vec3(0, 1, 0)) *
+                            glm::scale(glm::mat4(1.0f), size);
+        Vec3 lo(INFINITY), hi(-INFINITY);
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 c = Vec3(m * Vec4((i & 1) - 0.5f, (i >> 1 & 1) - 0.5f, (i >> 2) - 0.5f, 1));
+            lo = glm::min(lo, c);
+            hi = glm::max(hi, c);
+        }
+        return ShadeBox{glm::inverse(m), lo, hi};
+    };
+    const ShadeBox floor = box({0, -0.5f, 0}, {20, 1, 10});
+    struct Case {
+        std::vector<ShadeBox> boxes;
+        Vec4 hole;  // x0 >= x1: none
+        const char* what;
+    } cases[] = {
+        {{}, Vec4(0), "no blocks"},
+        {{floor}, Vec4(-9.95f, -4.95f, 9.95f, 4.95f), "one floor, drawn in a little"},
+        {{floor, box({0, 1.0f, 0}, {40, 0.5f, 40})},
+         Vec4(-9.95f, -4.95f, 9.95f, 4.95f),
+         "a wider platform above the land leaves the floor's"},
+        {{floor, box({0, -0.5f, 0}, {30, 1, 30}, 45.0f)},
+         Vec4(-9.95f, -4.95f, 9.95f, 4.95f),
+         "a wider floor turned off the axes leaves the floor's"},
+        {{floor, box({0, -0.5f, 0}, {30, 1, 12}, 90.0f)},
+         Vec4(-5.95f, -14.95f, 5.95f, 14.95f),
+         "a wider floor turned a quarter is square to the axes"},
+        {{box({0, -1.0f, 0}, {20, 1, 20})}, Vec4(0), "a floor under the land"},
+    };
+    for (const Case& c : cases) {
+        const Vec4 hole = LandHoleOf(c.boxes, -0.08f);
+        if (c.hole.x >= c.hole.z) {
+            EXPECT_GE(hole.x, hole.z) << c.what;
+            continue;
+        }
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(hole[i], c.hole[i], 1e-3f) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace glint::test
