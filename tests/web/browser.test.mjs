@@ -330,6 +330,11 @@ describe('the installed app', () => {
         page = await openGame(browser, own.url('?scene=Level%201&seed=7'));
         assert.equal(await page.evaluate(() => Module.glintMessage), undefined, page.lines.join('\n'));
         assert.equal((await dumpState(page)).scene, 'Level 1');
+        // The page asked for the data itself, ahead of the game's script, which then asked for
+        // it no more.
+        const dataAskers = await page.evaluate(() => performance.getEntriesByType('resource')
+          .filter((e) => /\.data$/.test(new URL(e.name).pathname)).map((e) => e.initiatorType));
+        assert.ok(dataAskers.includes('fetch') && !dataAskers.includes('xmlhttprequest'), JSON.stringify(dataAskers));
         await page.close();
 
         // A new build (here: the same files under a new build name): once no page of the old
