@@ -22,7 +22,8 @@ std::string Quoted(const std::string& text) {
 
 // Checks that an option's text is a whole number in [lo, hi]: digits only (no sign, no
 // fraction, no exponent), so "-5" or "1e3" get the message instead of a wrapped or rounded
-// value.
+// value. The text is rewritten as the plain number it names, because the option reader takes
+// a leading 0 for octal ("0214" would be 140, below a width's least).
 CLI::Validator WholeNumber(uint64_t lo, uint64_t hi) {
     const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
     return CLI::Validator(
@@ -34,6 +35,7 @@ CLI::Validator WholeNumber(uint64_t lo, uint64_t hi) {
             const auto [at, ec] = std::from_chars(text.data(), end, v);
             if (!digits || ec != std::errc() || at != end || v < lo || v > hi)
                 return "expected a whole number from " + range + ", not " + Quoted(text);
+            text = std::to_string(v);
             return {};
         },
         range);
@@ -84,7 +86,7 @@ void DeclareOptions(CLI::App& app, Options& o, std::string& network) {
     app.add_option("--assets", o.assetsDir, "The folder of scene and template files");
     app.add_option("--seed", o.seed, "The random seed, for a reproducible run")
         ->type_name("N")
-        ->check(WholeNumber(0, std::numeric_limits<uint64_t>::max()));
+        ->transform(WholeNumber(0, std::numeric_limits<uint64_t>::max()));
     app.add_option("--network", network, "Override network reachability: none, carrier or local")
         ->check(CLI::IsMember({"none", "carrier", "local"}));
     app.add_option("--seconds", o.seconds,
@@ -98,10 +100,10 @@ void DeclareOptions(CLI::App& app, Options& o, std::string& network) {
                    "Append a line to this file for every stored write (time, value, key)");
     app.add_option("--width", o.width, "Window width in pixels")
         ->type_name("W")
-        ->check(WholeNumber(160, 16384));
+        ->transform(WholeNumber(160, 16384));
     app.add_option("--height", o.height, "Window height in pixels")
         ->type_name("H")
-        ->check(WholeNumber(120, 16384));
+        ->transform(WholeNumber(120, 16384));
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
     app.add_flag("--verbose", o.verbose, "Log what the engine does");
     app.add_option("--ads", o.ads,

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/options.h"
 #include "app/script.h"
 #include "engine/core/settings_store.h"
 #include "engine/store/sqlite_store.h"
@@ -370,6 +371,19 @@ TEST(Cli, ManyScriptActionsThatFindNoWidgetAreCountedNotEachTold) {
     EXPECT_EQ(Count(r.output, "995 more actions found no shown widget (the last at line 1000)"), 1u)
         << r.output;
     EXPECT_LT(r.output.size(), 1000u);
+}
+
+// A number typed with leading zeros means the plain decimal number, not an octal one.
+TEST(Cli, NumbersWithLeadingZerosAreDecimal) {
+    const char* argv[] = {"glint", "--width=0214",    "--height",     "0300", "--seed",
+                          "010",   "--seconds=010.5", "--ad-seconds", "05"};
+    const ParseResult r = ParseOptions(static_cast<int>(std::size(argv)), argv);
+    ASSERT_TRUE(r.options) << r.message;
+    EXPECT_EQ(r.options->width, 214);
+    EXPECT_EQ(r.options->height, 300);
+    EXPECT_EQ(r.options->seed, 10u);
+    EXPECT_EQ(r.options->seconds, 10.5);
+    EXPECT_EQ(r.options->adSeconds, 5.0);
 }
 
 TEST(Script, ParsesActionsAndRejectsBadLines) {
