@@ -9,9 +9,11 @@
 # The CI budget: each target has a number of inputs that takes about one core-minute here
 # (below); the run gets 3 minutes of all the cores that `nproc` reports, split evenly over the
 # targets in whole core-minutes, at least one a target. Each core-minute is one process with
-# its own seed (1, 2, ...) and its own work folder, started from the seeds alone, so a run that
-# passed passes again on the same code and the same number of cores. On 2 cores that is one
-# core-minute a target (3 minutes); on 15 cores, seven a target (still about 3 minutes).
+# its own seed (1, 2, ...) and its own work folder, started from the seeds alone. The seed fixes
+# the mutations but not the whole run: addresses differ from run to run (and with them the paths
+# some inputs take), so two runs of one slot reach different inputs after a few thousand. A crash
+# that shows once is a fault all the same; keep its input (below) and fix it. On 2 cores that is
+# one core-minute a target (3 minutes); on 15 cores, seven a target (still about 3 minutes).
 #
 # Targets: scene_file scene_object script options store ad_events. Prints inputs executed per
 # target; a crash fails the script and leaves its input in build/clang/fuzz/artifacts/TARGET/.
