@@ -233,13 +233,16 @@ NavMeshPtr BuildNavMesh(const std::string& sceneName, const std::vector<NavBox>&
     rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
     cfg.bmin[1] -= settings.agentMaxClimb + cfg.ch;  // room for marking below the lowest box
     // Sized in doubles first: a block a billion units wide would overflow the grid's int sizes
-    // (and ask for terabytes). The polygon mesh numbers its corners in 16-bit cells, so a
-    // side longer than that wraps around (Recast then fails an assertion building the detail
-    // mesh) even when the whole grid is small enough.
+    // (and ask for terabytes). The build's time grows with the area and, faster, with the
+    // longest side (a floor 19,467 cells long and 180 deep took 11 s, a square of 1,000 a side
+    // 0.8 s), and it runs before the scene's first frame, so a grid far past any real scene's
+    // (the largest level's is 240 x 224) is refused rather than freezing the game. The limits
+    // also keep the polygon mesh's corners within its 16-bit cell numbers.
     const double cellsX = std::ceil((double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
     const double cellsZ = std::ceil((double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
-    constexpr double kMaxSideCells = 65535.0;
-    if (!(cellsX * cellsZ <= 4096.0 * 4096.0) || !(cellsX <= kMaxSideCells) ||
+    constexpr double kMaxCells = 1024.0 * 1024.0;
+    constexpr double kMaxSideCells = 4096.0;
+    if (!(cellsX * cellsZ <= kMaxCells) || !(cellsX <= kMaxSideCells) ||
         !(cellsZ <= kMaxSideCells)) {
         char spans[64];
         std::snprintf(spans, sizeof spans, "%.0f x %.0f", cellsX, cellsZ);

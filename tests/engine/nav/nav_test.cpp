@@ -123,6 +123,7 @@ TEST(NavBuildTest, FailsWithAMessageNamingTheSceneAndTheStep) {
         {"narrow", {Box({0, 0, 0}, {0.5f, 1, 20}, true)}, {}, "agent radius"},
         {"bad_cells", Arena(), zeroCells, "cellSize"},
         {"huge", {Box({0, -0.5f, 0}, {2000, 1, 2000}, true)}, {}, "larger cellSize"},
+        {"long_strip", {Box({0, -0.5f, 0}, {5840, 1, 54}, true)}, {}, "larger cellSize"},
         {"a_billion_wide", {Box({0, -0.5f, 0}, {1e9f, 1, 10}, true)}, {}, "larger cellSize"},
     };
     RecastNav nav;
