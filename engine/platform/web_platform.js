@@ -2,7 +2,17 @@
 // The write-back runs here, driven by timers and page events, which go on while the page is
 // hidden and no frames run.
 mergeInto(LibraryManager.library, {
-  glint_mount_persistent_folder__deps: ['$FS', '$IDBFS'],
+  // Mounts an IndexedDB-backed folder at `path` and returns its mount, for syncing that folder
+  // alone (FS.syncfs would sync every IndexedDB folder mounted). Throws what the file system
+  // throws.
+  $glintMountIndexedDb__deps: ['$FS', '$IDBFS'],
+  $glintMountIndexedDb: function(path) {
+    FS.mkdirTree(path);
+    FS.mount(IDBFS, {}, path);
+    return FS.lookupPath(path).node.mount;
+  },
+
+  glint_mount_persistent_folder__deps: ['$FS', '$IDBFS', '$glintMountIndexedDb'],
   glint_mount_persistent_folder: function(dir, delayMs, ready, lost, context) {
     const path = UTF8ToString(dir);
     // The write-back's state, also read by the browser test for its figures. `access` is
@@ -118,9 +128,7 @@ mergeInto(LibraryManager.library, {
     const mount = (access) => {
       let mounted;
       try {
-        FS.mkdirTree(path);
-        FS.mount(IDBFS, {}, path);
-        mounted = FS.lookupPath(path).node.mount;
+        mounted = glintMountIndexedDb(path);
       } catch (e) {
         return report('cannot mount ' + path + ': ' + e);
       }
@@ -260,7 +268,7 @@ mergeInto(LibraryManager.library, {
   // The build's kept folder (web_platform.h). Its state, read by the browser tests:
   // Module.glintKept = { build, kept (IndexedDB is there), removed (other builds' entries
   // deleted), writes, failed }.
-  glint_mount_build_folder__deps: ['$FS', '$IDBFS'],
+  glint_mount_build_folder__deps: ['$FS', '$IDBFS', '$glintMountIndexedDb'],
   glint_mount_build_folder: function(dir, build, ready, context) {
     const path = UTF8ToString(dir), name = UTF8ToString(build);
     const kept = Module['glintKept'] = {
@@ -274,9 +282,7 @@ mergeInto(LibraryManager.library, {
     };
     let mount;
     try {
-      FS.mkdirTree(path);
-      FS.mount(IDBFS, {}, path);
-      mount = FS.lookupPath(path).node.mount;
+      mount = glintMountIndexedDb(path);
     } catch (e) {
       return done(false, 'cannot mount ' + path + ': ' + e);
     }
