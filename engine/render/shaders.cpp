@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace glint {
@@ -596,40 +597,41 @@ std::string InfoLog(GLuint object, bool program) {
 
 unsigned CompileProgram(const ShaderSource& source, GlFlavour flavour, std::string* error,
                         const std::string& defines) {
-    auto compile = [&](GLenum type, const char* body, const char* what) -> GLuint {
+    auto compile = [&](GLenum type, const char* body) {
         const GLuint s = glCreateShader(type);
         const char* parts[3] = {ShaderPreamble(flavour), defines.c_str(), body};
         glShaderSource(s, 3, parts, nullptr);
         glCompileShader(s);
-        GLint ok = 0;
-        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            if (error)
-                *error = std::string("shader '") + source.name + "' (" + what +
-                         ") does not compile: " + InfoLog(s, false);
-            glDeleteShader(s);
-            return 0;
-        }
         return s;
     };
-    const GLuint vs = compile(GL_VERTEX_SHADER, source.vertex, "vertex");
-    if (!vs) return 0;
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, source.fragment, "fragment");
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
+    // Both stages compile and the program links before anything is asked of the driver: each
+    // status query waits for the work queued before it (in a browser, a round trip to the
+    // process that compiles), so a good program asks once, for its link status. A stage that
+    // did not compile makes the link fail, and only then are the stages asked which it was.
+    const GLuint vs = compile(GL_VERTEX_SHADER, source.vertex);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, source.fragment);
     const GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
     glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok && error) {
+        const std::pair<GLuint, const char*> stages[] = {{vs, "vertex"}, {fs, "fragment"}};
+        *error = std::string("shader '") + source.name + "' does not link: " + InfoLog(p, true);
+        for (const auto& [shader, what] : stages) {
+            GLint compiled = 0;
+            glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+            if (!compiled) {
+                *error = std::string("shader '") + source.name + "' (" + what +
+                         ") does not compile: " + InfoLog(shader, false);
+                break;
+            }
+        }
+    }
+    glDeleteShader(vs);
+    glDeleteShader(fs);
     if (!ok) {
-        if (error)
-            *error = std::string("shader '") + source.name + "' does not link: " + InfoLog(p, true);
         glDeleteProgram(p);
         return 0;
     }
