@@ -35,6 +35,9 @@ target_link_options(glint PRIVATE
   ${preload}
   "SHELL:--shell-file ${web_shell}"
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  # The renderer uses core WebGL2 only: enabling every extension the browser offers, one call
+  # each, took 50 ms in a profile of a phone's start-up (4x slowed CPU) for nothing.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sMINIFY_HTML=0
