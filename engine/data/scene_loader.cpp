@@ -222,10 +222,15 @@ public:
         if (def.contains("template")) {
             field_ = "template";
             if (!def["template"].is_string()) Fail("expected a template name");
-            const ObjectTemplate* t = FindTemplate(def["template"].get<std::string>());
-            field_.clear();
             // The template's objects join this file; the definition may rename and place it.
-            auto built = BuildTemplate(world_, *t);
+            // A template read for the first time comes with its check build, which is kept.
+            const std::string name = def["template"].get<std::string>();
+            std::string err;
+            std::vector<std::unique_ptr<GameObject>> built;
+            const ObjectTemplate* t = world_.System<TemplateLibrary>().Get(name, &err, &built);
+            if (!t) Fail("template '" + name + "': " + err);
+            field_.clear();
+            if (built.empty()) built = BuildTemplate(world_, *t);
             o = built.front().get();
             for (auto& b : built) objects_.push_back(std::move(b));
             if (parent) o->SetParent(parent);
@@ -406,7 +411,8 @@ std::vector<std::unique_ptr<GameObject>> BuildTemplate(World& world, const Objec
     return objects;
 }
 
-const ObjectTemplate* TemplateLibrary::Get(const std::string& name, std::string* error) {
+const ObjectTemplate* TemplateLibrary::Get(const std::string& name, std::string* error,
+                                           std::vector<std::unique_ptr<GameObject>>* built) {
     if (auto it = loaded_.find(name); it != loaded_.end()) return it->second.get();
     if (auto it = failed_.find(name); it != failed_.end()) {
         if (error) *error = it->second;
@@ -426,7 +432,9 @@ const ObjectTemplate* TemplateLibrary::Get(const std::string& name, std::string*
         // (a spawner) finds itself; one that includes itself is caught by the build.
         loaded_[name] = std::move(t);
         try {
-            BuildTemplate(world_, *raw);  // a dry build checks every component and field
+            // A build checks every component and field.
+            std::vector<std::unique_ptr<GameObject>> checked = BuildTemplate(world_, *raw);
+            if (built) *built = std::move(checked);
         } catch (...) {
             loaded_.erase(name);
             throw;

@@ -36,8 +36,12 @@ std::string ReadTextFile(const std::string& path, const std::string& what);
 class TemplateLibrary : public WorldSystem {
 public:
     explicit TemplateLibrary(World& world) : world_(world) {}
-    // The template, or nullptr with `error` set when the file is missing or broken.
-    const ObjectTemplate* Get(const std::string& name, std::string* error);
+    // The template, or nullptr with `error` set when the file is missing or broken. A caller
+    // about to build the template passes `built`: when this call loaded it, the objects of its
+    // check build are handed over there instead of being thrown away (else `built` is left
+    // empty and the caller builds).
+    const ObjectTemplate* Get(const std::string& name, std::string* error,
+                              std::vector<std::unique_ptr<GameObject>>* built = nullptr);
 
 private:
     World& world_;
