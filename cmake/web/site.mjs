@@ -31,9 +31,9 @@ const put = (name, content) => {
   writeFileSync(join(siteDir, name), bytes);
   written.set(name, bytes);
 };
-// A file under its hashed name; returns that name.
-const hashed = (dir, name) => {
-  const bytes = readFileSync(join(dir, name));
+// A file under its hashed name, after `edit`; returns that name.
+const hashed = (dir, name, edit = (bytes) => bytes) => {
+  const bytes = edit(readFileSync(join(dir, name)));
   const dot = name.lastIndexOf('.');
   const served = `${name.slice(0, dot)}.${hash(bytes)}${name.slice(dot)}`;
   put(served, bytes);
@@ -41,7 +41,14 @@ const hashed = (dir, name) => {
 };
 
 const files = {};  // the linked page's own name -> the served name
-for (const name of ['index.js', 'index.wasm', 'index.data']) files[name] = hashed(pageDir, name);
+// The data packager stamps the script with a random id (read only by a preload cache this build
+// does not use), which made every link a new build for every phone; the data's hash takes its
+// place, so the same sources give the same site.
+const dataHash = hash(readFileSync(join(pageDir, 'index.data')));
+const stamped = (bytes) => Buffer.from(bytes.toString('utf8')
+  .replace(/"package_uuid":"[^"]*"/, `"package_uuid":"${dataHash}"`));
+files['index.js'] = hashed(pageDir, 'index.js', stamped);
+for (const name of ['index.wasm', 'index.data']) files[name] = hashed(pageDir, name);
 const icons = [192, 512].map((size) => ({ size, src: hashed(iconDir, `icon-${size}.png`) }));
 
 const manifest = {
