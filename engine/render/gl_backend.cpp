@@ -43,41 +43,6 @@ void TextureParams(GLint minFilter) {
 
 // ---- Set-up -------------------------------------------------------------------------------
 
-namespace {
-
-// The land round a floor's footprint `hole` (x0, z0, x1, z1; x0 >= x1: none, the land whole
-// round `around`): rings of the footprint grown outwards, their corners rounded, out to where
-// the land is all haze and meets the horizon to a small fraction of a pixel. Only positions on
-// the land (y is its height, set by the shader).
-MeshData LandRing(Vec4 hole, Vec2 around) {
-    if (!(hole.x < hole.z && hole.y < hole.w)) hole = Vec4(around, around);
-    // The haze starts some way out and changes slowly: few rings, their faces few too, since
-    // the software rasteriser pays for each face that crosses the screen.
-    const float radii[] = {0, 8, 28, 70, 160, 400, 1e6f};
-    constexpr int kPerRing = 12;  // each corner's arc in three points
-    const Vec2 corner[4] = {{hole.z, hole.w}, {hole.x, hole.w}, {hole.x, hole.y}, {hole.z, hole.y}};
-    MeshData m;
-    for (float r : radii)
-        for (int c = 0; c < 4; ++c)
-            for (int k = 0; k < 3; ++k) {
-                const float a = glm::radians(90.0f * static_cast<float>(c) + 45.0f * k);
-                MeshVertex v;
-                v.position = {corner[c].x + r * std::cos(a), 0.0f, corner[c].y + r * std::sin(a)};
-                m.vertices.push_back(v);
-            }
-    for (size_t r = 0; r + 1 < std::size(radii); ++r)
-        for (int i = 0; i < kPerRing; ++i) {
-            const auto at = [&](size_t ring, int k) {
-                return static_cast<uint16_t>(ring * kPerRing + static_cast<size_t>(k % kPerRing));
-            };
-            m.indices.insert(m.indices.end(), {at(r, i), at(r, i + 1), at(r + 1, i + 1), at(r, i),
-                                               at(r + 1, i + 1), at(r + 1, i)});
-        }
-    return m;
-}
-
-}  // namespace
-
 bool GlBackend::Init(GlFlavour flavour, std::string* error) {
     flavour_ = flavour;
     struct {
@@ -128,29 +93,9 @@ bool GlBackend::Init(GlFlavour flavour, std::string* error) {
     navVao_ = NewVao();
     PositionAttribs(navVbo_);
     glBindVertexArray(0);
-    // The sky's dome: rings of directions from the nadir to the zenith, closer near the horizon
-    // where the colours change fastest. Its band under the horizon is drawn only when there is
-    // no land to cover it.
-    MeshData dome;
-    const float rings[] = {-90, 0, 4, 10, 20, 34, 55, 90};
-    constexpr int kAround = 24;
-    for (float elevation : rings)
-        for (int i = 0; i < kAround; ++i) {
-            const float e = glm::radians(elevation);
-            const float a = 2.0f * 3.14159265f * static_cast<float>(i) / kAround;
-            MeshVertex v;
-            v.position = {std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a)};
-            dome.vertices.push_back(v);
-        }
-    for (size_t r = 0; r + 1 < std::size(rings); ++r)
-        for (int i = 0; i < kAround; ++i) {
-            const auto at = [&](size_t ring, int k) {
-                return static_cast<uint16_t>(ring * kAround + static_cast<size_t>(k % kAround));
-            };
-            dome.indices.insert(dome.indices.end(), {at(r, i), at(r, i + 1), at(r + 1, i + 1),
-                                                     at(r, i), at(r + 1, i + 1), at(r + 1, i)});
-        }
-    domeAboveLand_ = 6 * kAround;
+    uint32_t aboveHorizon = 0;
+    const MeshData dome = MakeSkyDome(&aboveHorizon);
+    domeAboveLand_ = static_cast<GLsizei>(aboveHorizon);
     UploadMesh(dome, dome_);
     domeVao_ = NewVao();
     MeshAttribs(dome_);
@@ -501,7 +446,7 @@ void GlBackend::DrawSky(const FramePlan& plan, const CameraView* view, Vec4 clea
                                         ? Vec2(l.shadeRect.x + 0.5f / l.shadeRect.z,
                                                l.shadeRect.y + 0.5f / l.shadeRect.w)
                                         : Vec2(view->eye.x, view->eye.z);
-                UploadMesh(LandRing(l.landHole, around), land_);
+                UploadMesh(MakeLandRing(l.landHole, around), land_);
                 glBindVertexArray(landVao_);
                 MeshAttribs(land_);
                 landMadeFor_ = l.landHole;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <iterator>
 
 namespace glint {
 
@@ -112,6 +113,59 @@ glm::mat4 Translate(Vec3 v) { return glm::translate(glm::mat4(1.0f), v); }
 glm::mat4 RotX(float deg) { return glm::rotate(glm::mat4(1.0f), deg * kDeg, kRight); }
 glm::mat4 RotZ(float deg) { return glm::rotate(glm::mat4(1.0f), deg * kDeg, kForward); }
 glm::mat4 About(Vec3 pivot, const glm::mat4& m) { return Translate(pivot) * m * Translate(-pivot); }
+
+namespace {
+// Faces between each ring of `perRing` vertices and the next, the rings stored one after
+// another from `m`'s first vertex.
+void StitchRings(MeshData& m, size_t rings, int perRing) {
+    for (size_t r = 0; r + 1 < rings; ++r)
+        for (int i = 0; i < perRing; ++i) {
+            const auto at = [&](size_t ring, int k) {
+                return static_cast<uint16_t>(ring * static_cast<size_t>(perRing) +
+                                             static_cast<size_t>(k % perRing));
+            };
+            m.indices.insert(m.indices.end(), {at(r, i), at(r, i + 1), at(r + 1, i + 1), at(r, i),
+                                               at(r + 1, i + 1), at(r + 1, i)});
+        }
+}
+}  // namespace
+
+MeshData MakeSkyDome(uint32_t* aboveHorizon) {
+    const float rings[] = {-90, 0, 4, 10, 20, 34, 55, 90};
+    constexpr int kAround = 24;
+    MeshData dome;
+    for (float elevation : rings)
+        for (int i = 0; i < kAround; ++i) {
+            const float e = glm::radians(elevation);
+            const float a = 2.0f * 3.14159265f * static_cast<float>(i) / kAround;
+            MeshVertex v;
+            v.position = {std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a)};
+            dome.vertices.push_back(v);
+        }
+    StitchRings(dome, std::size(rings), kAround);
+    if (aboveHorizon) *aboveHorizon = 6 * kAround;  // after the band from the nadir to 0 degrees
+    return dome;
+}
+
+MeshData MakeLandRing(Vec4 hole, Vec2 around) {
+    if (!(hole.x < hole.z && hole.y < hole.w)) hole = Vec4(around, around);
+    // The haze starts some way out and changes slowly: few rings, their faces few too, since
+    // the software rasteriser pays for each face that crosses the screen.
+    const float radii[] = {0, 8, 28, 70, 160, 400, 1e6f};
+    constexpr int kPerRing = 12;  // each corner's arc in three points
+    const Vec2 corner[4] = {{hole.z, hole.w}, {hole.x, hole.w}, {hole.x, hole.y}, {hole.z, hole.y}};
+    MeshData m;
+    for (float r : radii)
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 3; ++k) {
+                const float a = glm::radians(90.0f * static_cast<float>(c) + 45.0f * k);
+                MeshVertex v;
+                v.position = {corner[c].x + r * std::cos(a), 0.0f, corner[c].y + r * std::sin(a)};
+                m.vertices.push_back(v);
+            }
+    StitchRings(m, std::size(radii), kPerRing);
+    return m;
+}
 
 MeshData MakeBoxMesh() {
     MeshData m;

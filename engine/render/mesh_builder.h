@@ -71,6 +71,16 @@ glm::mat4 RotZ(float degrees);
 glm::mat4 About(Vec3 pivot, const glm::mat4& m);
 
 MeshData MakeBoxMesh();  // unit cube centred on the origin, for arena blocks
+
+// The sky's dome: directions (a unit sphere) in rings from the nadir to the zenith, closer near
+// the horizon where the colours change fastest. `aboveHorizon` gets the first index of the
+// faces from the horizon up: the band under it is drawn only when no land covers it.
+MeshData MakeSkyDome(uint32_t* aboveHorizon);
+// The land round a floor's footprint `hole` (x0, z0, x1, z1; x0 >= x1: none, the land whole
+// round `around`): rings of the footprint grown outwards, their corners rounded, out to where
+// the land is all haze and meets the horizon to a small fraction of a pixel. Only positions on
+// the land's plane (y 0; the shader sets the height).
+MeshData MakeLandRing(Vec4 hole, Vec2 around);
 // Drawn for unknown mesh names: a small white cube standing on the origin.
 MeshData MakePlaceholderMesh();
 

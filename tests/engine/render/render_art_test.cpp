@@ -2,12 +2,14 @@
 // label asks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <glm/glm.hpp>
 #include <map>
 #include <tuple>
 
+#include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_library.h"
 #include "engine/render/text.h"
 #include "tests/support/temp_dir.h"
@@ -44,6 +46,60 @@ TEST(MeshLibrary, NamesFindTheirMeshUnknownNamesDoNotAndReRegisteringReplaces) {
     // Out of range gives the placeholder, never a crash.
     EXPECT_EQ(MeshAt(-5).mesh.indices.size(), MeshAt(kPlaceholderMesh).mesh.indices.size());
     EXPECT_EQ(MeshAt(1 << 20).mesh.indices.size(), MeshAt(kPlaceholderMesh).mesh.indices.size());
+}
+
+// The land must leave the floor's footprint open (else it covers the floor) and reach the
+// horizon; faces that touch only the indices a mesh has.
+TEST(SkyAndLand, TheLandRingLeavesTheFootprintOpenAndReachesTheHorizon) {
+    const Vec4 hole(-10.0f, -4.0f, 6.0f, 12.0f);
+    struct Case {
+        Vec4 hole;
+        bool open;
+    } cases[] = {{hole, true}, {Vec4(1.0f, 1.0f, 0.0f, 0.0f), false}};  // the second: no hole
+    for (const Case& c : cases) {
+        const MeshData m = MakeLandRing(c.hole, Vec2(3.0f, 5.0f));
+        ASSERT_FALSE(m.indices.empty());
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        float farthest = 0.0f;
+        for (const MeshVertex& v : m.vertices) {
+            EXPECT_EQ(v.position.y, 0.0f);
+            if (c.open) {
+                const bool inside = v.position.x > hole.x + 1e-3f &&
+                                    v.position.x < hole.z - 1e-3f &&
+                                    v.position.z > hole.y + 1e-3f && v.position.z < hole.w - 1e-3f;
+                EXPECT_FALSE(inside) << v.position.x << ", " << v.position.z;
+            }
+            farthest = std::max(farthest,
+                                glm::length(glm::vec2(v.position.x - 3.0f, v.position.z - 5.0f)));
+        }
+        EXPECT_GT(farthest, 1e5f);
+        for (uint16_t i : m.indices) EXPECT_LT(i, m.vertices.size());
+        // Every face's centre lies outside the footprint: no face spans it.
+        for (size_t t = 0; c.open && t < m.indices.size(); t += 3) {
+            glm::vec3 centre(0.0f);
+            for (size_t k = 0; k < 3; ++k) centre += m.vertices[m.indices[t + k]].position / 3.0f;
+            EXPECT_FALSE(centre.x > hole.x && centre.x < hole.z && centre.z > hole.y &&
+                         centre.z < hole.w)
+                << "face " << t / 3;
+        }
+    }
+}
+
+// The dome's faces from its "above the horizon" index on lie at or above the horizon, and
+// those before it at or below: the land covers exactly the band that is left out.
+TEST(SkyAndLand, TheDomesBandUnderTheHorizonEndsWhereItSays) {
+    uint32_t above = 0;
+    const MeshData dome = MakeSkyDome(&above);
+    ASSERT_GT(above, 0u);
+    ASSERT_LT(above, dome.indices.size());
+    for (const MeshVertex& v : dome.vertices) EXPECT_NEAR(glm::length(v.position), 1.0f, 1e-5f);
+    for (size_t i = 0; i < dome.indices.size(); ++i) {
+        const float y = dome.vertices[dome.indices[i]].position.y;
+        if (i < above)
+            EXPECT_LE(y, 1e-6f) << "index " << i;
+        else
+            EXPECT_GE(y, -1e-6f) << "index " << i;
+    }
 }
 
 // ---- Text --------------------------------------------------------------------------------
