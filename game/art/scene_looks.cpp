@@ -470,7 +470,10 @@ SceneLook MakeSceneLook(World& world) {
     const float reach = menu ? 22.0f : 15.0f;
     for (float z = lo.y - reach; z < hi.y + reach; z += kCell)
         for (float x = lo.x - reach; x < hi.x + reach; x += kCell) {
-            const Vec2 q(x + draw.Range(0.0f, kCell), z + draw.Range(0.0f, kCell));
+            // Each draw a statement of its own: a call's arguments have no set order, and the
+            // compilers differ (these keep the order the desktop's compiler took, z first).
+            const float jitterZ = draw.Range(0.0f, kCell);
+            const Vec2 q(x + draw.Range(0.0f, kCell), z + jitterZ);
             const float roll = draw.Next(), kind = draw.Next(), size = draw.Next(),
                         turn = draw.Next();
             const Vec2 out = glm::max(glm::max(lo - q, q - hi), Vec2(0.0f));
@@ -503,9 +506,10 @@ SceneLook MakeSceneLook(World& world) {
         for (int i = 0; i < hills; ++i) {
             const float a = 2.0f * kPi * (static_cast<float>(i) + draw.Range(-0.3f, 0.3f)) / hills;
             const Vec2 q = middle + Vec2(std::sin(a), std::cos(a)) * (radius + draw.Range(-20, 25));
+            const float depth = draw.Range(40, 70), height = draw.Range(22, 48);
+            const Vec3 size(draw.Range(55, 90), height, depth);
             look.props.push_back({"prop_hill" + std::to_string(i % 3) + "_tint",
-                                  Vec3(q.x, ground - 1.0f, q.y), a * 180.0f / kPi + 90.0f,
-                                  Vec3(draw.Range(55, 90), draw.Range(22, 48), draw.Range(40, 70)),
+                                  Vec3(q.x, ground - 1.0f, q.y), a * 180.0f / kPi + 90.0f, size,
                                   Tint(t.hills)});
         }
     }
@@ -514,7 +518,8 @@ SceneLook MakeSceneLook(World& world) {
         // sequence, so that they stand where they do whatever the props behind take).
         Draw petals(world.activeSceneName() + " flowers");
         for (int i = 0; i < 14; ++i) {
-            const Vec3 q(petals.Range(-7.5f, 7.5f), ground, petals.Range(lo.y - 5.5f, lo.y - 0.8f));
+            const float z = petals.Range(lo.y - 5.5f, lo.y - 0.8f);
+            const Vec3 q(petals.Range(-7.5f, 7.5f), ground, z);
             if (std::fabs(q.x) < 1.2f) continue;
             look.props.push_back({"prop_flowers", q, petals.Range(0.0f, 360.0f),
                                   Vec3(petals.Range(1.6f, 2.4f)), Vec4(1.0f)});

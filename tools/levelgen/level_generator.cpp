@@ -513,10 +513,14 @@ void LevelMaker::PlaceFeatures() {
     });
     place(level_ >= 25 ? 1 + (level_ >= 65) : 0, [&](int i) { return TryPassage(i); });
     place(level_ >= 55 && rng_.Chance(0.6) ? 1 : 0, [&](int i) {
+        // Drawn one at a time, in the order the levels were first made in (the last argument
+        // first): a function's arguments have no set order of evaluation, and GCC and clang
+        // take them in opposite orders.
         const double h = R2(rng_.Uniform(2.5, 4.0));
-        const Rect r =
-            Around(R2(rng_.Uniform(-width_ / 2, width_ / 2)),
-                   R2(rng_.Uniform(-depth_ / 2, depth_ / 2)), h, R2(rng_.Uniform(2.5, 4.0)));
+        const double hz = R2(rng_.Uniform(2.5, 4.0));
+        const double cz = R2(rng_.Uniform(-depth_ / 2, depth_ / 2));
+        const double cx = R2(rng_.Uniform(-width_ / 2, width_ / 2));
+        const Rect r = Around(cx, cz, h, hz);
         if (!Free(r, kFeatureGap)) return false;
         taken_.push_back(r.Grown(kFeatureGap / 2));
         AddSolid("Tower " + std::to_string(i), r, 2.4, palette_->pillars);
@@ -554,9 +558,12 @@ void LevelMaker::PlaceFeatures() {
         return true;
     });
     place(1 + static_cast<int>(area / 90.0 * (0.4 + 0.6 * t)), [&](int i) {
-        const Rect r = Around(R2(rng_.Uniform(-width_ / 2, width_ / 2)),
-                              R2(rng_.Uniform(-depth_ / 2, depth_ / 2)),
-                              R2(rng_.Uniform(0.75, 1.75)), R2(rng_.Uniform(0.75, 1.75)));
+        // One at a time, last argument first, as for the towers.
+        const double hz = R2(rng_.Uniform(0.75, 1.75));
+        const double hx = R2(rng_.Uniform(0.75, 1.75));
+        const double cz = R2(rng_.Uniform(-depth_ / 2, depth_ / 2));
+        const double cx = R2(rng_.Uniform(-width_ / 2, width_ / 2));
+        const Rect r = Around(cx, cz, hx, hz);
         if (!Free(r, kFeatureGap)) return false;
         taken_.push_back(r.Grown(kFeatureGap / 2));
         AddSolid("Obstacle " + std::to_string(i), r, R2(rng_.Uniform(1.0, 1.8)),

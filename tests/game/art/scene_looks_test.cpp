@@ -167,6 +167,38 @@ TEST(SceneLooks, TheMainMenusPropsLeaveTheStageAndTheViewOfItOpen) {
     }
 }
 
+// The props are drawn from a sequence seeded by the scene's name, one draw at a time, so every
+// build lays them out alike: the desktop's compiler, the browser's and a phone's take a call's
+// arguments in different orders. Pinned: the first scattered prop of Level 1, its first hill's
+// size and the menu's first flowers, as the desktop lays them out.
+TEST(SceneLooks, ThePropsStandAlikeWhicheverCompilerBuiltTheGame) {
+    auto first = [](const SceneLook& look, const std::string& prefix) -> const LookProp& {
+        for (const LookProp& p : look.props)
+            if (p.mesh.rfind(prefix, 0) == 0) return p;
+        static const LookProp none;
+        ADD_FAILURE() << "no prop " << prefix;
+        return none;
+    };
+    Harness level;
+    LoadWithoutNavigation(level, "Level 1");
+    const SceneLook look = MakeSceneLook(level.world());
+    const LookProp& scattered = look.props.front();
+    const LookProp& hill = first(look, "prop_hill");
+    Harness menu;
+    menu.Load("Main Menu");
+    const SceneLook menuLook = MakeSceneLook(menu.world());
+    const LookProp& flowers = first(menuLook, "prop_flowers");
+    constexpr float kNear = 1e-3f;
+    EXPECT_EQ(scattered.mesh, "prop_tree");
+    EXPECT_NEAR(scattered.position.x, 2.9503f, kNear);
+    EXPECT_NEAR(scattered.position.z, -26.6193f, kNear);
+    EXPECT_NEAR(hill.scale.x, 67.1846f, kNear);
+    EXPECT_NEAR(hill.scale.y, 35.1390f, kNear);
+    EXPECT_NEAR(hill.scale.z, 58.3028f, kNear);
+    EXPECT_NEAR(flowers.position.x, 2.8536f, kNear);
+    EXPECT_NEAR(flowers.position.z, -3.6270f, kNear);
+}
+
 TEST(SceneLooks, ScenesWithoutBlocksKeepThePlainLook) {
     Harness h;
     h.LoadText(R"({"navigation": false, "objects": [{"name": "Camera",
