@@ -6,7 +6,8 @@
 #                          the AddressSanitizer + UndefinedBehaviorSanitizer build and every test
 #                          in it. Tests run side by side, one a core.
 #   tools/test.sh --long   the normal tier, then the long checks: the kill-at-every-write harness,
-#                          the clang build (warnings as errors, the sanitizers, the fuzz targets),
+#                          the clang build (warnings as errors, the sanitizers, the fuzz targets)
+#                          and every test in it,
 #                          the fuzz budget, ThreadSanitizer over the code that shares state
 #                          between threads, the soak sample in the sanitizer build, the
 #                          browser build with its tests in headless chromium, and the same bot
@@ -138,6 +139,9 @@ kills=$((cores * 15))
 step "kill at every write ($kills SIGKILLs, restart, check the record)" \
   python3 tests/reliability/kill_at_write.py --glint build/default/app/glint --kills "$kills"
 step "build (clang: warnings as errors, sanitizers, fuzz targets)" bash tools/build.sh clang
+# The compiler of the browser and of phones: what it does differently (the order it takes a
+# call's arguments in, for one) shows in the same tests.
+step "tests (clang)" run_tests clang
 step "fuzz (every target side by side, the CI budget)" bash tools/fuzz.sh --ci
 # A CI clone is thrown away after the run: trees no later step reads go as soon as they are done,
 # so that the run fits a smaller disk.

@@ -27,14 +27,9 @@
 #include "engine/store/sqlite_store.h"
 #include "engine/ui/page_view.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GLINT_SOAK_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GLINT_SOAK_ASAN 1
-#endif
-#endif
-#ifdef GLINT_SOAK_ASAN
+#include "tests/support/sanitizer.h"
+
+#if GLINT_UNDER_ASAN
 // The sanitizer runtime's count of live heap bytes (GCC ships no header for it).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
@@ -59,7 +54,7 @@ const std::vector<std::pair<std::string, std::string>> kModes = {
 };
 
 size_t LiveHeapBytes() {
-#ifdef GLINT_SOAK_ASAN
+#if GLINT_UNDER_ASAN
     return __sanitizer_get_current_allocated_bytes();
 #else
     return mallinfo2().uordblks;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "support/harness.h"
+#include "support/sanitizer.h"
 
 namespace glint::test {
 namespace {
@@ -53,7 +54,7 @@ TEST_P(Reproduces, TheGeneratorMakesTheCheckedInLevel) {
 }
 
 std::vector<std::vector<int>> Blocks() {
-#if defined(__SANITIZE_ADDRESS__)
+#if GLINT_UNDER_ASAN
     return {{1, 50, 100}};
 #else
     std::vector<std::vector<int>> blocks;

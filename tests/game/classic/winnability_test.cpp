@@ -15,6 +15,7 @@
 #include "game/classic/timer_controller_2m.h"
 #include "support/harness.h"
 #include "tools/levelgen/level_generator.h"
+#include "support/sanitizer.h"
 
 namespace glint::test {
 namespace {
@@ -74,7 +75,7 @@ TEST_P(Winnability, TheBotCompletesEachLevelWithAMarginOnTheCurve) {
 
 std::vector<std::vector<int>> Blocks() {
     std::vector<std::vector<int>> blocks;
-#if defined(__SANITIZE_ADDRESS__)
+#if GLINT_UNDER_ASAN
     // The sanitizer build is many times slower: a fixed sample from along the curve.
     blocks.push_back({1, 12, 23, 34, 45});
     blocks.push_back({56, 67, 78, 89, 100});
