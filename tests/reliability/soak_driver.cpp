@@ -26,7 +26,6 @@
 #include "engine/scene/world.h"
 #include "engine/store/sqlite_store.h"
 #include "engine/ui/page_view.h"
-
 #include "tests/support/sanitizer.h"
 
 #if GLINT_UNDER_ASAN

@@ -14,8 +14,8 @@
 #include "game/classic/level_name.h"
 #include "game/classic/timer_controller_2m.h"
 #include "support/harness.h"
-#include "tools/levelgen/level_generator.h"
 #include "support/sanitizer.h"
+#include "tools/levelgen/level_generator.h"
 
 namespace glint::test {
 namespace {
