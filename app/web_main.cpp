@@ -45,6 +45,8 @@ void glint_build_name(char* out, int size);
 namespace glint {
 namespace {
 
+// The two IndexedDB folders' loading starts before main() (web_main.js names them too): a
+// folder named differently there is still loaded, only later.
 constexpr const char* kDataDir = "/glint-data";  // kept in IndexedDB
 constexpr const char* kAssetsDir = "/assets";    // preloaded with the page
 constexpr const char* kKeptDir = "/glint-kept";  // this build's drawn pictures, in IndexedDB

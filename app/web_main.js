@@ -29,8 +29,29 @@ mergeInto(LibraryManager.library, {
     const screen = (typeof devicePixelRatio === 'number' && devicePixelRatio) || 1.0;
     return Math.min(screen, Module['glintMaxPixelRatio'] || screen);
   },
+  // main() mounts two folders (web_main.cpp's kDataDir and kKeptDir). Their loading starts
+  // as soon as the page's script has run, while the game's code is still being compiled and
+  // started, and main() takes them over when it asks for them (web_platform.js): a phone
+  // reads IndexedDB while it waits for the code instead of after. A page that does not run the
+  // game (its help, an address it refuses) lets the progress record go again when main()
+  // has returned.
+  $glintMountFoldersEarly__deps: ['$glintOpenPersistentFolder', '$glintOpenBuildFolder', '$glintEarlyFolders'],
+  $glintMountFoldersEarly__postset: "Module['preInit'] = [].concat(Module['preInit'] || [], glintMountFoldersEarly);",
+  $glintMountFoldersEarly: function() {
+    // The kept folder is named after the build, as glint_build_name gives it to main().
+    const build = String(Module['glintBuild'] || '');
+    if (build && lengthBytesUTF8(build) < 128 && build.indexOf('/') < 0 && build[0] !== '.')
+      glintEarlyFolders['/glint-kept'] = glintOpenBuildFolder('/glint-kept', build);
+    glintEarlyFolders['/glint-data'] = glintOpenPersistentFolder('/glint-data');
+    Module['postRun'] = [].concat(Module['postRun'] || [], () => {
+      const record = glintEarlyFolders['/glint-data'];
+      if (record) record.close();
+    });
+  },
   // The build's name (its WebAssembly file's hashed name), which the kept pictures
   // are filed under, into `out` (`size` bytes); empty when the page names none or it is longer.
+  // (Pulls in the folders' early start, which names them the same way.)
+  glint_build_name__deps: ['$glintMountFoldersEarly'],
   glint_build_name: function(out, size) {
     const name = String(Module['glintBuild'] || '');
     stringToUTF8(lengthBytesUTF8(name) < size ? name : '', out, size);

@@ -12,26 +12,95 @@ mergeInto(LibraryManager.library, {
     return FS.lookupPath(path).node.mount;
   },
 
-  glint_mount_persistent_folder__deps: ['$FS', '$IDBFS', '$glintMountIndexedDb'],
-  glint_mount_persistent_folder: function(dir, delayMs, ready, lost, context) {
-    const path = UTF8ToString(dir);
+  // Opens the IndexedDB database of the folder `path` at once and returns read(callback),
+  // which reads every file it holds into memory: callback(error, db, entries), `entries`
+  // being path -> what IndexedDB keeps for it. Neither needs the game's memory, so both can
+  // run while the game's code is still loading; each asks in as few requests as it can, as
+  // the page's thread (busy loading the code) answers each in its turn. A file that cannot be
+  // read fails the whole read: a folder loaded without its record would start a fresh one
+  // and write it back over the saved one.
+  $glintIndexedDbReader__deps: ['$IDBFS'],
+  $glintIndexedDbReader: function(path) {
+    let opened = null, waiting = [];
+    IDBFS.getDB(path, (error, db) => {
+      opened = { error: error, db: db };
+      for (const then of waiting) then();
+      waiting = null;
+    });
+    const read = (callback) => {
+      if (opened.error) return callback(opened.error);
+      let tx, keys, values;
+      try {
+        tx = opened.db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
+        const files = tx.objectStore(IDBFS.DB_STORE_NAME);
+        keys = files.getAllKeys();
+        values = files.getAll();  // in the keys' order, within the one transaction
+      } catch (e) {
+        if (tx) tx.abort();
+        return callback(e);
+      }
+      tx.onabort = () => callback(tx.error || 'the read was abandoned');
+      tx.oncomplete = () => {
+        const entries = {};
+        keys.result.forEach((key, i) => { entries[key] = values.result[i]; });
+        callback(null, opened.db, entries);
+      };
+    };
+    return (callback) => {
+      if (opened) read(callback);
+      else waiting.push(() => read(callback));
+    };
+  },
+
+  // Mounts IndexedDB at `path` and puts there the files glintIndexedDbReader read (parent
+  // folders first). Needs the game's memory. Returns the mount; throws what the file system
+  // throws.
+  $glintInstallIndexedDb__deps: ['$FS', '$IDBFS', '$glintMountIndexedDb'],
+  $glintInstallIndexedDb: function(path, entries) {
+    const mounted = glintMountIndexedDb(path);
+    for (const file of Object.keys(entries).sort()) {
+      IDBFS.storeLocalEntry(file, entries[file], (error) => { if (error) throw error; });
+    }
+    return mounted;
+  },
+
+  // Folders whose loading began before main() asked for them (glintMountFoldersEarly):
+  // path -> the folder's handle, until main() takes it.
+  $glintEarlyFolders: {},
+
+  // Starts loading the persistent folder at `path` (web_platform.h): takes the folder's lock
+  // or learns that another tab holds it, then mounts it and loads what IndexedDB holds.
+  // Returns its handle, whose attach(delayMs, ready, lost) hands the outcome to the game
+  // (at once when it is already known) and whose close() lets go of a folder the game never
+  // asked for.
+  $glintOpenPersistentFolder__deps: ['$FS', '$IDBFS', '$glintIndexedDbReader', '$glintInstallIndexedDb'],
+  $glintOpenPersistentFolder: function(path) {
     // The write-back's state, also read by the browser test for its figures. `access` is
     // 'kept' (this page holds the folder and writes it back), 'elsewhere' (another tab holds
     // it: read, never written back), 'lost' (held, then handed to another tab) or 'memory'
-    // (no IndexedDB).
+    // (no IndexedDB). `early`: the loading began before main() asked for it.
     const wb = Module['glintWriteBack'] = {
-      path: path, delayMs: delayMs, requested: 0, started: 0, finished: 0, failed: 0,
+      path: path, delayMs: 0, requested: 0, started: 0, finished: 0, failed: 0,
       oldestChange: null, inFlight: false, timer: null, lastMs: 0, maxMs: 0, maxAgeMs: 0,
-      access: null, lockName: 'glint-folder:' + path, afterWrite: null,
+      access: null, lockName: 'glint-folder:' + path, afterWrite: null, early: false,
     };
+    // What the game is told, once it asks: the access the folder was loaded with, and whether
+    // the folder was lost since.
+    const folder = { ready: null, lost: false, loaded: null, wasLost: false, closed: false };
     const ACCESS = { kept: 0, memory: 1, elsewhere: 2 };
     const report = (error, access) => {
       if (error) {
         err('store: ' + error + '; progress will not be kept after this page closes');
         access = 'memory';
       }
-      wb.access = access;
-      {{{ makeDynCall('vii', 'ready') }}}(ACCESS[access], context);
+      // A folder handed to another tab while it loaded stays lost: nothing is written back.
+      if (wb.access !== 'lost') wb.access = access;
+      folder.loaded = ACCESS[access];
+      if (folder.ready) folder.ready(folder.loaded);
+    };
+    const tellLost = () => {
+      folder.wasLost = true;
+      if (folder.lost) folder.lost();
     };
     let db = null;       // the folder's IndexedDB database, open while the page lives
     let stored = null;   // what it holds: path -> modification time
@@ -124,20 +193,25 @@ mergeInto(LibraryManager.library, {
     });
     window.addEventListener('pagehide', () => wb.start());
 
-    // Loads what IndexedDB holds; from then on the two agree, until the game writes.
+    // Reads what IndexedDB holds, and puts it in the folder once the game has asked for it
+    // (the game's memory is there by then); from then on the two agree, until the game writes.
+    let attached = false;  // the game has asked for the folder
+    let install = null;    // puts what was read in the folder, once the game has asked
+    // The database opens while the lock is asked for; it is read once the lock is settled.
+    const read = glintIndexedDbReader(path);
     const mount = (access) => {
-      let mounted;
-      try {
-        mounted = glintMountIndexedDb(path);
-      } catch (e) {
-        return report('cannot mount ' + path + ': ' + e);
-      }
-      // This folder only (FS.syncfs would load every IndexedDB folder mounted, the build's
-      // kept pictures too, again).
-      IDBFS.syncfs(mounted, true, (error) => {
-        if (error) return report('cannot read the browser\'s storage: ' + error);
-        IDBFS.getDB(path, (dbError, opened) => {
-          if (dbError) return report('cannot open the browser\'s storage: ' + dbError);
+      read((error, opened, entries) => {
+        install = () => {
+          install = null;
+          if (error) {
+            try { FS.mkdirTree(path); } catch (e) { /* reported below */ }
+            return report('cannot read the browser\'s storage: ' + error);
+          }
+          try {
+            glintInstallIndexedDb(path, entries);
+          } catch (e) {
+            return report('cannot mount ' + path + ': ' + e);
+          }
           db = opened;
           try {
             stored = localFiles().entries;
@@ -145,7 +219,8 @@ mergeInto(LibraryManager.library, {
             return report('cannot list ' + path + ': ' + e);
           }
           report(null, access);
-        });
+        };
+        if (attached) install();
       });
     };
 
@@ -157,7 +232,10 @@ mergeInto(LibraryManager.library, {
     // answer within a few seconds has the lock taken from it.
     const locks = typeof navigator !== 'undefined' && navigator.locks;
     const channel = typeof BroadcastChannel !== 'undefined' ? new BroadcastChannel(wb.lockName) : null;
-    if (!locks && !channel) return mount('kept');  // nothing to agree with: the last write wins
+    if (!locks && !channel) {  // nothing to agree with: the last write wins
+      mount('kept');
+      return folder;
+    }
     let holding = false;  // decided to hold (mounting may still be under way)
     let release = null;   // lets go of the hold
     const letGo = () => {
@@ -167,7 +245,21 @@ mergeInto(LibraryManager.library, {
       if (wb.timer !== null) { clearTimeout(wb.timer); wb.timer = null; }
       wb.oldestChange = null;
       if (release) release();
-      {{{ makeDynCall('vi', 'lost') }}}(context);
+      if (!folder.closed) tellLost();
+    };
+    folder.attach = (delayMs, ready, lost) => {
+      wb.delayMs = delayMs;
+      folder.ready = ready;
+      folder.lost = lost;
+      attached = true;
+      if (install) install();
+      if (folder.wasLost) lost();
+    };
+    // The page will not run the game (it shows its help or why it cannot start): the folder
+    // is let go at once, so that another tab can hold it.
+    folder.close = () => {
+      folder.closed = true;
+      letGo();
     };
     const handOver = () => {
       if (!holding || wb.afterWrite) return;
@@ -216,7 +308,7 @@ mergeInto(LibraryManager.library, {
         channel.postMessage('who-holds:' + me);
         setTimeout(decide, 300);
       }
-      return;
+      return folder;
     }
 
     if (channel) channel.onmessage = (event) => { if (event.data === 'take-over') handOver(); };
@@ -237,7 +329,7 @@ mergeInto(LibraryManager.library, {
     };
     if (!takeOver) {
       locks.request(wb.lockName, { ifAvailable: true }, hold).catch(taken);
-      return;
+      return folder;
     }
     if (channel) channel.postMessage('take-over');
     const wait = new AbortController();
@@ -248,6 +340,18 @@ mergeInto(LibraryManager.library, {
         err('store: the other tab did not let go of the progress record; taking it over');
         return locks.request(wb.lockName, { steal: true }, hold).catch(taken);
       });
+    return folder;
+  },
+
+  glint_mount_persistent_folder__deps: ['$glintOpenPersistentFolder', '$glintEarlyFolders'],
+  glint_mount_persistent_folder: function(dir, delayMs, ready, lost, context) {
+    const path = UTF8ToString(dir);
+    const early = glintEarlyFolders[path];
+    delete glintEarlyFolders[path];
+    const folder = early || glintOpenPersistentFolder(path);
+    Module['glintWriteBack'].early = !!early;
+    folder.attach(delayMs, (access) => {{{ makeDynCall('vii', 'ready') }}}(access, context),
+                  () => {{{ makeDynCall('vi', 'lost') }}}(context));
   },
 
   glint_take_over_persistent_folder: function() {
@@ -267,25 +371,27 @@ mergeInto(LibraryManager.library, {
 
   // The build's kept folder (web_platform.h). Its state, read by the browser tests:
   // Module.glintKept = { build, kept (IndexedDB is there), removed (other builds' entries
-  // deleted), writes, failed }.
-  glint_mount_build_folder__deps: ['$FS', '$IDBFS', '$glintMountIndexedDb'],
-  glint_mount_build_folder: function(dir, build, ready, context) {
-    const path = UTF8ToString(dir), name = UTF8ToString(build);
+  // deleted), writes, failed, early (the loading began before main() asked for it) }.
+  // Starts loading the folder at `path`; returns its handle, whose attach(ready) hands the
+  // outcome to the game (at once when it is already known).
+  $glintOpenBuildFolder__deps: ['$FS', '$IDBFS', '$glintIndexedDbReader', '$glintInstallIndexedDb'],
+  $glintOpenBuildFolder: function(path, name) {
     const kept = Module['glintKept'] = {
       build: name, kept: false, removed: 0, writes: 0, failed: 0, timer: null, inFlight: false,
-      again: false,
+      again: false, early: false,
+    };
+    // Read at once; put in the folder once the game has asked for it.
+    const folder = { ready: null, install: null };
+    folder.attach = (ready) => {
+      folder.ready = ready;
+      if (folder.install) folder.install();
     };
     const done = (ok, why) => {
       if (!ok) err('kept files: ' + why + '; pictures are drawn on every visit');
       kept.kept = ok;
-      {{{ makeDynCall('vii', 'ready') }}}(ok ? 1 : 0, context);
+      folder.ready(ok);
     };
-    let mount;
-    try {
-      mount = glintMountIndexedDb(path);
-    } catch (e) {
-      return done(false, 'cannot mount ' + path + ': ' + e);
-    }
+    let mount = null;
     // This mount only: FS.syncfs would also sync the progress record's folder.
     const write = () => {
       kept.timer = null;
@@ -302,29 +408,51 @@ mergeInto(LibraryManager.library, {
       });
     };
     kept.request = () => { if (kept.timer === null) kept.timer = setTimeout(write, 500); };
-    IDBFS.syncfs(mount, true, (error) => {
-      if (error) return done(false, 'cannot read the browser\'s storage: ' + error);
-      try {
-        const remove = (at) => {
-          if (FS.isDir(FS.stat(at).mode)) {
-            for (const entry of FS.readdir(at)) if (entry !== '.' && entry !== '..') remove(at + '/' + entry);
-            FS.rmdir(at);
-          } else {
-            FS.unlink(at);
-          }
-        };
-        for (const entry of FS.readdir(path)) {
-          if (entry === '.' || entry === '..' || entry === name) continue;
-          remove(path + '/' + entry);
-          kept.removed++;
+    glintIndexedDbReader(path)((error, db, entries) => {
+      folder.install = () => {
+        folder.install = null;
+        if (error) return done(false, 'cannot read the browser\'s storage: ' + error);
+        try {
+          mount = glintInstallIndexedDb(path, entries);
+        } catch (e) {
+          return done(false, 'cannot mount ' + path + ': ' + e);
         }
-        FS.mkdirTree(path + '/' + name);
-      } catch (e) {
-        return done(false, 'cannot list ' + path + ': ' + e);
-      }
-      if (kept.removed) kept.request();
-      done(true);
+        try {
+          const remove = (at) => {
+            if (FS.isDir(FS.stat(at).mode)) {
+              for (const entry of FS.readdir(at)) if (entry !== '.' && entry !== '..') remove(at + '/' + entry);
+              FS.rmdir(at);
+            } else {
+              FS.unlink(at);
+            }
+          };
+          for (const entry of FS.readdir(path)) {
+            if (entry === '.' || entry === '..' || entry === name) continue;
+            remove(path + '/' + entry);
+            kept.removed++;
+          }
+          FS.mkdirTree(path + '/' + name);
+        } catch (e) {
+          return done(false, 'cannot list ' + path + ': ' + e);
+        }
+        if (kept.removed) kept.request();
+        done(true);
+      };
+      if (folder.ready) folder.install();
     });
+    return folder;
+  },
+
+  glint_mount_build_folder__deps: ['$glintOpenBuildFolder', '$glintEarlyFolders'],
+  glint_mount_build_folder: function(dir, build, ready, context) {
+    const path = UTF8ToString(dir), name = UTF8ToString(build);
+    let folder = glintEarlyFolders[path];
+    delete glintEarlyFolders[path];
+    if (folder && Module['glintKept'].build !== name) folder = null;  // not expected: same source
+    const early = !!folder;
+    if (!folder) folder = glintOpenBuildFolder(path, name);
+    Module['glintKept'].early = early;
+    folder.attach((ok) => {{{ makeDynCall('vii', 'ready') }}}(ok ? 1 : 0, context));
   },
 
   glint_keep_build_folder: function() {

@@ -205,6 +205,22 @@ describe('the page', () => {
     });
   });
 
+  // The saved progress and the kept pictures are read while the game's code loads, before
+  // main() asks for them; a page that shows its help or refuses its address holds nothing.
+  test('the folders load before the game asks; pages that do not play let the record go', T, async () => {
+    await withFreshBrowser(async (browser) => {
+      const help = await openGame(browser, site.url('?help'));
+      const refused = await openGame(browser, site.url('?seed=-5'));
+      for (const page of [help, refused]) {
+        assert.ok(await page.evaluate(() => Module.glintMessage), page.lines.join('\n'));
+      }
+      const game = await openGame(browser, site.url('?scene=Sandbox'));
+      assert.deepEqual(await game.evaluate(() => [Module.glintWriteBack.access, Module.glintWriteBack.early,
+                                                  Module.glintKept.kept, Module.glintKept.early]),
+                       ['kept', true, true, true]);
+    });
+  });
+
   // A page that a phone opens from http://ADDRESS gets no Web Locks (browsers keep them for
   // secure pages): the tabs agree over a broadcast channel instead.
   test('two tabs without Web Locks: one saves, the other does not, until it takes over', T, async () => {
