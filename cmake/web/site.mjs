@@ -41,14 +41,14 @@ const hashed = (dir, name, edit = (bytes) => bytes) => {
 };
 
 const files = {};  // the linked page's own name -> the served name
+for (const name of ['index.wasm', 'index.data']) files[name] = hashed(pageDir, name);
 // The data packager stamps the script with a random id (read only by a preload cache this build
-// does not use), which made every link a new build for every phone; the data's hash takes its
-// place, so the same sources give the same site.
-const dataHash = hash(readFileSync(join(pageDir, 'index.data')));
+// does not use), which made every link a new build for every phone; the data's hash (in its
+// served name) takes its place, so the same sources give the same site.
+const dataHash = files['index.data'].split('.')[1];
 const stamped = (bytes) => Buffer.from(bytes.toString('utf8')
   .replace(/"package_uuid":"[^"]*"/, `"package_uuid":"${dataHash}"`));
 files['index.js'] = hashed(pageDir, 'index.js', stamped);
-for (const name of ['index.wasm', 'index.data']) files[name] = hashed(pageDir, name);
 const icons = [192, 512].map((size) => ({ size, src: hashed(iconDir, `icon-${size}.png`) }));
 
 const manifest = {

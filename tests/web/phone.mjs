@@ -11,9 +11,11 @@
 //    ratio of 2.625, with no emulated slowdown.
 //   node tests/web/phone.mjs [--root SITE-DIR] [--server SERVE-MODULE] [--runs N (0: fps only)]
 //                            [--fps-query '?scene=Level%201&...'] [--seconds S]
-//                            [--first-visit-seconds S]
+//                            [--first-visit-seconds S] [--against SITE-DIR]
 // --server names the module whose serve() serves the site (default: ./serve.mjs), so that
-// another build's site can be measured with its own server.
+// another build's site can be measured with its own server. --against measures a second site
+// (say, a copy of the site before a change) in the same sitting, one run of each in turn, so
+// that the machine's load falls on both alike: its visits are printed beside the first's.
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { PredefinedNetworkConditions } from 'puppeteer-core';
@@ -33,14 +35,26 @@ const firstVisitSeconds = Number(arg('--first-visit-seconds', 1));
 const kb = (n) => (n < 10240 ? `${n} bytes` : `${(n / 1024).toFixed(0)} KiB`);
 const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
 
-const server = await serve({ root });
-const sockets = [];
-server.on('connection', (s) => sockets.push(s));
-const sent = () => sockets.reduce((sum, s) => sum + s.bytesWritten, 0);
-const url = (query) => `http://127.0.0.1:${server.address().port}/${query}`;
+const against = arg('--against', null);
+// A server of a site, counting the bytes it sends.
+async function site(dir) {
+  const server = await serve({ root: dir });
+  const sockets = [];
+  server.on('connection', (s) => sockets.push(s));
+  return {
+    dir, server,
+    sent: () => sockets.reduce((sum, s) => sum + s.bytesWritten, 0),
+    url: (query) => `http://127.0.0.1:${server.address().port}/${query}`,
+    close: () => { server.close(); server.closeAllConnections?.(); },
+  };
+}
+const sites = [await site(root)];
+if (against) sites.push(await site(resolve(against)));
+const { url } = sites[0];
 
 // One visit on the emulated phone: bytes sent and ms to the first frame.
-async function visit(profile, query, playSeconds = 1) {
+async function visit(where, profile, query, playSeconds = 1) {
+  const { sent, url } = where;
   const browser = await launch(profile);
   try {
     const page = await browser.newPage();
@@ -63,14 +77,16 @@ async function visit(profile, query, playSeconds = 1) {
 }
 
 try {
-  const cold = [], warm = [];
+  const visits = sites.map(() => ({ cold: [], warm: [] }));
   for (let i = 0; i < runs; ++i) {
-    const profile = await makeProfile();
-    try {
-      cold.push(await visit(profile, '?scene=Level%201&seed=7', firstVisitSeconds));
-      warm.push(await visit(profile, '?scene=Level%201&seed=7'));
-    } finally {
-      await profile.remove();
+    for (const [k, where] of sites.entries()) {
+      const profile = await makeProfile();
+      try {
+        visits[k].cold.push(await visit(where, profile, '?scene=Level%201&seed=7', firstVisitSeconds));
+        visits[k].warm.push(await visit(where, profile, '?scene=Level%201&seed=7'));
+      } finally {
+        await profile.remove();
+      }
     }
   }
   const show = (name, xs) => console.log(
@@ -80,8 +96,11 @@ try {
     `(medians of ${xs.length}: ${xs.map((x) => `${kb(x.bytes)} ${(x.first / 1000).toFixed(2)} s`).join('; ')})`);
   if (runs > 0) {
     if (firstVisitSeconds !== 1) console.log(`(the first visit played on for ${firstVisitSeconds} s)`);
-    show('cold visit', cold);
-    show('second visit', warm);
+    for (const [k, where] of sites.entries()) {
+      if (sites.length > 1) console.log(`${where.dir}:`);
+      show('cold visit', visits[k].cold);
+      show('second visit', visits[k].warm);
+    }
   }
 
   // Frames per second at a phone's pixel ratio.
@@ -106,6 +125,5 @@ try {
     await profile.remove();
   }
 } finally {
-  server.close();
-  server.closeAllConnections?.();
+  for (const where of sites) where.close();
 }
