@@ -86,7 +86,7 @@ mergeInto(LibraryManager.library, {
     };
     // What the game is told, once it asks: the access the folder was loaded with, and whether
     // the folder was lost since.
-    const folder = { ready: null, lost: false, loaded: null, wasLost: false, closed: false };
+    const folder = { ready: null, lost: null, loaded: null, wasLost: false, closed: false };
     const ACCESS = { kept: 0, memory: 1, elsewhere: 2 };
     const report = (error, access) => {
       if (error) {
@@ -256,7 +256,8 @@ mergeInto(LibraryManager.library, {
       if (folder.wasLost) lost();
     };
     // The page will not run the game (it shows its help or why it cannot start): the folder
-    // is let go at once, so that another tab can hold it.
+    // is let go at once, or never held if the lock has not come yet, so that another tab can
+    // hold it.
     folder.close = () => {
       folder.closed = true;
       letGo();
@@ -285,6 +286,7 @@ mergeInto(LibraryManager.library, {
       const decide = () => {
         if (!waiting) return;
         waiting = false;
+        if (folder.closed) return;  // closed before it was decided: never held
         holding = !held;
         mount(holding ? 'kept' : 'elsewhere');
       };
@@ -314,6 +316,7 @@ mergeInto(LibraryManager.library, {
     if (channel) channel.onmessage = (event) => { if (event.data === 'take-over') handOver(); };
     let granted = false;
     const hold = (lock) => {
+      if (folder.closed) return;  // closed before the lock came: let go at once
       if (!lock) return mount('elsewhere');
       granted = holding = true;
       mount('kept');
@@ -323,6 +326,7 @@ mergeInto(LibraryManager.library, {
     // Locks refused outright (an odd origin): as in a browser without them.
     const taken = (e) => {
       if (granted) { wb.afterWrite = null; letGo(); return; }
+      if (folder.closed) return;
       err('store: no lock for the progress record (' + e + ')');
       holding = true;
       mount('kept');

@@ -44,6 +44,10 @@ const levelCompleted = (page) => page.waitForFunction(() => {
   const state = glintDumpState();
   return state.store.CurrentLevel === 2 && state.texts.some((t) => t.shown && t.text === 'Level Complete!');
 }, { polling: 250, timeout: 200000 });
+// A page as a browser that gives it no Web Locks opens it (one opened from http://ADDRESS).
+const noLocks = (page) => page.evaluateOnNewDocument(() => {
+  Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
+});
 // A hung browser fails its test instead of the whole run's time.
 const T = { timeout: 240000 };
 
@@ -207,26 +211,27 @@ describe('the page', () => {
 
   // The saved progress and the kept pictures are read while the game's code loads, before
   // main() asks for them; a page that shows its help or refuses its address holds nothing.
+  // With Web Locks and without them (the tabs then agree over a broadcast channel).
   test('the folders load before the game asks; pages that do not play let the record go', T, async () => {
-    await withFreshBrowser(async (browser) => {
-      const help = await openGame(browser, site.url('?help'));
-      const refused = await openGame(browser, site.url('?seed=-5'));
-      for (const page of [help, refused]) {
-        assert.ok(await page.evaluate(() => Module.glintMessage), page.lines.join('\n'));
-      }
-      const game = await openGame(browser, site.url('?scene=Sandbox'));
-      assert.deepEqual(await game.evaluate(() => [Module.glintWriteBack.access, Module.glintWriteBack.early,
-                                                  Module.glintKept.kept, Module.glintKept.early]),
-                       ['kept', true, true, true]);
-    });
+    for (const prepare of [null, noLocks]) {
+      await withFreshBrowser(async (browser) => {
+        const help = await openGame(browser, site.url('?help'), prepare);
+        const refused = await openGame(browser, site.url('?seed=-5'), prepare);
+        for (const page of [help, refused]) {
+          assert.ok(await page.evaluate(() => Module.glintMessage), page.lines.join('\n'));
+        }
+        await pause(500);  // past the channel's wait for an answer
+        const game = await openGame(browser, site.url('?scene=Sandbox'), prepare);
+        assert.deepEqual(await game.evaluate(() => [Module.glintWriteBack.access, Module.glintWriteBack.early,
+                                                    Module.glintKept.kept, Module.glintKept.early]),
+                         ['kept', true, true, true], prepare ? 'without Web Locks' : 'with Web Locks');
+      });
+    }
   });
 
   // A page that a phone opens from http://ADDRESS gets no Web Locks (browsers keep them for
   // secure pages): the tabs agree over a broadcast channel instead.
   test('two tabs without Web Locks: one saves, the other does not, until it takes over', T, async () => {
-    const noLocks = (page) => page.evaluateOnNewDocument(() => {
-      Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
-    });
     const access = (page) => page.evaluate(() => Module.glintWriteBack.access);
     await withFreshBrowser(async (browser) => {
       const first = await openGame(browser, site.url('?scene=Sandbox'), noLocks);
