@@ -157,6 +157,7 @@ void OnRecordReady(FolderAccess access, void*) {
     if (--foldersPending == 0) Start(recordAccess);
 }
 
+// The build's name: empty when the page names none or one unusable as a folder's name.
 std::string BuildName() {
     char name[128];
     glint_build_name(name, sizeof name);
@@ -257,8 +258,8 @@ int main(int argc, char** argv) {
     if (!options.network) options.network = BrowserReachability();
     // The game starts once the saved progress and the kept pictures have been read from
     // IndexedDB.
-    const std::string build = BuildName();
-    if (build.empty() || build.find('/') != std::string::npos || build[0] == '.') {
+    const std::string build = BuildName();  // empty unless usable as one folder's name
+    if (build.empty()) {
         --foldersPending;  // a page that names no build keeps nothing
     } else {
         MountBuildFolder(kKeptDir, build, OnKeptReady, nullptr);

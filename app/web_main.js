@@ -35,25 +35,32 @@ mergeInto(LibraryManager.library, {
   // reads IndexedDB while it waits for the code instead of after. A page that does not run the
   // game (its help, an address it refuses) lets the progress record go again when main()
   // has returned.
-  $glintMountFoldersEarly__deps: ['$glintOpenPersistentFolder', '$glintOpenBuildFolder', '$glintEarlyFolders'],
+  $glintMountFoldersEarly__deps: ['$glintOpenPersistentFolder', '$glintOpenBuildFolder', '$glintEarlyFolders',
+                                  '$glintKeptBuildName'],
   $glintMountFoldersEarly__postset: "Module['preInit'] = [].concat(Module['preInit'] || [], glintMountFoldersEarly);",
   $glintMountFoldersEarly: function() {
     // The kept folder is named after the build, as glint_build_name gives it to main().
-    const build = String(Module['glintBuild'] || '');
-    if (build && lengthBytesUTF8(build) < 128 && build.indexOf('/') < 0 && build[0] !== '.')
-      glintEarlyFolders['/glint-kept'] = glintOpenBuildFolder('/glint-kept', build);
+    const build = glintKeptBuildName();
+    if (build) glintEarlyFolders['/glint-kept'] = glintOpenBuildFolder('/glint-kept', build);
     glintEarlyFolders['/glint-data'] = glintOpenPersistentFolder('/glint-data');
     Module['postRun'] = [].concat(Module['postRun'] || [], () => {
       const record = glintEarlyFolders['/glint-data'];
       if (record) record.close();
     });
   },
-  // The build's name (its WebAssembly file's hashed name), which the kept pictures
-  // are filed under, into `out` (`size` bytes); empty when the page names none or it is longer.
-  // (Pulls in the folders' early start, which names them the same way.)
-  glint_build_name__deps: ['$glintMountFoldersEarly'],
-  glint_build_name: function(out, size) {
+  // The build's name (its WebAssembly file's hashed name), which the kept pictures are filed
+  // under: empty when the page names none, or a name that is no single folder's (a '/' in
+  // it, a leading '.', 128 bytes or more).
+  $glintKeptBuildName: function() {
     const name = String(Module['glintBuild'] || '');
+    const usable = lengthBytesUTF8(name) < 128 && name.indexOf('/') < 0 && name[0] !== '.';
+    return usable ? name : '';
+  },
+  // That name, into `out` (`size` bytes, room for it). (Pulls in the folders' early start,
+  // which names the kept folder the same way.)
+  glint_build_name__deps: ['$glintKeptBuildName', '$glintMountFoldersEarly'],
+  glint_build_name: function(out, size) {
+    const name = glintKeptBuildName();
     stringToUTF8(lengthBytesUTF8(name) < size ? name : '', out, size);
   },
   // The canvas's size in CSS pixels: the page's style sizes it to the window's safe area.

@@ -184,8 +184,14 @@ public:
         return found;
     }
     const ObjectTemplate* FindTemplate(const std::string& name) override {
+        return Template(name, nullptr);
+    }
+    // The template `name` from the scene reader's library, or a failure naming it. With
+    // `built`, a template read for the first time comes with its check build there.
+    const ObjectTemplate* Template(const std::string& name,
+                                   std::vector<std::unique_ptr<GameObject>>* built) {
         std::string err;
-        const ObjectTemplate* t = world_.FindTemplate(name, &err);
+        const ObjectTemplate* t = world_.System<TemplateLibrary>().Get(name, &err, built);
         if (!t) Fail("template '" + name + "': " + err);
         return t;
     }
@@ -224,11 +230,8 @@ public:
             if (!def["template"].is_string()) Fail("expected a template name");
             // The template's objects join this file; the definition may rename and place it.
             // A template read for the first time comes with its check build, which is kept.
-            const std::string name = def["template"].get<std::string>();
-            std::string err;
             std::vector<std::unique_ptr<GameObject>> built;
-            const ObjectTemplate* t = world_.System<TemplateLibrary>().Get(name, &err, &built);
-            if (!t) Fail("template '" + name + "': " + err);
+            const ObjectTemplate* t = Template(def["template"].get<std::string>(), &built);
             field_.clear();
             if (built.empty()) built = BuildTemplate(world_, *t);
             o = built.front().get();

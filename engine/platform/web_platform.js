@@ -450,12 +450,10 @@ mergeInto(LibraryManager.library, {
   glint_mount_build_folder__deps: ['$glintOpenBuildFolder', '$glintEarlyFolders'],
   glint_mount_build_folder: function(dir, build, ready, context) {
     const path = UTF8ToString(dir), name = UTF8ToString(build);
-    let folder = glintEarlyFolders[path];
+    const early = glintEarlyFolders[path];  // named after the same build (glintKeptBuildName)
     delete glintEarlyFolders[path];
-    if (folder && Module['glintKept'].build !== name) folder = null;  // not expected: same source
-    const early = !!folder;
-    if (!folder) folder = glintOpenBuildFolder(path, name);
-    Module['glintKept'].early = early;
+    const folder = early || glintOpenBuildFolder(path, name);
+    Module['glintKept'].early = !!early;
     folder.attach((ok) => {{{ makeDynCall('vii', 'ready') }}}(ok ? 1 : 0, context));
   },
 
