@@ -5,13 +5,16 @@
 //    worker's caching included), and page open to the first drawn frame. Each cold
 //    visit has a fresh browser profile; the second visit is a new browser on that profile,
 //    once its service worker (if any) has cached the game and the first visit has played on
-//    for --first-visit-seconds (default 1: the browser keeps the compiled WebAssembly only
-//    once enough of it ran hot, which takes a few seconds of play on the slow CPU);
+//    for S seconds, for each S of --first-visit-seconds (default 1,10). The two defaults
+//    give the two kinds of second visit: the browser keeps the compiled WebAssembly only
+//    once it has optimised the game's hot code and then nothing more for 2 s, which on the
+//    slow CPU comes about 5 s after the first frame; a visit after a shorter first one
+//    compiles the start-up's code again;
 //  - frames per second of a scene with the bot, on a phone-shaped window at a device pixel
 //    ratio of 2.625, with no emulated slowdown.
 //   node tests/web/phone.mjs [--root SITE-DIR] [--server SERVE-MODULE] [--runs N (0: fps only)]
 //                            [--fps-query '?scene=Level%201&...'] [--seconds S]
-//                            [--first-visit-seconds S] [--against SITE-DIR]
+//                            [--first-visit-seconds S[,S...]] [--against SITE-DIR]
 // --server names the module whose serve() serves the site (default: ./serve.mjs), so that
 // another build's site can be measured with its own server. --against measures a second site
 // (say, a copy of the site before a change) in the same sitting, one run of each in turn, so
@@ -31,7 +34,11 @@ const root = arg('--root', defaultRoot);
 const runs = Number(arg('--runs', 3));
 const fpsQuery = arg('--fps-query', '?scene=Level%201&seed=7&autoplay=1&ads=none');
 const seconds = Number(arg('--seconds', 10));
-const firstVisitSeconds = Number(arg('--first-visit-seconds', 1));
+const firstVisitSeconds = arg('--first-visit-seconds', '1,10').split(',').map(Number);
+if (firstVisitSeconds.some((x) => !(x >= 0))) {
+  console.error('--first-visit-seconds takes seconds (0 or more), comma-separated');
+  process.exit(2);
+}
 const kb = (n) => (n < 10240 ? `${n} bytes` : `${(n / 1024).toFixed(0)} KiB`);
 const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
 
@@ -77,15 +84,18 @@ async function visit(where, profile, query, playSeconds = 1) {
 }
 
 try {
-  const visits = sites.map(() => ({ cold: [], warm: [] }));
+  // For each site: its cold visits, and its second visits after each first visit's length.
+  const visits = sites.map(() => ({ cold: [], warm: firstVisitSeconds.map(() => []) }));
   for (let i = 0; i < runs; ++i) {
-    for (const [k, where] of sites.entries()) {
-      const profile = await makeProfile();
-      try {
-        visits[k].cold.push(await visit(where, profile, '?scene=Level%201&seed=7', firstVisitSeconds));
-        visits[k].warm.push(await visit(where, profile, '?scene=Level%201&seed=7'));
-      } finally {
-        await profile.remove();
+    for (const [j, played] of firstVisitSeconds.entries()) {
+      for (const [k, where] of sites.entries()) {
+        const profile = await makeProfile();
+        try {
+          visits[k].cold.push(await visit(where, profile, '?scene=Level%201&seed=7', played));
+          visits[k].warm[j].push(await visit(where, profile, '?scene=Level%201&seed=7'));
+        } finally {
+          await profile.remove();
+        }
       }
     }
   }
@@ -95,11 +105,11 @@ try {
     `first frame ${(median(xs.map((x) => x.first)) / 1000).toFixed(2)} s ` +
     `(medians of ${xs.length}: ${xs.map((x) => `${kb(x.bytes)} ${(x.first / 1000).toFixed(2)} s`).join('; ')})`);
   if (runs > 0) {
-    if (firstVisitSeconds !== 1) console.log(`(the first visit played on for ${firstVisitSeconds} s)`);
     for (const [k, where] of sites.entries()) {
       if (sites.length > 1) console.log(`${where.dir}:`);
       show('cold visit', visits[k].cold);
-      show('second visit', visits[k].warm);
+      for (const [j, played] of firstVisitSeconds.entries())
+        show(`second visit, the first played on for ${played} s`, visits[k].warm[j]);
     }
   }
 
