@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs and builds what the browser build needs, once:
-#  - Debian packages: emscripten, chromium, node and npm, the header-only libraries and fonts;
+#  - Debian packages: emscripten, chromium, node and npm, the header-only libraries, the fonts
+#    and fonttools (which cuts the fonts down to the characters the game shows);
 #  - the browser test's node modules (tests/web, from its lock file; no browser download);
 #  - the sources of SDL2, SQLite and Recast/Detour, fetched with `apt-get source` through a
 #    private apt configuration in the build folder (the system's apt sources stay untouched),
@@ -26,7 +27,7 @@ say() { echo "web-deps: $*"; }
 # --- Debian packages ------------------------------------------------------------------------
 PACKAGES=(
   emscripten chromium nodejs npm dpkg-dev cmake ninja-build make tcl xz-utils
-  nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev fonts-dejavu-core
+  nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev fonts-dejavu-core fonttools
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

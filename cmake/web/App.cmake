@@ -20,17 +20,36 @@ add_executable(glint ${PROJECT_SOURCE_DIR}/app/web_main.cpp)
 target_link_libraries(glint PRIVATE glint_app)
 set_target_properties(glint PROPERTIES OUTPUT_NAME index SUFFIX ".html"
   RUNTIME_OUTPUT_DIRECTORY "${web_page}")
-add_dependencies(glint glint_icon_files)
+add_dependencies(glint glint_icon_files glint_web_fonts)
 add_custom_command(TARGET glint POST_BUILD
   COMMAND node ${CMAKE_CURRENT_LIST_DIR}/site.mjs ${web_page} ${web_icons} ${web_site}
   VERBATIM)
 set(web_shell "${CMAKE_CURRENT_LIST_DIR}/shell.html")
-set(web_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-              /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 set(preload "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets")
-foreach(font ${web_fonts})
-  list(APPEND preload "SHELL:--preload-file ${font}@${font}")
+# The page carries the two fonts with only the characters the game can show: Latin letters
+# with their accents, punctuation, currency signs, arrows, geometric shapes and the
+# replacement character (the game's texts are ASCII). The whole fonts were 1.4 MB of the
+# download (600 KB compressed), these 110 KB (60 KB). Each glyph's outline and metrics and the
+# line metrics are the installed font's own; the hinting, kerning and layout tables, which
+# the text baker never reads, are left out. Under their installed paths, so the game reads
+# them as on the desktop; a character outside them shows the missing-glyph box.
+find_program(GLINT_PYFTSUBSET pyftsubset REQUIRED)  # Debian's fonttools
+set(web_font_chars
+  "U+0020-007E,U+00A0-017F,U+2000-206F,U+20A0-20CF,U+2122,U+2190-21FF,U+2212,U+25A0-25FF,U+FFFD")
+set(web_font_files)
+foreach(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+             /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+  get_filename_component(name ${font} NAME)
+  set(subset "${PROJECT_BINARY_DIR}/fonts/${name}")
+  add_custom_command(OUTPUT ${subset}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/fonts
+    COMMAND ${GLINT_PYFTSUBSET} ${font} --unicodes=${web_font_chars} --no-hinting
+            --notdef-outline --drop-tables+=FFTM --output-file=${subset}
+    DEPENDS ${font} VERBATIM)
+  list(APPEND web_font_files ${subset})
+  list(APPEND preload "SHELL:--preload-file ${subset}@${font}")
 endforeach()
+add_custom_target(glint_web_fonts DEPENDS ${web_font_files})
 target_link_options(glint PRIVATE
   ${preload}
   "SHELL:--shell-file ${web_shell}"
@@ -47,9 +66,9 @@ target_link_options(glint PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','ccall']"
   # SDL's browser audio calls these from its inline JavaScript, which declares no dependencies.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/sdl_audio_library_funcs.json")
-# Relink when the shell page, the JavaScript libraries or the assets change.
+# Relink when the shell page, the JavaScript libraries, the assets or the fonts change.
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
 set_property(TARGET glint APPEND PROPERTY LINK_DEPENDS ${web_shell} ${web_assets}
   ${PROJECT_SOURCE_DIR}/engine/platform/web_platform.js ${PROJECT_SOURCE_DIR}/app/web_main.js
   ${CMAKE_CURRENT_LIST_DIR}/site.mjs ${CMAKE_CURRENT_LIST_DIR}/sw.js
-  ${web_icons}/icon-192.png ${web_icons}/icon-512.png)
+  ${web_icons}/icon-192.png ${web_icons}/icon-512.png ${web_font_files})
