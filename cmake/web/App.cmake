@@ -28,11 +28,11 @@ set(web_shell "${CMAKE_CURRENT_LIST_DIR}/shell.html")
 set(preload "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets")
 # The page carries the two fonts with only the characters the game can show: Latin letters
 # with their accents, punctuation, currency signs, arrows, geometric shapes and the
-# replacement character (the game's texts are ASCII). The whole fonts were 1.4 MB of the
-# download (600 KB compressed), these 110 KB (60 KB). Each glyph's outline and metrics and the
-# line metrics are the installed font's own; the hinting, kerning and layout tables, which
-# the text baker never reads, are left out. Under their installed paths, so the game reads
-# them as on the desktop; a character outside them shows the missing-glyph box.
+# replacement character (the game's texts are ASCII). The whole fonts were 1.4 MB of the data
+# file (about 470 KB of its 580 KB compressed); these are 110 KB. Each glyph's outline and
+# metrics and the line metrics are the installed font's own; the hinting, kerning and layout
+# tables, which the text baker never reads, are left out. Under their installed paths, so the
+# game reads them as on the desktop; a character outside them shows the missing-glyph box.
 find_program(GLINT_PYFTSUBSET pyftsubset REQUIRED)  # Debian's fonttools
 set(web_font_chars
   "U+0020-007E,U+00A0-017F,U+2000-206F,U+20A0-20CF,U+2122,U+2190-21FF,U+2212,U+25A0-25FF,U+FFFD")
