@@ -32,10 +32,12 @@ set(preload "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets")
 # file (about 470 KB of its 580 KB compressed); these are 110 KB. Each glyph's outline and
 # metrics and the line metrics are the installed font's own; the hinting, kerning and layout
 # tables, which the text baker never reads, are left out. Under their installed paths, so the
-# game reads them as on the desktop; a character outside them shows the missing-glyph box.
+# game reads them as on the desktop; a character outside them shows the missing-glyph box
+# (tests/web/fonts.test.mjs checks the game's texts against font-chars.txt).
 find_program(GLINT_PYFTSUBSET pyftsubset REQUIRED)  # Debian's fonttools
-set(web_font_chars
-  "U+0020-007E,U+00A0-017F,U+2000-206F,U+20A0-20CF,U+2122,U+2190-21FF,U+2212,U+25A0-25FF,U+FFFD")
+set(web_font_list ${CMAKE_CURRENT_LIST_DIR}/font-chars.txt)
+file(STRINGS ${web_font_list} web_font_chars LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${web_font_list})
 set(web_font_files)
 foreach(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
              /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
@@ -45,7 +47,7 @@ foreach(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/fonts
     COMMAND ${GLINT_PYFTSUBSET} ${font} --unicodes=${web_font_chars} --no-hinting
             --notdef-outline --drop-tables+=FFTM --output-file=${subset}
-    DEPENDS ${font} VERBATIM)
+    DEPENDS ${font} ${web_font_list} VERBATIM)
   list(APPEND web_font_files ${subset})
   list(APPEND preload "SHELL:--preload-file ${subset}@${font}")
 endforeach()
