@@ -7,9 +7,10 @@
 //    once its service worker (if any) has cached the game and the first visit has played on
 //    for S seconds, for each S of --first-visit-seconds (default 1,10). The two defaults
 //    give the two kinds of second visit: the browser keeps the compiled WebAssembly only
-//    once it has optimised the game's hot code and then nothing more for 2 s, which on the
-//    slow CPU comes about 5 s after the first frame; a visit after a shorter first one
-//    compiles the start-up's code again;
+//    once it has optimised the game's hot code and then nothing more for a while, which on
+//    the 4x slower CPU came 5.1 s after the first frame in a traced visit on a slow day and
+//    within 1 s on a quick one; a visit after a shorter first one compiles the start-up's
+//    code again;
 //  - frames per second of a scene with the bot, on a phone-shaped window at a device pixel
 //    ratio of 2.625, with no emulated slowdown.
 //   node tests/web/phone.mjs [--root SITE-DIR] [--server SERVE-MODULE] [--runs N (0: fps only)]
