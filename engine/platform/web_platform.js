@@ -68,12 +68,37 @@ mergeInto(LibraryManager.library, {
   // path -> the folder's handle, until main() takes it.
   $glintEarlyFolders: {},
 
+  // A folder's install waits for two things, in either order: its files read from IndexedDB
+  // (which can happen before main() runs) and main() asking for it (the game's memory is
+  // there by then). run(install) hands over the install once the files are read; open() is
+  // main()'s asking. The install runs once, when both have happened.
+  $glintInstallGate: function() {
+    let asked = false, install = null;
+    return {
+      open: () => {
+        asked = true;
+        if (install) { const then = install; install = null; then(); }
+      },
+      run: (then) => { if (asked) then(); else install = then; },
+    };
+  },
+
+  // The handle of the folder at `path` whose loading main()'s page began early, taken from
+  // glintEarlyFolders (so it is taken once); undefined when there is none.
+  $glintTakeEarlyFolder__deps: ['$glintEarlyFolders'],
+  $glintTakeEarlyFolder: function(path) {
+    const early = glintEarlyFolders[path];
+    delete glintEarlyFolders[path];
+    return early;
+  },
+
   // Starts loading the persistent folder at `path` (web_platform.h): takes the folder's lock
   // or learns that another tab holds it, then mounts it and loads what IndexedDB holds.
   // Returns its handle, whose attach(delayMs, ready, lost) hands the outcome to the game
   // (at once when it is already known) and whose close() lets go of a folder the game never
   // asked for.
-  $glintOpenPersistentFolder__deps: ['$FS', '$IDBFS', '$glintIndexedDbReader', '$glintInstallIndexedDb'],
+  $glintOpenPersistentFolder__deps: ['$FS', '$IDBFS', '$glintIndexedDbReader', '$glintInstallIndexedDb',
+                                     '$glintInstallGate'],
   $glintOpenPersistentFolder: function(path) {
     // The write-back's state, also read by the browser test for its figures. `access` is
     // 'kept' (this page holds the folder and writes it back), 'elsewhere' (another tab holds
@@ -195,14 +220,12 @@ mergeInto(LibraryManager.library, {
 
     // Reads what IndexedDB holds, and puts it in the folder once the game has asked for it
     // (the game's memory is there by then); from then on the two agree, until the game writes.
-    let attached = false;  // the game has asked for the folder
-    let install = null;    // puts what was read in the folder, once the game has asked
+    const gate = glintInstallGate();
     // The database opens while the lock is asked for; it is read once the lock is settled.
     const read = glintIndexedDbReader(path);
     const mount = (access) => {
       read((error, opened, entries) => {
-        install = () => {
-          install = null;
+        gate.run(() => {
           if (error) {
             try { FS.mkdirTree(path); } catch (e) { /* reported below */ }
             return report('cannot read the browser\'s storage: ' + error);
@@ -219,8 +242,7 @@ mergeInto(LibraryManager.library, {
             return report('cannot list ' + path + ': ' + e);
           }
           report(null, access);
-        };
-        if (attached) install();
+        });
       });
     };
 
@@ -251,8 +273,7 @@ mergeInto(LibraryManager.library, {
       wb.delayMs = delayMs;
       folder.ready = ready;
       folder.lost = lost;
-      attached = true;
-      if (install) install();
+      gate.open();
       if (folder.wasLost) lost();
     };
     // The page will not run the game (it shows its help or why it cannot start): the folder
@@ -347,11 +368,10 @@ mergeInto(LibraryManager.library, {
     return folder;
   },
 
-  glint_mount_persistent_folder__deps: ['$glintOpenPersistentFolder', '$glintEarlyFolders'],
+  glint_mount_persistent_folder__deps: ['$glintOpenPersistentFolder', '$glintTakeEarlyFolder'],
   glint_mount_persistent_folder: function(dir, delayMs, ready, lost, context) {
     const path = UTF8ToString(dir);
-    const early = glintEarlyFolders[path];
-    delete glintEarlyFolders[path];
+    const early = glintTakeEarlyFolder(path);
     const folder = early || glintOpenPersistentFolder(path);
     Module['glintWriteBack'].early = !!early;
     folder.attach(delayMs, (access) => {{{ makeDynCall('vii', 'ready') }}}(access, context),
@@ -378,17 +398,19 @@ mergeInto(LibraryManager.library, {
   // deleted), writes, failed, early (the loading began before main() asked for it) }.
   // Starts loading the folder at `path`; returns its handle, whose attach(ready) hands the
   // outcome to the game (at once when it is already known).
-  $glintOpenBuildFolder__deps: ['$FS', '$IDBFS', '$glintIndexedDbReader', '$glintInstallIndexedDb'],
+  $glintOpenBuildFolder__deps: ['$FS', '$IDBFS', '$glintIndexedDbReader', '$glintInstallIndexedDb',
+                                '$glintInstallGate'],
   $glintOpenBuildFolder: function(path, name) {
     const kept = Module['glintKept'] = {
       build: name, kept: false, removed: 0, writes: 0, failed: 0, timer: null, inFlight: false,
       again: false, early: false,
     };
     // Read at once; put in the folder once the game has asked for it.
-    const folder = { ready: null, install: null };
+    const gate = glintInstallGate();
+    const folder = { ready: null };
     folder.attach = (ready) => {
       folder.ready = ready;
-      if (folder.install) folder.install();
+      gate.open();
     };
     const done = (ok, why) => {
       if (!ok) err('kept files: ' + why + '; pictures are drawn on every visit');
@@ -413,8 +435,7 @@ mergeInto(LibraryManager.library, {
     };
     kept.request = () => { if (kept.timer === null) kept.timer = setTimeout(write, 500); };
     glintIndexedDbReader(path)((error, db, entries) => {
-      folder.install = () => {
-        folder.install = null;
+      gate.run(() => {
         if (error) return done(false, 'cannot read the browser\'s storage: ' + error);
         try {
           mount = glintInstallIndexedDb(path, entries);
@@ -441,17 +462,15 @@ mergeInto(LibraryManager.library, {
         }
         if (kept.removed) kept.request();
         done(true);
-      };
-      if (folder.ready) folder.install();
+      });
     });
     return folder;
   },
 
-  glint_mount_build_folder__deps: ['$glintOpenBuildFolder', '$glintEarlyFolders'],
+  glint_mount_build_folder__deps: ['$glintOpenBuildFolder', '$glintTakeEarlyFolder'],
   glint_mount_build_folder: function(dir, build, ready, context) {
     const path = UTF8ToString(dir), name = UTF8ToString(build);
-    const early = glintEarlyFolders[path];  // named after the same build (glintKeptBuildName)
-    delete glintEarlyFolders[path];
+    const early = glintTakeEarlyFolder(path);  // named after the same build (glintKeptBuildName)
     const folder = early || glintOpenBuildFolder(path, name);
     Module['glintKept'].early = !!early;
     folder.attach((ok) => {{{ makeDynCall('vii', 'ready') }}}(ok ? 1 : 0, context));

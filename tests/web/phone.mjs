@@ -50,7 +50,7 @@ async function site(dir) {
   const sockets = [];
   server.on('connection', (s) => sockets.push(s));
   return {
-    dir, server,
+    dir,
     sent: () => sockets.reduce((sum, s) => sum + s.bytesWritten, 0),
     url: (query) => `http://127.0.0.1:${server.address().port}/${query}`,
     close: () => { server.close(); server.closeAllConnections?.(); },
